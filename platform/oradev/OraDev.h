@@ -1,0 +1,77 @@
+#pragma once
+
+#include "OraError.h"
+
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+// The development database driver: a Qt SQL driver that runs Oracle SQL on a
+// SQLite file. A connection is one Oracle session: the database name is the
+// file, user name and password log on against the file's users.
+//
+// Field metadata follows Qt's Oracle driver: QSqlField::typeID() is Oracle's
+// type code (1 VARCHAR2, 2 NUMBER, 12 DATE, 96 CHAR, 113 BLOB), length() the
+// precision (0 for a NUMBER without one) and precision() the scale (-127 for
+// a NUMBER without precision). Errors carry Oracle's number as the native
+// error code ("3113") and "ORA-03113: ..." as the text.
+namespace oradev {
+
+inline constexpr char DriverName[] = "QORADEV";
+
+// Makes the driver known to QSqlDatabase under DriverName; safe to call again.
+void registerDriver();
+
+// Administration of a development database file, outside any session: what
+// an Oracle DBA would do with DDL and grants. Throws OraError.
+class Catalog
+{
+public:
+    // Opens the file, creating it and the catalog's own tables if needed.
+    explicit Catalog(const QString &databaseFile);
+    ~Catalog();
+    Catalog(const Catalog &) = delete;
+    Catalog &operator=(const Catalog &) = delete;
+
+    void createUser(const QString &name, const QString &password);
+    void createRole(const QString &name, const QString &password);
+    void grantRole(const QString &role, const QString &user);
+    // The tables of the schema become visible to sessions that enabled the role.
+    void grantSchema(const QString &schema, const QString &role);
+
+    // columns: Oracle column definitions ("ID NUMBER(10) PRIMARY KEY, NOME
+    // VARCHAR2(40)"). A session-private table behaves like a global temporary
+    // table whose rows survive commits: each session sees only its own rows.
+    void createTable(const QString &qualifiedName, const QString &columns,
+                     bool sessionPrivate = false);
+
+    // A function is one SQLite expression; a procedure is a list of SQLite
+    // statements run in order. Parameters are bound by name (":CODIGO").
+    // Besides the translator's functions, bodies may use
+    //   oradev_state_get(key), oradev_state_set(key, value)  package state
+    //   oradev_nls_set(name, value)   NLS_NUMERIC_CHARACTERS, NLS_DATE_FORMAT
+    //   oradev_raise(code, message)   raises ORA-code (20000..20999)
+    void createFunction(const QString &name, const QStringList &parameters,
+                        const QString &expression);
+    void createProcedure(const QString &name, const QStringList &parameters,
+                         const QStringList &statements);
+
+    // Plain SQLite on the file, for schema details and fixture rows that the
+    // Oracle dialect cannot express (indexes, bulk inserts).
+    void execute(const QString &sqliteSql);
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+// Test hooks on an open connection of this driver.
+// The session's SYSDATE; an invalid value returns it to the computer's clock.
+void setClock(const QSqlDatabase &db, const QDateTime &now);
+// The next statement fails as if the link to the server was lost (ORA-03113)
+// and the session is gone: the connection must be opened again.
+void failNextStatementAsLostLink(const QSqlDatabase &db);
+
+} // namespace oradev

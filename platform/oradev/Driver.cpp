@@ -1,0 +1,524 @@
+#include "Driver.h"
+
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlField>
+#include <sqlite3.h>
+
+namespace oradev {
+
+namespace {
+
+// Oracle's type codes, as Qt's Oracle driver reports them in QSqlField::typeID().
+enum OracleType { Varchar2 = 1, Number = 2, Date = 12, Clob = 112, Blob = 113, Char = 96, Timestamp = 180 };
+
+struct ColumnType
+{
+    int code = Varchar2;
+    int precision = 4000;  // length for texts
+    int scale = 0;
+};
+
+ColumnType parseDeclaredType(const char *declared)
+{
+    static const QRegularExpression re(
+        QStringLiteral("^\\s*([A-Z0-9_ ]+?)\\s*(?:\\(\\s*(\\d+)\\s*(?:[A-Z]*\\s*)?(?:,\\s*(-?\\d+)\\s*)?\\))?\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    ColumnType t;
+    const auto m = re.match(QString::fromUtf8(declared));
+    if (!m.hasMatch())
+        return t;
+    const QString base = m.captured(1).toUpper();
+    const bool hasPrecision = m.capturedLength(2) > 0;
+    if (base == QLatin1String("NUMBER") || base == QLatin1String("NUMERIC") || base == QLatin1String("DECIMAL")) {
+        t.code = Number;
+        t.precision = hasPrecision ? m.captured(2).toInt() : 0;
+        t.scale = hasPrecision ? m.captured(3).toInt() : -127;
+    } else if (base == QLatin1String("INTEGER") || base == QLatin1String("INT")
+               || base == QLatin1String("SMALLINT")) {
+        t.code = Number;
+        t.precision = 38;
+        t.scale = 0;
+    } else if (base == QLatin1String("FLOAT") || base == QLatin1String("REAL")
+               || base == QLatin1String("DOUBLE PRECISION")) {
+        t.code = Number;
+        t.precision = 0;
+        t.scale = -127;
+    } else if (base == QLatin1String("DATE")) {
+        t.code = Date;
+    } else if (base.startsWith(QLatin1String("TIMESTAMP"))) {
+        t.code = Timestamp;
+    } else if (base == QLatin1String("BLOB") || base == QLatin1String("RAW") || base == QLatin1String("LONG RAW")) {
+        t.code = Blob;
+    } else if (base == QLatin1String("CLOB") || base == QLatin1String("NCLOB")) {
+        t.code = Clob;
+    } else if (base == QLatin1String("CHAR") || base == QLatin1String("NCHAR")) {
+        t.code = Char;
+        t.precision = hasPrecision ? m.captured(2).toInt() : 1;
+    } else {
+        t.precision = hasPrecision ? m.captured(2).toInt() : 4000;
+    }
+    return t;
+}
+
+ColumnType typeFromHint(TypeHint hint)
+{
+    ColumnType t;
+    switch (hint) {
+    case TypeHint::Number:
+        t.code = Number;
+        t.precision = 0;
+        t.scale = -127;
+        break;
+    case TypeHint::Date:
+        t.code = Date;
+        break;
+    default:
+        break;
+    }
+    return t;
+}
+
+QMetaType metaTypeFor(const ColumnType &t)
+{
+    switch (t.code) {
+    case Number:
+        return QMetaType(t.scale == 0 && t.precision > 0 && t.precision <= 18 ? QMetaType::LongLong
+                                                                             : QMetaType::Double);
+    case Date:
+    case Timestamp:
+        return QMetaType(QMetaType::QDateTime);
+    case Blob:
+        return QMetaType(QMetaType::QByteArray);
+    default:
+        return QMetaType(QMetaType::QString);
+    }
+}
+
+QVariant convert(const QVariant &raw, const QSqlField &field, QSql::NumericalPrecisionPolicy policy)
+{
+    if (raw.isNull())
+        return QVariant(field.metaType());
+    switch (field.typeID()) {
+    case Number: {
+        if (raw.typeId() == QMetaType::QString) {
+            bool ok = false;
+            const double d = raw.toString().toDouble(&ok);
+            if (!ok)
+                return raw;
+            return convert(QVariant(d), field, policy);
+        }
+        if (policy == QSql::HighPrecision) {
+            return raw.typeId() == QMetaType::LongLong
+                       ? raw.toString()
+                       : QString::number(raw.toDouble(), 'g', QLocale::FloatingPointShortest);
+        }
+        if (field.precision() == 0 && raw.typeId() == QMetaType::Double) {
+            const double d = raw.toDouble();
+            if (d == std::trunc(d) && std::fabs(d) < 9e15)
+                return QVariant(qlonglong(d));
+        }
+        return raw;
+    }
+    case Date:
+    case Timestamp: {
+        const QString text = raw.toString();
+        QDateTime dt = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        if (!dt.isValid())
+            dt = QDateTime(QDate::fromString(text, QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
+        return dt.isValid() ? QVariant(dt) : raw;
+    }
+    case Blob:
+        return raw.toByteArray();
+    default:
+        return raw.typeId() == QMetaType::QString ? raw : QVariant(raw.toString());
+    }
+}
+
+} // namespace
+
+Driver::Driver(QObject *parent) : QSqlDriver(parent) {}
+
+Driver::~Driver() = default;
+
+bool Driver::hasFeature(DriverFeature feature) const
+{
+    switch (feature) {
+    case QuerySize:
+    case BLOB:
+    case Unicode:
+    case PreparedQueries:
+    case NamedPlaceholders:
+    case PositionalPlaceholders:
+    case LowPrecisionNumbers:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool Driver::open(const QString &db, const QString &user, const QString &password, const QString &,
+                  int, const QString &)
+{
+    if (isOpen())
+        close();
+    try {
+        m_session = std::make_unique<Session>(db, user, password);
+        ++m_generation;
+        m_translations.clear();
+        setOpen(true);
+        setOpenError(false);
+        return true;
+    } catch (const OraError &e) {
+        setLastError(QSqlError(QString(), e.message(), QSqlError::ConnectionError, QString::number(e.code())));
+        setOpenError(true);
+        return false;
+    }
+}
+
+void Driver::close()
+{
+    m_session.reset();
+    m_translations.clear();
+    setOpen(false);
+    setOpenError(false);
+}
+
+QSqlResult *Driver::createResult() const
+{
+    return new Result(this);
+}
+
+QString Driver::escapeIdentifier(const QString &identifier, IdentifierType) const
+{
+    QString escaped = identifier;
+    escaped.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + escaped + QLatin1Char('"');
+}
+
+Session &Driver::session() const
+{
+    if (!m_session)
+        throw OraError(3114, QStringLiteral("not connected to ORACLE"));
+    return *m_session;
+}
+
+const Translation &Driver::translate(const QString &sql) const
+{
+    auto it = m_translations.constFind(sql);
+    if (it != m_translations.constEnd())
+        return it.value();
+    Session &s = session();
+    Translation t = oradev::translate(sql, [&s](const QString &name) { return s.isRoutine(name); });
+    if (m_translations.size() >= 512)
+        m_translations.clear();
+    return m_translations.insert(sql, std::move(t)).value();
+}
+
+Result::Result(const Driver *driver) : QSqlResult(driver) {}
+
+Result::~Result()
+{
+    finalize();
+}
+
+void Result::finalize()
+{
+    sqlite3_finalize(m_stmt);
+    m_stmt = nullptr;
+}
+
+bool Result::fail(const OraError &e)
+{
+    setLastError(QSqlError(QString(), e.message(), QSqlError::StatementError, QString::number(e.code())));
+    setActive(false);
+    return false;
+}
+
+// Qt's own placeholder parsing knows neither Oracle's comments nor
+// case-insensitive names: the translation finds the bind variables instead.
+bool Result::savePrepare(const QString &sql)
+{
+    return prepare(sql);
+}
+
+bool Result::prepare(const QString &sql)
+{
+    finalize();
+    m_rows.clear();
+    m_record.clear();
+    m_named.clear();
+    m_positional.clear();
+    setActive(false);
+    setAt(QSql::BeforeFirstRow);
+    setQuery(sql);
+    m_prepareError.reset();
+    try {
+        Session &session = driver()->session();
+        session.checkLink();
+        m_translation = driver()->translate(sql);
+        for (const QString &table : std::as_const(m_translation.tables))
+            session.checkTableVisible(table);
+        prepareStatement();
+        return true;
+    } catch (const OraError &e) {
+        m_prepareError = e;
+        return fail(e);
+    }
+}
+
+void Result::prepareStatement()
+{
+    finalize();
+    Session &session = driver()->session();
+    m_generation = driver()->generation();
+    if (m_translation.kind != Translation::Kind::Query && m_translation.kind != Translation::Kind::Dml)
+        return;
+    const QByteArray text = m_translation.sqlite.toUtf8();
+    if (sqlite3_prepare_v2(session.handle(), text.constData(), int(text.size()), &m_stmt, nullptr) != SQLITE_OK) {
+        finalize();
+        throw session.lastError();
+    }
+}
+
+void Result::bindValue(int pos, const QVariant &value, QSql::ParamType)
+{
+    if (pos >= m_positional.size())
+        m_positional.resize(pos + 1);
+    m_positional[pos] = value;
+}
+
+void Result::bindValue(const QString &placeholder, const QVariant &value, QSql::ParamType)
+{
+    QString name = placeholder.startsWith(QLatin1Char(':')) ? placeholder.mid(1) : placeholder;
+    m_named.insert(name.toUpper(), value);
+}
+
+void Result::bindAll(sqlite3_stmt *stmt)
+{
+    const int count = sqlite3_bind_parameter_count(stmt);
+    for (int i = 1; i <= count; ++i) {
+        const char *raw = sqlite3_bind_parameter_name(stmt, i);
+        const QString name = raw ? QString::fromUtf8(raw + 1) : QString();
+        auto it = m_named.constFind(name);
+        if (it != m_named.constEnd()) {
+            oradev::bindValue(stmt, i, it.value());
+            continue;
+        }
+        const qsizetype position = m_translation.binds.indexOf(name);
+        if (position >= 0 && position < m_positional.size()) {
+            oradev::bindValue(stmt, i, m_positional.at(position));
+            continue;
+        }
+        throw OraError(1008, QStringLiteral("not all variables bound"));
+    }
+}
+
+bool Result::reset(const QString &sql)
+{
+    return prepare(sql) && exec();
+}
+
+bool Result::exec()
+{
+    if (m_prepareError)
+        return fail(*m_prepareError);
+    m_rows.clear();
+    m_affected = 0;
+    setAt(QSql::BeforeFirstRow);
+    try {
+        Session &session = driver()->session();
+        session.checkLink();
+        if (m_generation != driver()->generation())
+            prepareStatement();
+        switch (m_translation.kind) {
+        case Translation::Kind::Query:
+            runQuery();
+            break;
+        case Translation::Kind::Dml:
+            runDml();
+            break;
+        case Translation::Kind::Block:
+            runBlock();
+            break;
+        case Translation::Kind::SetRole:
+            session.setRole(m_translation.role, m_translation.rolePassword);
+            setSelect(false);
+            break;
+        }
+        setLastError(QSqlError());
+        setActive(true);
+        return true;
+    } catch (const OraError &e) {
+        return fail(e);
+    }
+}
+
+void Result::runQuery()
+{
+    Session &session = driver()->session();
+    sqlite3_reset(m_stmt);
+    sqlite3_clear_bindings(m_stmt);
+    bindAll(m_stmt);
+    const int columns = sqlite3_column_count(m_stmt);
+    int rc;
+    while ((rc = sqlite3_step(m_stmt)) == SQLITE_ROW) {
+        QVariantList row;
+        row.reserve(columns);
+        for (int c = 0; c < columns; ++c)
+            row.append(columnValue(m_stmt, c));
+        m_rows.append(std::move(row));
+    }
+    if (rc != SQLITE_DONE) {
+        const OraError e = session.lastError();
+        m_rows.clear();
+        sqlite3_reset(m_stmt);
+        throw e;
+    }
+    describe();
+    for (QVariantList &row : m_rows) {
+        for (int c = 0; c < columns; ++c)
+            row[c] = convert(row.at(c), m_record.field(c), numericalPrecisionPolicy());
+    }
+    sqlite3_reset(m_stmt);
+    setSelect(true);
+}
+
+void Result::describe()
+{
+    m_record.clear();
+    const int columns = sqlite3_column_count(m_stmt);
+    // Hints line up with the columns only when no star stands for several.
+    bool hintsUsable = m_translation.columns.size() == columns;
+    for (const OutputColumn &c : std::as_const(m_translation.columns))
+        hintsUsable = hintsUsable && !c.name.isEmpty();
+    for (int c = 0; c < columns; ++c) {
+        ColumnType type;
+        if (const char *declared = sqlite3_column_decltype(m_stmt, c)) {
+            type = parseDeclaredType(declared);
+        } else if (hintsUsable && m_translation.columns.at(c).hint != TypeHint::Unknown) {
+            type = typeFromHint(m_translation.columns.at(c).hint);
+        } else {
+            // Only the data can tell: the first value that is not null decides.
+            for (const QVariantList &row : std::as_const(m_rows)) {
+                const QVariant &v = row.at(c);
+                if (v.isNull())
+                    continue;
+                if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Double)
+                    type = typeFromHint(TypeHint::Number);
+                else if (v.typeId() == QMetaType::QByteArray)
+                    type.code = Blob;
+                break;
+            }
+        }
+        QSqlField field(QString::fromUtf8(sqlite3_column_name(m_stmt, c)), metaTypeFor(type));
+        field.setSqlType(type.code);
+        field.setLength(type.code == Date ? 7 : type.precision);
+        field.setPrecision(type.code == Number ? type.scale : 0);
+        field.setReadOnly(true);
+        m_record.append(field);
+    }
+}
+
+void Result::runDml()
+{
+    Session &session = driver()->session();
+    sqlite3_reset(m_stmt);
+    sqlite3_clear_bindings(m_stmt);
+    bindAll(m_stmt);
+    const int rc = sqlite3_step(m_stmt);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
+        const OraError e = session.lastError();
+        sqlite3_reset(m_stmt);
+        throw e;
+    }
+    m_affected = sqlite3_changes(session.handle());
+    sqlite3_reset(m_stmt);
+    setSelect(false);
+}
+
+void Result::runBlock()
+{
+    Session &session = driver()->session();
+    for (const BlockCall &call : std::as_const(m_translation.calls)) {
+        const Routine &routine = session.routine(call.routine, false);
+        QVariantList arguments;
+        if (!call.argumentsSql.isEmpty()) {
+            const QByteArray text = ("SELECT " + call.argumentsSql.join(QStringLiteral(", "))).toUtf8();
+            sqlite3_stmt *stmt = nullptr;
+            if (sqlite3_prepare_v2(session.handle(), text.constData(), int(text.size()), &stmt, nullptr)
+                != SQLITE_OK) {
+                sqlite3_finalize(stmt);
+                throw session.lastError();
+            }
+            try {
+                bindAll(stmt);
+            } catch (...) {
+                sqlite3_finalize(stmt);
+                throw;
+            }
+            if (sqlite3_step(stmt) != SQLITE_ROW) {
+                const OraError e = session.lastError();
+                sqlite3_finalize(stmt);
+                throw e;
+            }
+            for (int c = 0; c < sqlite3_column_count(stmt); ++c)
+                arguments.append(columnValue(stmt, c));
+            sqlite3_finalize(stmt);
+        }
+        session.runProcedure(routine, arguments);
+    }
+    setSelect(false);
+}
+
+QVariant Result::data(int column)
+{
+    if (at() < 0 || at() >= m_rows.size() || column < 0 || column >= m_rows.at(at()).size())
+        return QVariant();
+    return m_rows.at(at()).at(column);
+}
+
+bool Result::isNull(int column)
+{
+    return data(column).isNull();
+}
+
+bool Result::fetch(int row)
+{
+    if (row < 0 || row >= m_rows.size())
+        return false;
+    setAt(row);
+    return true;
+}
+
+bool Result::fetchFirst()
+{
+    return fetch(0);
+}
+
+bool Result::fetchLast()
+{
+    return fetch(int(m_rows.size()) - 1);
+}
+
+int Result::size()
+{
+    return isSelect() ? int(m_rows.size()) : -1;
+}
+
+int Result::numRowsAffected()
+{
+    return m_affected;
+}
+
+QSqlRecord Result::record() const
+{
+    return m_record;
+}
+
+void Result::detachFromResultSet()
+{
+    m_rows.clear();
+}
+
+} // namespace oradev

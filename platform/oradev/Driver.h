@@ -1,0 +1,85 @@
+#pragma once
+
+#include "Session.h"
+#include "Translator.h"
+
+#include <QHash>
+#include <QSqlDriver>
+#include <QSqlRecord>
+#include <QSqlResult>
+#include <memory>
+#include <optional>
+
+namespace oradev {
+
+class Driver : public QSqlDriver
+{
+    Q_OBJECT
+public:
+    explicit Driver(QObject *parent = nullptr);
+    ~Driver() override;
+
+    bool hasFeature(DriverFeature feature) const override;
+    bool open(const QString &db, const QString &user, const QString &password, const QString &host,
+              int port, const QString &options) override;
+    void close() override;
+    QSqlResult *createResult() const override;
+    QString escapeIdentifier(const QString &identifier, IdentifierType type) const override;
+
+    // The open session; throws ORA-03114 when there is none.
+    Session &session() const;
+    quint64 generation() const { return m_generation; }
+    const Translation &translate(const QString &sql) const;
+
+private:
+    std::unique_ptr<Session> m_session;
+    quint64 m_generation = 0;
+    mutable QHash<QString, Translation> m_translations;
+};
+
+class Result : public QSqlResult
+{
+public:
+    explicit Result(const Driver *driver);
+    ~Result() override;
+
+protected:
+    bool savePrepare(const QString &sql) override;
+    bool prepare(const QString &sql) override;
+    bool exec() override;
+    bool reset(const QString &sql) override;
+    void bindValue(int pos, const QVariant &value, QSql::ParamType type) override;
+    void bindValue(const QString &placeholder, const QVariant &value, QSql::ParamType type) override;
+    QVariant data(int column) override;
+    bool isNull(int column) override;
+    bool fetch(int row) override;
+    bool fetchFirst() override;
+    bool fetchLast() override;
+    int size() override;
+    int numRowsAffected() override;
+    QSqlRecord record() const override;
+    void detachFromResultSet() override;
+
+private:
+    const Driver *driver() const { return static_cast<const Driver *>(QSqlResult::driver()); }
+    void prepareStatement();
+    void bindAll(sqlite3_stmt *stmt);
+    void runQuery();
+    void runDml();
+    void runBlock();
+    void describe();
+    bool fail(const OraError &e);
+    void finalize();
+
+    Translation m_translation;
+    sqlite3_stmt *m_stmt = nullptr;
+    quint64 m_generation = 0;
+    QHash<QString, QVariant> m_named;
+    QList<QVariant> m_positional;
+    QList<QVariantList> m_rows;
+    QSqlRecord m_record;
+    int m_affected = 0;
+    std::optional<OraError> m_prepareError;
+};
+
+} // namespace oradev

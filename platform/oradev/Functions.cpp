@@ -1,0 +1,437 @@
+#include "Session.h"
+
+#include <QByteArray>
+#include <QLocale>
+#include <QRegularExpression>
+#include <cmath>
+#include <sqlite3.h>
+
+namespace oradev {
+
+namespace {
+
+constexpr int MaxCallDepth = 50;
+int g_callDepth = 0;
+
+Session &sessionOf(sqlite3_context *ctx)
+{
+    return *static_cast<Session *>(sqlite3_user_data(ctx));
+}
+
+QVariant toVariant(sqlite3_value *v)
+{
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_value_int64(v)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_value_double(v));
+    case SQLITE_TEXT:
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(v)),
+                                          sqlite3_value_bytes(v)));
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char *>(sqlite3_value_blob(v)), sqlite3_value_bytes(v)));
+    default:
+        return QVariant();
+    }
+}
+
+void resultVariant(sqlite3_context *ctx, const QVariant &value)
+{
+    if (value.isNull()) {
+        sqlite3_result_null(ctx);
+    } else if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int) {
+        sqlite3_result_int64(ctx, value.toLongLong());
+    } else if (value.typeId() == QMetaType::Double) {
+        sqlite3_result_double(ctx, value.toDouble());
+    } else if (value.typeId() == QMetaType::QByteArray) {
+        const QByteArray b = value.toByteArray();
+        sqlite3_result_blob(ctx, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+    } else {
+        const QByteArray t = value.toString().toUtf8();
+        if (t.isEmpty())
+            sqlite3_result_null(ctx);
+        else
+            sqlite3_result_text(ctx, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+    }
+}
+
+void resultError(sqlite3_context *ctx, const OraError &e)
+{
+    const QByteArray m = e.message().toUtf8();
+    sqlite3_result_error(ctx, m.constData(), int(m.size()));
+}
+
+void resultText(sqlite3_context *ctx, const QString &text)
+{
+    // Oracle has no empty text: it is NULL.
+    if (text.isEmpty()) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QByteArray t = text.toUtf8();
+    sqlite3_result_text(ctx, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+}
+
+// A value as Oracle converts it to text implicitly.
+QString implicitText(Session &s, sqlite3_value *v)
+{
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER:
+        return QString::number(sqlite3_value_int64(v));
+    case SQLITE_FLOAT:
+        return numberToText(sqlite3_value_double(v), s.decimalCharacter());
+    case SQLITE_TEXT:
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
+    case SQLITE_BLOB:
+        return QString::fromLatin1(
+            QByteArray(static_cast<const char *>(sqlite3_value_blob(v)), sqlite3_value_bytes(v)).toHex().toUpper());
+    default:
+        return QString();
+    }
+}
+
+void concatFn(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    Session &s = sessionOf(ctx);
+    QString text;
+    for (int i = 0; i < argc; ++i)
+        text += implicitText(s, argv[i]);
+    resultText(ctx, text);
+}
+
+bool numericArgument(sqlite3_value *v, double &d, sqlite3_int64 &i, bool &isInt)
+{
+    const int type = sqlite3_value_numeric_type(v);
+    if (type == SQLITE_INTEGER) {
+        i = sqlite3_value_int64(v);
+        d = double(i);
+        isInt = true;
+        return true;
+    }
+    if (type == SQLITE_FLOAT) {
+        d = sqlite3_value_double(v);
+        isInt = false;
+        return true;
+    }
+    return false;
+}
+
+void divFn(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    double a, b;
+    sqlite3_int64 ia = 0, ib = 0;
+    bool aInt, bInt;
+    if (!numericArgument(argv[0], a, ia, aInt) || !numericArgument(argv[1], b, ib, bInt)) {
+        resultError(ctx, OraError(1722, QStringLiteral("invalid number")));
+        return;
+    }
+    if (b == 0) {
+        resultError(ctx, OraError(1476, QStringLiteral("divisor is equal to zero")));
+        return;
+    }
+    if (aInt && bInt && ib != -1 && ia % ib == 0)
+        sqlite3_result_int64(ctx, ia / ib);
+    else
+        sqlite3_result_double(ctx, a / b);
+}
+
+template <QString (QString::*Fold)() const &>
+void foldFn(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    resultText(ctx, (implicitText(sessionOf(ctx), argv[0]).*Fold)());
+}
+
+void trimFn(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    // TRIM without a character removes blanks only, not tabs or line breaks.
+    QString t = implicitText(sessionOf(ctx), argv[0]);
+    qsizetype from = 0, to = t.size();
+    while (from < to && t.at(from) == QLatin1Char(' '))
+        ++from;
+    while (to > from && t.at(to - 1) == QLatin1Char(' '))
+        --to;
+    resultText(ctx, t.mid(from, to - from));
+}
+
+void userFn(sqlite3_context *ctx, int, sqlite3_value **)
+{
+    resultText(ctx, sessionOf(ctx).user());
+}
+
+void sysdateFn(sqlite3_context *ctx, int, sqlite3_value **)
+{
+    resultText(ctx, sessionOf(ctx).now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+}
+
+void callFn(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    Session &s = sessionOf(ctx);
+    if (argc < 1 || sqlite3_value_type(argv[0]) != SQLITE_TEXT) {
+        sqlite3_result_error(ctx, "oradev_call: routine name expected", -1);
+        return;
+    }
+    if (g_callDepth >= MaxCallDepth) {
+        resultError(ctx, OraError(36, QStringLiteral("maximum number of recursive SQL levels (%1) exceeded")
+                                          .arg(MaxCallDepth)));
+        return;
+    }
+    try {
+        const Routine &r = s.routine(implicitText(s, argv[0]), true);
+        if (argc - 1 != r.parameters.size())
+            throw OraError(6553, QStringLiteral("PLS-306: wrong number or types of arguments in call to '%1'")
+                                     .arg(r.name.section(QLatin1Char('.'), -1)));
+        const QByteArray sql = QByteArray("SELECT ") + r.body.value(0).toUtf8();
+        sqlite3_stmt *stmt = nullptr;
+        if (sqlite3_prepare_v2(s.handle(), sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(stmt);
+            throw s.lastError();
+        }
+        const int count = sqlite3_bind_parameter_count(stmt);
+        for (int i = 1; i <= count; ++i) {
+            const char *raw = sqlite3_bind_parameter_name(stmt, i);
+            const int at = raw ? int(r.parameters.indexOf(QString::fromUtf8(raw + 1).toUpper())) : -1;
+            if (at >= 0)
+                sqlite3_bind_value(stmt, i, argv[at + 1]);
+        }
+        ++g_callDepth;
+        const int rc = sqlite3_step(stmt);
+        --g_callDepth;
+        if (rc == SQLITE_ROW) {
+            sqlite3_result_value(ctx, sqlite3_column_value(stmt, 0));
+            sqlite3_finalize(stmt);
+        } else if (rc == SQLITE_DONE) {
+            sqlite3_finalize(stmt);
+            sqlite3_result_null(ctx);
+        } else {
+            const OraError e = s.lastError();
+            sqlite3_finalize(stmt);
+            throw e;
+        }
+    } catch (const OraError &e) {
+        resultError(ctx, e);
+    }
+}
+
+void stateGetFn(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    Session &s = sessionOf(ctx);
+    resultVariant(ctx, s.state(implicitText(s, argv[0])));
+}
+
+void stateSetFn(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    Session &s = sessionOf(ctx);
+    s.setState(implicitText(s, argv[0]), toVariant(argv[1]));
+    sqlite3_result_null(ctx);
+}
+
+void nlsSetFn(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    Session &s = sessionOf(ctx);
+    try {
+        s.setNls(implicitText(s, argv[0]), implicitText(s, argv[1]));
+        sqlite3_result_null(ctx);
+    } catch (const OraError &e) {
+        resultError(ctx, e);
+    }
+}
+
+void raiseFn(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    Session &s = sessionOf(ctx);
+    const int code = -int(sqlite3_value_int(argv[0]));
+    // Like RAISE_APPLICATION_ERROR: only the application range is allowed.
+    if (code < 20000 || code > 20999) {
+        resultError(ctx, OraError(21000, QStringLiteral("error number argument to raise_application_error "
+                                                        "of %1 is out of range")
+                                             .arg(-code)));
+        return;
+    }
+    resultError(ctx, OraError(code, implicitText(s, argv[1])));
+}
+
+} // namespace
+
+QString numberToText(double value, QChar decimalCharacter)
+{
+    if (std::isnan(value) || std::isinf(value))
+        return value > 0 ? QStringLiteral("~") : QStringLiteral("-~");
+    if (value == std::trunc(value) && std::fabs(value) < 1e15)
+        return QString::number(qint64(value));
+    // Oracle writes at most 40 significant characters and drops the leading
+    // zero of a fraction: 0.5 is ".5".
+    QString text = QString::number(value, 'g', QLocale::FloatingPointShortest);
+    if (text.contains(QLatin1Char('e'))) {
+        const double magnitude = std::fabs(value);
+        if (magnitude >= 1e-30 && magnitude < 1e40) {
+            text = QString::number(value, 'f', 40);
+            while (text.endsWith(QLatin1Char('0')))
+                text.chop(1);
+            if (text.endsWith(QLatin1Char('.')))
+                text.chop(1);
+        } else {
+            text = QString::number(value, 'E', 15).replace(QRegularExpression(QStringLiteral("0+E")),
+                                                           QStringLiteral("E"));
+        }
+    }
+    if (text.startsWith(QLatin1String("0.")))
+        text.remove(0, 1);
+    else if (text.startsWith(QLatin1String("-0.")))
+        text.remove(1, 1);
+    text.replace(QLatin1Char('.'), decimalCharacter);
+    return text;
+}
+
+QString dateToText(const QDateTime &value, const QString &format)
+{
+    static const char *months[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                   "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+    QString out;
+    const QString f = format.toUpper();
+    for (qsizetype i = 0; i < f.size();) {
+        auto take = [&](const char *token) {
+            const QLatin1String t(token);
+            if (f.mid(i, t.size()) == t) {
+                i += t.size();
+                return true;
+            }
+            return false;
+        };
+        const QDate d = value.date();
+        const QTime t = value.time();
+        if (take("YYYY") || take("RRRR"))
+            out += QString::number(d.year()).rightJustified(4, QLatin1Char('0'));
+        else if (take("YY") || take("RR"))
+            out += QString::number(d.year() % 100).rightJustified(2, QLatin1Char('0'));
+        else if (take("MON"))
+            out += QLatin1String(months[d.month() - 1]);
+        else if (take("MM"))
+            out += QString::number(d.month()).rightJustified(2, QLatin1Char('0'));
+        else if (take("DD"))
+            out += QString::number(d.day()).rightJustified(2, QLatin1Char('0'));
+        else if (take("HH24"))
+            out += QString::number(t.hour()).rightJustified(2, QLatin1Char('0'));
+        else if (take("HH"))
+            out += QString::number(t.hour() % 12 == 0 ? 12 : t.hour() % 12).rightJustified(2, QLatin1Char('0'));
+        else if (take("MI"))
+            out += QString::number(t.minute()).rightJustified(2, QLatin1Char('0'));
+        else if (take("SS"))
+            out += QString::number(t.second()).rightJustified(2, QLatin1Char('0'));
+        else
+            out += f.at(i++);
+    }
+    return out;
+}
+
+void bindValue(sqlite3_stmt *stmt, int index, const QVariant &value)
+{
+    if (value.isNull() || !value.isValid()) {
+        sqlite3_bind_null(stmt, index);
+        return;
+    }
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+    case QMetaType::Char:
+        sqlite3_bind_int64(stmt, index, value.toLongLong());
+        return;
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        sqlite3_bind_double(stmt, index, value.toDouble());
+        return;
+    case QMetaType::QDate:
+        bindValue(stmt, index, value.toDate().startOfDay().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        return;
+    case QMetaType::QDateTime:
+        bindValue(stmt, index, value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        return;
+    case QMetaType::QByteArray: {
+        const QByteArray b = value.toByteArray();
+        if (b.isEmpty())
+            sqlite3_bind_null(stmt, index);
+        else
+            sqlite3_bind_blob(stmt, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        return;
+    }
+    case QMetaType::QString:
+    case QMetaType::QChar:
+        break;
+    default: {
+        // Types of our own (an exact decimal) travel as their number when they have one.
+        bool ok = false;
+        const QString text = value.toString();
+        const qlonglong asInt = text.toLongLong(&ok);
+        if (ok) {
+            sqlite3_bind_int64(stmt, index, asInt);
+            return;
+        }
+        const double asDouble = text.toDouble(&ok);
+        if (ok) {
+            sqlite3_bind_double(stmt, index, asDouble);
+            return;
+        }
+        break;
+    }
+    }
+    const QByteArray text = value.toString().toUtf8();
+    if (text.isEmpty())
+        sqlite3_bind_null(stmt, index);  // Oracle stores no empty texts
+    else
+        sqlite3_bind_text(stmt, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+}
+
+QVariant columnValue(sqlite3_stmt *stmt, int column)
+{
+    return toVariant(sqlite3_column_value(stmt, column));
+}
+
+void registerFunctions(Session &session)
+{
+    struct Fn
+    {
+        const char *name;
+        int args;
+        void (*fn)(sqlite3_context *, int, sqlite3_value **);
+        bool deterministic;
+    };
+    static const Fn functions[] = {
+        {"oradev_concat", -1, concatFn, true},
+        {"oradev_div", 2, divFn, true},
+        {"oradev_upper", 1, foldFn<&QString::toUpper>, true},
+        {"oradev_lower", 1, foldFn<&QString::toLower>, true},
+        {"oradev_trim", 1, trimFn, true},
+        {"oradev_user", 0, userFn, true},
+        {"oradev_sysdate", 0, sysdateFn, false},
+        {"oradev_call", -1, callFn, false},
+        {"oradev_state_get", 1, stateGetFn, false},
+        {"oradev_state_set", 2, stateSetFn, false},
+        {"oradev_nls_set", 2, nlsSetFn, false},
+        {"oradev_raise", 2, raiseFn, false},
+    };
+    for (const Fn &f : functions) {
+        const int flags = SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0);
+        sqlite3_create_function_v2(session.handle(), f.name, f.args, flags, &session, f.fn, nullptr,
+                                   nullptr, nullptr);
+    }
+}
+
+} // namespace oradev

@@ -1,0 +1,286 @@
+#include "Session.h"
+
+#include <QCryptographicHash>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <sqlite3.h>
+
+namespace oradev {
+
+namespace {
+
+// A statement on the session's connection, finalized by scope.
+class Statement
+{
+public:
+    Statement(sqlite3 *db, const QString &sql)
+    {
+        const QByteArray text = sql.toUtf8();
+        m_rc = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &m_stmt, nullptr);
+    }
+    ~Statement() { sqlite3_finalize(m_stmt); }
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    bool ok() const { return m_rc == SQLITE_OK && m_stmt; }
+    sqlite3_stmt *get() const { return m_stmt; }
+    QString text(int column) const
+    {
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column)));
+    }
+
+private:
+    sqlite3_stmt *m_stmt = nullptr;
+    int m_rc = SQLITE_ERROR;
+};
+
+QString schemaOf(const QString &qualifiedName)
+{
+    const int dot = qualifiedName.indexOf(QLatin1Char('.'));
+    return dot < 0 ? QString() : qualifiedName.left(dot);
+}
+
+OraError logonDenied() { return OraError(1017, QStringLiteral("invalid username/password; logon denied")); }
+
+} // namespace
+
+QString hashPassword(const QString &password, const QByteArray &salt)
+{
+    // Iterated so that a copied database file does not give the passwords away cheaply.
+    QByteArray digest = salt + password.toUtf8();
+    for (int i = 0; i < 20000; ++i)
+        digest = QCryptographicHash::hash(digest + salt, QCryptographicHash::Sha256);
+    return QString::fromLatin1(digest.toHex());
+}
+
+Session::Session(const QString &databaseFile, const QString &user, const QString &password)
+{
+    if (databaseFile.isEmpty() || !QFileInfo(databaseFile).isFile())
+        throw OraError(12154, QStringLiteral("TNS:could not resolve the connect identifier specified"));
+    const QByteArray path = databaseFile.toUtf8();
+    if (sqlite3_open_v2(path.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr)
+        != SQLITE_OK) {
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        throw OraError(12154, QStringLiteral("TNS:could not resolve the connect identifier specified"));
+    }
+    sqlite3_busy_timeout(m_db, 10000);
+    sqlite3_exec(m_db, "PRAGMA case_sensitive_like = ON", nullptr, nullptr, nullptr);
+    sqlite3_exec(m_db, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
+
+    try {
+        Statement users(m_db, QStringLiteral("SELECT SALT, HASH FROM \"ORADEV$USERS\" WHERE NAME = ?"));
+        if (!users.ok())
+            throw OraError(12154, QStringLiteral("TNS:could not resolve the connect identifier specified"));
+        if (user.isEmpty())
+            throw logonDenied();
+        if (password.isEmpty())
+            throw OraError(1005, QStringLiteral("null password given; logon denied"));
+        // Unquoted user names are case-insensitive in Oracle; passwords are not.
+        m_user = user.startsWith(QLatin1Char('"')) && user.endsWith(QLatin1Char('"')) && user.size() > 1
+                     ? user.mid(1, user.size() - 2)
+                     : user.toUpper();
+        const QByteArray name = m_user.toUtf8();
+        sqlite3_bind_text(users.get(), 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+        if (sqlite3_step(users.get()) != SQLITE_ROW)
+            throw logonDenied();
+        if (hashPassword(password, users.text(0).toLatin1()) != users.text(1))
+            throw logonDenied();
+        loadCatalog();
+        createPrivateTables();
+        registerFunctions(*this);
+    } catch (...) {
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        throw;
+    }
+}
+
+Session::~Session()
+{
+    // A statement of a query object may outlive its session; v2 closes once it is finalized.
+    sqlite3_close_v2(m_db);
+}
+
+void Session::loadCatalog()
+{
+    {
+        Statement s(m_db, QStringLiteral("SELECT ROLE FROM \"ORADEV$ROLE_GRANTS\" WHERE GRANTEE = ?"));
+        const QByteArray name = m_user.toUtf8();
+        sqlite3_bind_text(s.get(), 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+        while (sqlite3_step(s.get()) == SQLITE_ROW)
+            m_grantedRoles.insert(s.text(0));
+    }
+    {
+        Statement s(m_db, QStringLiteral("SELECT SCHEMA, ROLE FROM \"ORADEV$SCHEMA_GRANTS\""));
+        while (sqlite3_step(s.get()) == SQLITE_ROW)
+            m_schemaRoles[s.text(0)].append(s.text(1));
+    }
+    {
+        Statement s(m_db, QStringLiteral("SELECT NAME FROM \"ORADEV$TABLES\""));
+        while (sqlite3_step(s.get()) == SQLITE_ROW)
+            m_tables.insert(s.text(0), schemaOf(s.text(0)));
+    }
+    {
+        Statement s(m_db, QStringLiteral("SELECT NAME, KIND, PARAMS, BODY FROM \"ORADEV$ROUTINES\""));
+        while (sqlite3_step(s.get()) == SQLITE_ROW) {
+            Routine r;
+            r.name = s.text(0);
+            r.isFunction = s.text(1) == QLatin1String("F");
+            r.parameters = s.text(2).split(QLatin1Char(','), Qt::SkipEmptyParts);
+            r.body = s.text(3).split(QChar(0x1e));
+            m_routines.insert(r.name, r);
+        }
+    }
+}
+
+void Session::createPrivateTables()
+{
+    // The main-schema table of the same name only carries the definition;
+    // unqualified names resolve to the temp schema first.
+    Statement s(m_db, QStringLiteral("SELECT NAME, COLUMNS FROM \"ORADEV$TABLES\" WHERE SESSION_PRIVATE = 1"));
+    QList<QPair<QString, QString>> tables;
+    while (sqlite3_step(s.get()) == SQLITE_ROW)
+        tables.append({s.text(0), s.text(1)});
+    for (const auto &[name, columns] : tables)
+        execute(QStringLiteral("CREATE TEMP TABLE \"%1\" (%2)").arg(name, columns));
+}
+
+void Session::setRole(const QString &role, const QString &password)
+{
+    Statement s(m_db, QStringLiteral("SELECT SALT, HASH FROM \"ORADEV$ROLES\" WHERE NAME = ?"));
+    const QByteArray name = role.toUtf8();
+    sqlite3_bind_text(s.get(), 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+    if (sqlite3_step(s.get()) != SQLITE_ROW || !m_grantedRoles.contains(role))
+        throw OraError(1924, QStringLiteral("role '%1' not granted or does not exist").arg(role));
+    if (hashPassword(password, s.text(0).toLatin1()) != s.text(1))
+        throw OraError(1979, QStringLiteral("missing or invalid password for role '%1'").arg(role));
+    // SET ROLE replaces the enabled set.
+    m_enabledRoles = {role};
+}
+
+bool Session::isSchemaVisible(const QString &schema) const
+{
+    if (schema == m_user)
+        return true;
+    const QStringList roles = m_schemaRoles.value(schema);
+    for (const QString &role : roles) {
+        if (m_enabledRoles.contains(role))
+            return true;
+    }
+    return false;
+}
+
+void Session::checkTableVisible(const QString &qualifiedName) const
+{
+    const auto it = m_tables.constFind(qualifiedName);
+    if (it == m_tables.constEnd() || !isSchemaVisible(it.value()))
+        throw OraError(942, QStringLiteral("table or view does not exist"));
+}
+
+bool Session::isRoutine(const QString &upperDottedName) const
+{
+    return m_routines.contains(upperDottedName);
+}
+
+const Routine &Session::routine(const QString &upperDottedName, bool wantFunction) const
+{
+    const auto it = m_routines.constFind(upperDottedName);
+    if (it == m_routines.constEnd() || it->isFunction != wantFunction
+        || !isSchemaVisible(schemaOf(upperDottedName))) {
+        if (wantFunction)
+            throw OraError(904, QStringLiteral("\"%1\": invalid identifier").arg(upperDottedName));
+        throw OraError(6550, QStringLiteral("line 1, column 7:\nPLS-00201: identifier '%1' must be declared")
+                                 .arg(upperDottedName));
+    }
+    return it.value();
+}
+
+void Session::runProcedure(const Routine &routine, const QVariantList &arguments)
+{
+    if (arguments.size() != routine.parameters.size())
+        throw OraError(6550, QStringLiteral("line 1, column 7:\nPLS-00306: wrong number or types of "
+                                            "arguments in call to '%1'")
+                                 .arg(routine.name.section(QLatin1Char('.'), -1)));
+    QHash<QString, QVariant> values;
+    for (int i = 0; i < arguments.size(); ++i)
+        values.insert(routine.parameters.at(i), arguments.at(i));
+    for (const QString &statement : routine.body)
+        execute(statement, values);
+}
+
+void Session::setNls(const QString &name, const QString &value)
+{
+    const QString key = name.toUpper();
+    if (key == QLatin1String("NLS_NUMERIC_CHARACTERS")) {
+        if (value.size() != 2 || value.at(0) == value.at(1) || value.at(0).isDigit()
+            || value.at(1).isDigit())
+            throw OraError(12705, QStringLiteral("Cannot access NLS data files or invalid environment specified"));
+        m_numericCharacters = value;
+    } else if (key == QLatin1String("NLS_DATE_FORMAT")) {
+        m_dateFormat = value;
+    } else {
+        throw OraError(922, QStringLiteral("missing or invalid option"));
+    }
+}
+
+QDateTime Session::now() const
+{
+    QDateTime t = m_clock.isValid() ? m_clock : QDateTime::currentDateTime();
+    // The server's clock counts whole seconds.
+    t.setTime(QTime(t.time().hour(), t.time().minute(), t.time().second()));
+    return t;
+}
+
+void Session::checkLink()
+{
+    if (m_lost)
+        throw OraError(3114, QStringLiteral("not connected to ORACLE"));
+    if (m_failNext) {
+        m_failNext = false;
+        m_lost = true;
+        throw OraError(3113, QStringLiteral("end-of-file on communication channel"));
+    }
+}
+
+void Session::execute(const QString &sql, const QHash<QString, QVariant> &values)
+{
+    Statement s(m_db, sql);
+    if (!s.ok())
+        throw lastError();
+    const int count = sqlite3_bind_parameter_count(s.get());
+    for (int i = 1; i <= count; ++i) {
+        const char *raw = sqlite3_bind_parameter_name(s.get(), i);
+        const QString name = raw ? QString::fromUtf8(raw + 1).toUpper() : QString();
+        bindValue(s.get(), i, values.value(name));
+    }
+    int rc;
+    while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE)
+        throw lastError();
+}
+
+OraError Session::lastError() const
+{
+    const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
+    static const QRegularExpression ora(QStringLiteral("^ORA-(\\d{5}): (.*)$"),
+                                        QRegularExpression::DotMatchesEverythingOption);
+    if (const auto m = ora.match(message); m.hasMatch())
+        return OraError(m.captured(1).toInt(), m.captured(2));
+    if (message.startsWith(QLatin1String("no such column: ")))
+        return OraError(904, QStringLiteral("\"%1\": invalid identifier").arg(message.mid(16).toUpper()));
+    if (message.startsWith(QLatin1String("no such table")))
+        return OraError(942, QStringLiteral("table or view does not exist"));
+    if (message.startsWith(QLatin1String("UNIQUE constraint failed")))
+        return OraError(1, QStringLiteral("unique constraint violated"));
+    if (message.startsWith(QLatin1String("NOT NULL constraint failed: ")))
+        return OraError(1400, QStringLiteral("cannot insert NULL into (%1)").arg(message.mid(28)));
+    if (message.startsWith(QLatin1String("ambiguous column name: ")))
+        return OraError(918, QStringLiteral("column ambiguously defined"));
+    if (message.contains(QLatin1String("database is locked")))
+        return OraError(54, QStringLiteral("resource busy and acquire with NOWAIT specified or timeout expired"));
+    return OraError(600, QStringLiteral("internal error code, arguments: [%1]").arg(message));
+}
+
+} // namespace oradev

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "OraError.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace oradev {
+
+struct Routine
+{
+    QString name;
+    bool isFunction = true;
+    QStringList parameters;  // upper case, bound as :NAME in the body
+    QStringList body;        // one expression, or the procedure's statements
+};
+
+// One Oracle session: its own SQLite connection to the database file, the
+// logged-on user, the enabled roles, the package state and the language
+// settings. Session-private tables live in the connection's temp schema, so
+// other sessions never see their rows.
+class Session
+{
+public:
+    // Logs on; throws ORA-12154, ORA-01005 or ORA-01017.
+    Session(const QString &databaseFile, const QString &user, const QString &password);
+    ~Session();
+    Session(const Session &) = delete;
+    Session &operator=(const Session &) = delete;
+
+    sqlite3 *handle() const { return m_db; }
+    const QString &user() const { return m_user; }
+
+    void setRole(const QString &role, const QString &password);
+    // ORA-00942 unless the table exists and its schema is visible.
+    void checkTableVisible(const QString &qualifiedName) const;
+    bool isSchemaVisible(const QString &schema) const;
+
+    bool isRoutine(const QString &upperDottedName) const;
+    // Throws ORA-00904 (function) or PLS-00201 in ORA-06550 (procedure) when
+    // the routine is unknown or its schema is not visible.
+    const Routine &routine(const QString &upperDottedName, bool wantFunction) const;
+    void runProcedure(const Routine &routine, const QVariantList &arguments);
+
+    QVariant state(const QString &key) const { return m_state.value(key.toUpper()); }
+    void setState(const QString &key, const QVariant &value) { m_state.insert(key.toUpper(), value); }
+
+    void setNls(const QString &name, const QString &value);
+    QChar decimalCharacter() const { return m_numericCharacters.at(0); }
+    const QString &dateFormat() const { return m_dateFormat; }
+
+    QDateTime now() const;
+    void setClock(const QDateTime &now) { m_clock = now; }
+
+    // The next statement fails as a lost link; after it, every one does.
+    void failNextAsLostLink() { m_failNext = true; }
+    void checkLink();
+
+    // Runs one SQLite statement to its end with the given named values;
+    // errors come back as OraError. Used for routine bodies and set-up.
+    void execute(const QString &sql, const QHash<QString, QVariant> &values = {});
+
+    // Maps the error SQLite reported for the connection to Oracle's.
+    OraError lastError() const;
+
+private:
+    void loadCatalog();
+    void createPrivateTables();
+
+    sqlite3 *m_db = nullptr;
+    QString m_user;
+    QSet<QString> m_grantedRoles;
+    QSet<QString> m_enabledRoles;
+    QHash<QString, QStringList> m_schemaRoles;  // schema -> roles that see it
+    QHash<QString, QString> m_tables;           // qualified name -> schema
+    QHash<QString, Routine> m_routines;
+    QHash<QString, QVariant> m_state;
+    QString m_numericCharacters = QStringLiteral(".,");
+    QString m_dateFormat = QStringLiteral("DD-MON-RR");
+    QDateTime m_clock;
+    bool m_failNext = false;
+    bool m_lost = false;
+};
+
+// Binds a Qt value to a SQLite statement parameter as Oracle would receive
+// it: the empty text is NULL, dates as 'YYYY-MM-DD HH:MM:SS'.
+void bindValue(sqlite3_stmt *stmt, int index, const QVariant &value);
+QVariant columnValue(sqlite3_stmt *stmt, int column);
+
+// Registers the oradev_* functions on a session's connection.
+void registerFunctions(Session &session);
+
+// Text for a number or date as Oracle's implicit conversion writes it.
+QString numberToText(double value, QChar decimalCharacter);
+QString dateToText(const QDateTime &value, const QString &format);
+
+QString hashPassword(const QString &password, const QByteArray &salt);
+
+} // namespace oradev

@@ -2,7 +2,7 @@
 PACKAGES=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev
-  libsqlite3-dev
+  libsqlite3-dev libsodium-dev
   fonts-liberation2 poppler-utils tzdata
   clang libclang-rt-14-dev
 )

@@ -1,7 +1,6 @@
 #include "OraDev.h"
 #include "Session.h"
 
-#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <sqlite3.h>
 
@@ -10,8 +9,8 @@ namespace oradev {
 namespace {
 
 const char *const CatalogSchema = R"(
-CREATE TABLE IF NOT EXISTS "ORADEV$USERS" (NAME TEXT PRIMARY KEY, SALT TEXT NOT NULL, HASH TEXT NOT NULL);
-CREATE TABLE IF NOT EXISTS "ORADEV$ROLES" (NAME TEXT PRIMARY KEY, SALT TEXT NOT NULL, HASH TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS "ORADEV$USERS" (NAME TEXT PRIMARY KEY, HASH TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS "ORADEV$ROLES" (NAME TEXT PRIMARY KEY, HASH TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS "ORADEV$ROLE_GRANTS" (ROLE TEXT NOT NULL, GRANTEE TEXT NOT NULL, PRIMARY KEY (ROLE, GRANTEE));
 CREATE TABLE IF NOT EXISTS "ORADEV$SCHEMA_GRANTS" (SCHEMA TEXT NOT NULL, ROLE TEXT NOT NULL, PRIMARY KEY (SCHEMA, ROLE));
 CREATE TABLE IF NOT EXISTS "ORADEV$TABLES" (NAME TEXT PRIMARY KEY, COLUMNS TEXT NOT NULL, SESSION_PRIVATE INTEGER NOT NULL);
@@ -31,13 +30,6 @@ QString checkedName(const QString &name, bool qualified)
             throw OraError(904, QStringLiteral("\"%1\": invalid identifier").arg(p));
     }
     return upper;
-}
-
-QByteArray newSalt()
-{
-    QByteArray salt(16, Qt::Uninitialized);
-    QRandomGenerator::system()->generate(salt.begin(), salt.end());
-    return salt.toHex();
 }
 
 } // namespace
@@ -98,16 +90,14 @@ Catalog::~Catalog()
 
 void Catalog::createUser(const QString &name, const QString &password)
 {
-    const QByteArray salt = newSalt();
-    d->exec(QStringLiteral("INSERT INTO \"ORADEV$USERS\" VALUES (?, ?, ?)"),
-            {checkedName(name, false), QString::fromLatin1(salt), hashPassword(password, salt)});
+    d->exec(QStringLiteral("INSERT INTO \"ORADEV$USERS\" VALUES (?, ?)"),
+            {checkedName(name, false), hashPassword(password)});
 }
 
 void Catalog::createRole(const QString &name, const QString &password)
 {
-    const QByteArray salt = newSalt();
-    d->exec(QStringLiteral("INSERT INTO \"ORADEV$ROLES\" VALUES (?, ?, ?)"),
-            {checkedName(name, false), QString::fromLatin1(salt), hashPassword(password, salt)});
+    d->exec(QStringLiteral("INSERT INTO \"ORADEV$ROLES\" VALUES (?, ?)"),
+            {checkedName(name, false), hashPassword(password)});
 }
 
 void Catalog::grantRole(const QString &role, const QString &user)

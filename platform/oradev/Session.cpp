@@ -1,8 +1,8 @@
 #include "Session.h"
 
-#include <QCryptographicHash>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <sodium.h>
 #include <sqlite3.h>
 
 namespace oradev {
@@ -44,13 +44,28 @@ OraError logonDenied() { return OraError(1017, QStringLiteral("invalid username/
 
 } // namespace
 
-QString hashPassword(const QString &password, const QByteArray &salt)
+QString hashPassword(const QString &password)
 {
-    // Iterated so that a copied database file does not give the passwords away cheaply.
-    QByteArray digest = salt + password.toUtf8();
-    for (int i = 0; i < 20000; ++i)
-        digest = QCryptographicHash::hash(digest + salt, QCryptographicHash::Sha256);
-    return QString::fromLatin1(digest.toHex());
+    if (sodium_init() < 0)
+        throw OraError(600, QStringLiteral("internal error code, arguments: [libsodium]"));
+    const QByteArray utf8 = password.toUtf8();
+    char hash[crypto_pwhash_STRBYTES];
+    // Argon2id at the interactive limits: a copied database file does not give
+    // the passwords away cheaply, and a log-on still takes a fraction of a second.
+    if (crypto_pwhash_str(hash, utf8.constData(), quint64(utf8.size()), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                          crypto_pwhash_MEMLIMIT_INTERACTIVE)
+        != 0)
+        throw OraError(4030, QStringLiteral("out of process memory when trying to allocate password hash"));
+    return QString::fromLatin1(hash);
+}
+
+bool verifyPassword(const QString &password, const QString &hash)
+{
+    if (sodium_init() < 0)
+        return false;
+    const QByteArray utf8 = password.toUtf8();
+    const QByteArray stored = hash.toLatin1();
+    return crypto_pwhash_str_verify(stored.constData(), utf8.constData(), quint64(utf8.size())) == 0;
 }
 
 Session::Session(const QString &databaseFile, const QString &user, const QString &password)
@@ -69,7 +84,7 @@ Session::Session(const QString &databaseFile, const QString &user, const QString
     sqlite3_exec(m_db, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
 
     try {
-        Statement users(m_db, QStringLiteral("SELECT SALT, HASH FROM \"ORADEV$USERS\" WHERE NAME = ?"));
+        Statement users(m_db, QStringLiteral("SELECT HASH FROM \"ORADEV$USERS\" WHERE NAME = ?"));
         if (!users.ok())
             throw OraError(12154, QStringLiteral("TNS:could not resolve the connect identifier specified"));
         if (user.isEmpty())
@@ -84,7 +99,7 @@ Session::Session(const QString &databaseFile, const QString &user, const QString
         sqlite3_bind_text(users.get(), 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
         if (sqlite3_step(users.get()) != SQLITE_ROW)
             throw logonDenied();
-        if (hashPassword(password, users.text(0).toLatin1()) != users.text(1))
+        if (!verifyPassword(password, users.text(0)))
             throw logonDenied();
         loadCatalog();
         createPrivateTables();
@@ -148,12 +163,12 @@ void Session::createPrivateTables()
 
 void Session::setRole(const QString &role, const QString &password)
 {
-    Statement s(m_db, QStringLiteral("SELECT SALT, HASH FROM \"ORADEV$ROLES\" WHERE NAME = ?"));
+    Statement s(m_db, QStringLiteral("SELECT HASH FROM \"ORADEV$ROLES\" WHERE NAME = ?"));
     const QByteArray name = role.toUtf8();
     sqlite3_bind_text(s.get(), 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
     if (sqlite3_step(s.get()) != SQLITE_ROW || !m_grantedRoles.contains(role))
         throw OraError(1924, QStringLiteral("role '%1' not granted or does not exist").arg(role));
-    if (hashPassword(password, s.text(0).toLatin1()) != s.text(1))
+    if (!verifyPassword(password, s.text(0)))
         throw OraError(1979, QStringLiteral("missing or invalid password for role '%1'").arg(role));
     // SET ROLE replaces the enabled set.
     m_enabledRoles = {role};

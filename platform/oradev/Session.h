@@ -101,6 +101,9 @@ void registerFunctions(Session &session);
 QString numberToText(double value, QChar decimalCharacter);
 QString dateToText(const QDateTime &value, const QString &format);
 
-QString hashPassword(const QString &password, const QByteArray &salt);
+// Argon2id (libsodium) password hashes; the hash string carries its own salt
+// and limits.
+QString hashPassword(const QString &password);
+bool verifyPassword(const QString &password, const QString &hash);
 
 } // namespace oradev

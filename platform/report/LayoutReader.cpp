@@ -1,0 +1,447 @@
+#include "LayoutReader.h"
+
+#include "ReportError.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
+
+namespace report {
+
+namespace {
+
+class Reader
+{
+public:
+    ReportLayout readReport(const QJsonObject &o, const QString &path, bool child);
+
+private:
+    [[noreturn]] void fail(const QString &path, const QString &what)
+    {
+        throw ReportError(QStringLiteral("Layout de relatório inválido (%1): %2").arg(path, what));
+    }
+
+    void checkKeys(const QJsonObject &o, const QString &path, const QStringList &allowed)
+    {
+        for (auto it = o.begin(); it != o.end(); ++it) {
+            if (!allowed.contains(it.key()))
+                fail(path, QStringLiteral("chave desconhecida \"%1\"").arg(it.key()));
+        }
+    }
+
+    QJsonObject object(const QJsonValue &v, const QString &path)
+    {
+        if (!v.isObject())
+            fail(path, QStringLiteral("esperado um objeto"));
+        return v.toObject();
+    }
+
+    int length(const QJsonObject &o, const QString &key, const QString &path, int fallback,
+               bool required = false)
+    {
+        const QJsonValue v = o.value(key);
+        if (v.isUndefined()) {
+            if (required)
+                fail(path, QStringLiteral("falta \"%1\"").arg(key));
+            return fallback;
+        }
+        if (!v.isDouble() || v.toDouble() != double(qint64(v.toDouble())) ||
+            std::abs(v.toDouble()) > 10'000'000)
+            fail(path, QStringLiteral("\"%1\" deve ser um inteiro em micrômetros").arg(key));
+        return v.toInt();
+    }
+
+    double number(const QJsonObject &o, const QString &key, const QString &path, double fallback)
+    {
+        const QJsonValue v = o.value(key);
+        if (v.isUndefined())
+            return fallback;
+        if (!v.isDouble() || v.toDouble() <= 0)
+            fail(path, QStringLiteral("\"%1\" deve ser um número positivo").arg(key));
+        return v.toDouble();
+    }
+
+    bool flag(const QJsonObject &o, const QString &key, const QString &path, bool fallback)
+    {
+        const QJsonValue v = o.value(key);
+        if (v.isUndefined())
+            return fallback;
+        if (!v.isBool())
+            fail(path, QStringLiteral("\"%1\" deve ser true ou false").arg(key));
+        return v.toBool();
+    }
+
+    QString text(const QJsonObject &o, const QString &key, const QString &path,
+                 const QString &fallback = QString(), bool required = false)
+    {
+        const QJsonValue v = o.value(key);
+        if (v.isUndefined()) {
+            if (required)
+                fail(path, QStringLiteral("falta \"%1\"").arg(key));
+            return fallback;
+        }
+        if (!v.isString())
+            fail(path, QStringLiteral("\"%1\" deve ser um texto").arg(key));
+        if (required && v.toString().isEmpty())
+            fail(path, QStringLiteral("\"%1\" não pode ser vazio").arg(key));
+        return v.toString();
+    }
+
+    template <typename T>
+    T choice(const QJsonObject &o, const QString &key, const QString &path, T fallback,
+             const QList<QPair<QString, T>> &choices)
+    {
+        const QJsonValue v = o.value(key);
+        if (v.isUndefined())
+            return fallback;
+        QStringList names;
+        for (const auto &c : choices) {
+            if (v.toString() == c.first)
+                return c.second;
+            names << c.first;
+        }
+        fail(path, QStringLiteral("\"%1\" deve ser um de: %2").arg(key, names.join(", ")));
+    }
+
+    QColor color(const QJsonObject &o, const QString &key, const QString &path,
+                 const QColor &fallback)
+    {
+        const QJsonValue v = o.value(key);
+        if (v.isUndefined())
+            return fallback;
+        if (v.isNull() || v.toString() == QLatin1String("none"))
+            return QColor();
+        const QString s = v.toString();
+        if (!v.isString() || !s.startsWith('#') || s.size() != 7 || !QColor::isValidColorName(s))
+            fail(path, QStringLiteral("\"%1\" deve ser uma cor \"#rrggbb\" ou \"none\"").arg(key));
+        return QColor::fromString(s);
+    }
+
+    FontSpec font(const QJsonObject &o, const QString &path)
+    {
+        FontSpec f;
+        if (!o.contains(QStringLiteral("font")))
+            return f;
+        const QString p = path + QStringLiteral(".font");
+        const QJsonObject fo = object(o.value(QStringLiteral("font")), p);
+        checkKeys(fo, p, {"name", "size", "bold", "italic", "color"});
+        f.family = text(fo, "name", p, f.family);
+        f.pointSize = number(fo, "size", p, f.pointSize);
+        f.bold = flag(fo, "bold", p, false);
+        f.italic = flag(fo, "italic", p, false);
+        f.color = color(fo, "color", p, Qt::black);
+        if (!f.color.isValid())
+            fail(p, QStringLiteral("a cor do texto não pode ser \"none\""));
+        return f;
+    }
+
+    Component component(const QJsonObject &o, const QString &path, BandKind band, bool child);
+    Band band(const QJsonObject &o, const QString &path, bool child);
+
+    QSet<QString> m_names;
+};
+
+Component Reader::component(const QJsonObject &o, const QString &path, BandKind bandKind,
+                            bool child)
+{
+    Component c;
+    c.kind = choice<ComponentKind>(o, "kind", path, ComponentKind::Label,
+                                   {{"label", ComponentKind::Label},
+                                    {"dataText", ComponentKind::DataText},
+                                    {"systemVariable", ComponentKind::SystemVariable},
+                                    {"rectangle", ComponentKind::Rectangle},
+                                    {"line", ComponentKind::Line},
+                                    {"image", ComponentKind::Image},
+                                    {"runningTotal", ComponentKind::RunningTotal},
+                                    {"subReport", ComponentKind::SubReport}});
+    if (!o.contains(QStringLiteral("kind")))
+        fail(path, QStringLiteral("falta \"kind\""));
+
+    QStringList keys = {"kind", "name", "left", "top", "width", "height", "visible"};
+    switch (c.kind) {
+    case ComponentKind::Label:
+        keys << "caption"
+             << "font"
+             << "alignment"
+             << "autoSize";
+        break;
+    case ComponentKind::DataText:
+        keys << "field"
+             << "format"
+             << "font"
+             << "alignment"
+             << "autoSize";
+        break;
+    case ComponentKind::SystemVariable:
+        keys << "variable"
+             << "font"
+             << "alignment"
+             << "autoSize";
+        break;
+    case ComponentKind::RunningTotal:
+        keys << "field"
+             << "format"
+             << "font"
+             << "alignment"
+             << "autoSize";
+        break;
+    case ComponentKind::Rectangle:
+        keys << "outline"
+             << "fill";
+        break;
+    case ComponentKind::Line:
+        keys << "orientation"
+             << "position"
+             << "weight"
+             << "fullHeight";
+        break;
+    case ComponentKind::Image:
+        keys << "center"
+             << "stretch"
+             << "keepAspect";
+        break;
+    case ComponentKind::SubReport:
+        keys << "pipeline"
+             << "keepTogether"
+             << "shiftRelativeTo"
+             << "shiftGap"
+             << "report";
+        break;
+    }
+    checkKeys(o, path, keys);
+
+    c.name = text(o, "name", path, QString(), true);
+    if (m_names.contains(c.name.toLower()))
+        fail(path, QStringLiteral("nome repetido \"%1\"").arg(c.name));
+    m_names.insert(c.name.toLower());
+    c.left = length(o, "left", path, 0);
+    c.top = length(o, "top", path, 0);
+    c.width = length(o, "width", path, 0);
+    c.height = length(o, "height", path, 0);
+    if (c.width < 0 || c.height < 0)
+        fail(path, QStringLiteral("largura e altura não podem ser negativas"));
+    c.visible = flag(o, "visible", path, true);
+
+    if (c.isText()) {
+        c.font = font(o, path);
+        c.alignment = choice<TextAlignment>(o, "alignment", path, TextAlignment::Left,
+                                            {{"left", TextAlignment::Left},
+                                             {"center", TextAlignment::Center},
+                                             {"right", TextAlignment::Right}});
+        c.autoSize = flag(o, "autoSize", path, false);
+    }
+    switch (c.kind) {
+    case ComponentKind::Label:
+        c.caption = text(o, "caption", path);
+        break;
+    case ComponentKind::DataText:
+    case ComponentKind::RunningTotal:
+        c.field = text(o, "field", path, QString(), true);
+        c.format = text(o, "format", path);
+        break;
+    case ComponentKind::SystemVariable:
+        if (!o.contains(QStringLiteral("variable")))
+            fail(path, QStringLiteral("falta \"variable\""));
+        c.variable = choice<SystemVariable>(o, "variable", path, SystemVariable::PrintDateTime,
+                                            {{"printDateTime", SystemVariable::PrintDateTime},
+                                             {"printDate", SystemVariable::PrintDate},
+                                             {"printTime", SystemVariable::PrintTime},
+                                             {"pageNumber", SystemVariable::PageNumber},
+                                             {"pageNumberDesc", SystemVariable::PageNumberDesc}});
+        break;
+    case ComponentKind::Rectangle:
+        c.outline = flag(o, "outline", path, true);
+        c.fill = color(o, "fill", path, Qt::white);
+        break;
+    case ComponentKind::Line:
+        c.orientation = choice<LineOrientation>(
+            o, "orientation", path, LineOrientation::Horizontal,
+            {{"horizontal", LineOrientation::Horizontal}, {"vertical", LineOrientation::Vertical}});
+        c.position = choice<LinePosition>(o, "position", path, LinePosition::Start,
+                                          {{"top", LinePosition::Start},
+                                           {"left", LinePosition::Start},
+                                           {"center", LinePosition::Center},
+                                           {"bottom", LinePosition::End},
+                                           {"right", LinePosition::End}});
+        c.weight = number(o, "weight", path, 0.75);
+        c.fullHeight = flag(o, "fullHeight", path, false);
+        break;
+    case ComponentKind::Image:
+        c.center = flag(o, "center", path, true);
+        c.stretch = flag(o, "stretch", path, true);
+        c.keepAspect = flag(o, "keepAspect", path, true);
+        break;
+    case ComponentKind::SubReport: {
+        if (child || bandKind != BandKind::Summary)
+            fail(path, QStringLiteral("sub-relatórios só podem estar na banda de resumo do "
+                                      "relatório principal"));
+        c.pipeline = text(o, "pipeline", path, QString(), true);
+        c.keepTogether = flag(o, "keepTogether", path, true);
+        c.shiftRelativeTo = text(o, "shiftRelativeTo", path);
+        c.shiftGap = length(o, "shiftGap", path, 0);
+        const QString p = path + QStringLiteral(".report");
+        c.child = std::make_shared<ReportLayout>(
+            readReport(object(o.value(QStringLiteral("report")), p), p, true));
+        c.child->pipeline = c.pipeline;
+        break;
+    }
+    }
+    return c;
+}
+
+Band Reader::band(const QJsonObject &o, const QString &path, bool child)
+{
+    checkKeys(o, path, {"type", "name", "height", "grows", "components"});
+    Band b;
+    if (!o.contains(QStringLiteral("type")))
+        fail(path, QStringLiteral("falta \"type\""));
+    b.kind = child ? choice<BandKind>(o, "type", path, BandKind::Detail,
+                                      {{"title", BandKind::Title},
+                                       {"detail", BandKind::Detail},
+                                       {"summary", BandKind::Summary}})
+                   : choice<BandKind>(o, "type", path, BandKind::Detail,
+                                      {{"title", BandKind::Title},
+                                       {"pageHeader", BandKind::PageHeader},
+                                       {"detail", BandKind::Detail},
+                                       {"pageFooter", BandKind::PageFooter},
+                                       {"summary", BandKind::Summary}});
+    b.name = text(o, "name", path);
+    if (!b.name.isEmpty()) {
+        if (m_names.contains(b.name.toLower()))
+            fail(path, QStringLiteral("nome repetido \"%1\"").arg(b.name));
+        m_names.insert(b.name.toLower());
+    }
+    b.height = length(o, "height", path, 0, true);
+    if (b.height < 0)
+        fail(path, QStringLiteral("a altura não pode ser negativa"));
+    b.grows = flag(o, "grows", path, false);
+    const QJsonValue comps = o.value(QStringLiteral("components"));
+    if (!comps.isUndefined() && !comps.isArray())
+        fail(path, QStringLiteral("\"components\" deve ser uma lista"));
+    const QJsonArray list = comps.toArray();
+    for (int i = 0; i < list.size(); ++i) {
+        const QString p = path + QStringLiteral(".components[%1]").arg(i);
+        b.components.push_back(component(object(list[i], p), p, b.kind, child));
+    }
+
+    QStringList subReports;
+    for (const Component &c : b.components) {
+        if (c.kind != ComponentKind::SubReport)
+            continue;
+        if (!c.shiftRelativeTo.isEmpty() &&
+            !subReports.contains(c.shiftRelativeTo, Qt::CaseInsensitive))
+            fail(path, QStringLiteral("\"%1\" é deslocado abaixo de \"%2\", que não é um "
+                                      "sub-relatório anterior da mesma banda")
+                           .arg(c.name, c.shiftRelativeTo));
+        subReports << c.name;
+    }
+    return b;
+}
+
+ReportLayout Reader::readReport(const QJsonObject &o, const QString &path, bool child)
+{
+    ReportLayout r;
+    if (child) {
+        checkKeys(o, path, {"bands", "noRows"});
+        r.noRows = NoRowsBehaviour::Nothing;
+    } else {
+        checkKeys(o, path,
+                  {"format", "documentName", "deviceType", "pipeline", "noRows", "cachePages",
+                   "page", "bands"});
+        if (o.contains(QStringLiteral("format")) &&
+            o.value(QStringLiteral("format")).toString() != QLatin1String("banded-report/1"))
+            fail(path, QStringLiteral("\"format\" deve ser \"banded-report/1\""));
+        r.documentName = text(o, "documentName", path, r.documentName);
+        r.deviceType = text(o, "deviceType", path, r.deviceType);
+        if (r.deviceType != QLatin1String("Screen") && r.deviceType != QLatin1String("Printer"))
+            fail(path, QStringLiteral("\"deviceType\" deve ser \"Screen\" ou \"Printer\""));
+        r.pipeline = text(o, "pipeline", path, QString(), true);
+        r.cachePages = flag(o, "cachePages", path, true);
+
+        const QString pp = path + QStringLiteral("page");
+        const QJsonObject page = object(o.value(QStringLiteral("page")), pp);
+        checkKeys(page, pp, {"paperName", "width", "height", "orientation", "margins"});
+        PageSetup &ps = r.page;
+        ps.paperName = text(page, "paperName", pp, ps.paperName);
+        const int w = length(page, "width", pp, 0, true);
+        const int h = length(page, "height", pp, 0, true);
+        if (w <= 0 || h <= 0)
+            fail(pp, QStringLiteral("largura e altura do papel devem ser positivas"));
+        ps.landscape = choice<bool>(page, "orientation", pp, false,
+                                    {{"portrait", false}, {"landscape", true}});
+        ps.width = ps.landscape ? std::max(w, h) : std::min(w, h);
+        ps.height = ps.landscape ? std::min(w, h) : std::max(w, h);
+        const QJsonValue m = page.value(QStringLiteral("margins"));
+        if (m.isDouble()) {
+            ps.marginLeft = ps.marginTop = ps.marginRight = ps.marginBottom =
+                length(page, "margins", pp, 0);
+        } else if (m.isObject()) {
+            const QString mp = pp + QStringLiteral(".margins");
+            const QJsonObject mo = m.toObject();
+            checkKeys(mo, mp, {"left", "top", "right", "bottom"});
+            ps.marginLeft = length(mo, "left", mp, ps.marginLeft);
+            ps.marginTop = length(mo, "top", mp, ps.marginTop);
+            ps.marginRight = length(mo, "right", mp, ps.marginRight);
+            ps.marginBottom = length(mo, "bottom", mp, ps.marginBottom);
+        } else if (!m.isUndefined()) {
+            fail(pp, QStringLiteral("\"margins\" deve ser um número ou um objeto"));
+        }
+        if (ps.marginLeft < 0 || ps.marginTop < 0 || ps.marginRight < 0 || ps.marginBottom < 0 ||
+            ps.printableWidth() <= 0 || ps.height - ps.marginTop - ps.marginBottom <= 0)
+            fail(pp, QStringLiteral("as margens não deixam área para imprimir"));
+    }
+    r.noRows = choice<NoRowsBehaviour>(
+        o, "noRows", path, r.noRows,
+        {{"blankPage", NoRowsBehaviour::BlankPage}, {"nothing", NoRowsBehaviour::Nothing}});
+
+    const QJsonValue bands = o.value(QStringLiteral("bands"));
+    if (!bands.isArray())
+        fail(path, QStringLiteral("\"bands\" deve ser uma lista"));
+    const QJsonArray list = bands.toArray();
+    int lastOrder = -1;
+    for (int i = 0; i < list.size(); ++i) {
+        const QString p = path + (path.isEmpty() ? "" : ".") + QStringLiteral("bands[%1]").arg(i);
+        Band b = band(object(list[i], p), p, child);
+        static const BandKind printOrder[] = {BandKind::Title, BandKind::PageHeader,
+                                              BandKind::Detail, BandKind::PageFooter,
+                                              BandKind::Summary};
+        const int order = int(std::find(std::begin(printOrder), std::end(printOrder), b.kind) -
+                              std::begin(printOrder));
+        if (order <= lastOrder)
+            fail(p, QStringLiteral("bandas repetidas ou fora da ordem de impressão (título, "
+                                   "cabeçalho, detalhe, rodapé, resumo)"));
+        lastOrder = order;
+        r.bands.push_back(std::move(b));
+    }
+    return r;
+}
+
+} // namespace
+
+ReportLayout LayoutReader::fromJson(const QByteArray &json)
+{
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
+    if (error.error != QJsonParseError::NoError)
+        throw ReportError(QStringLiteral("Layout de relatório inválido: JSON malformado na "
+                                         "posição %1: %2")
+                              .arg(error.offset)
+                              .arg(error.errorString()));
+    if (!doc.isObject())
+        throw ReportError(QStringLiteral("Layout de relatório inválido: esperado um objeto"));
+    Reader reader;
+    return reader.readReport(doc.object(), QString(), false);
+}
+
+ReportLayout LayoutReader::fromFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw ReportError(QStringLiteral("Não foi possível ler o layout \"%1\": %2")
+                              .arg(path, file.errorString()));
+    return fromJson(file.readAll());
+}
+
+} // namespace report

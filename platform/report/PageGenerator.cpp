@@ -1,0 +1,428 @@
+#include "PageGenerator.h"
+
+#include "FontCatalog.h"
+#include "ReportError.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace report {
+
+namespace {
+
+int pointsToMicrometres(double points)
+{
+    return int(std::lround(points * 25400.0 / 72.0));
+}
+
+// The outline of a rectangle: one screen pixel, as thin lines are drawn on
+// the layouts' design screens.
+constexpr int thinPen = 265;
+
+} // namespace
+
+PageGenerator::PageGenerator(Report &report) : m_report(report)
+{
+    m_report.fireBeforePrint();
+    m_printMoment = m_report.printDateTime().isValid() ? m_report.printDateTime()
+                                                       : QDateTime::currentDateTime();
+    const ReportLayout &layout = m_report.layout();
+    m_contexts.push_back(makeContext(layout, layout.pipeline, 0));
+}
+
+PageGenerator::Context PageGenerator::makeContext(const ReportLayout &layout,
+                                                  const QString &pipeline, int left)
+{
+    Context ctx;
+    ctx.layout = &layout;
+    ctx.pipelineName = pipeline;
+    ctx.left = left;
+    ctx.source = m_report.pipeline(pipeline);
+    if (!ctx.source)
+        throw ReportError(
+            QStringLiteral("O pipeline \"%1\" não está ligado a nenhum conjunto de dados.")
+                .arg(pipeline));
+    ctx.rows = ctx.source->rowCount();
+    for (const Band &band : layout.bands) {
+        for (const Component &c : band.components) {
+            if (c.kind != ComponentKind::DataText && c.kind != ComponentKind::RunningTotal)
+                continue;
+            const int index = ctx.source->fieldIndex(c.field);
+            if (index < 0)
+                throw ReportError(
+                    QStringLiteral("O campo \"%1\" de \"%2\" não existe no pipeline \"%3\".")
+                        .arg(c.field, c.name, pipeline));
+            ctx.fields.insert(&c, index);
+            if (c.kind == ComponentKind::RunningTotal) {
+                ctx.totals.emplace_back(&c, index);
+                m_totals.insert(&c, 0.0);
+            }
+        }
+    }
+    return ctx;
+}
+
+int PageGenerator::staticHeight(const Band &band) const
+{
+    bool hasSubReports = false;
+    int bottom = 0;
+    for (const Component &c : band.components) {
+        if (c.kind == ComponentKind::SubReport)
+            hasSubReports = true;
+        else
+            bottom = std::max(bottom, c.bottom());
+    }
+    return hasSubReports ? std::min(bottom, band.height) : band.height;
+}
+
+bool PageGenerator::fetchMainItems()
+{
+    const Context &main = m_contexts[0];
+    const ReportLayout &layout = *main.layout;
+    switch (m_phase) {
+    case Phase::Start:
+        m_phase = Phase::Details;
+        if (const Band *title = layout.band(BandKind::Title))
+            m_queue.push_back({Item::PlaceBand, title, 0, 0, title->height});
+        return true;
+    case Phase::Details:
+        if (m_nextRow < main.rows) {
+            const Band *detail = layout.band(BandKind::Detail);
+            const int row = m_nextRow++;
+            if (detail)
+                m_queue.push_back({Item::PlaceBand, detail, 0, row, detail->height});
+            else
+                for (const auto &[c, field] : main.totals)
+                    m_totals[c] += main.source->value(row, field).toDouble();
+            return true;
+        }
+        m_phase = Phase::Summary;
+        return true;
+    case Phase::Summary:
+        m_phase = Phase::Done;
+        if (const Band *summary = layout.band(BandKind::Summary)) {
+            Item band{Item::PlaceBand, summary, 0, main.rows - 1, staticHeight(*summary)};
+            m_queue.push_back(band);
+            for (const Component &c : summary->components) {
+                if (c.kind == ComponentKind::SubReport) {
+                    Item sub{Item::SubReport, summary, -1, -1, 0};
+                    sub.subReport = &c;
+                    m_queue.push_back(sub);
+                }
+            }
+            m_queue.push_back({Item::SummaryEnd, summary, 0, -1, 0});
+        }
+        return true;
+    case Phase::Done:
+        return false;
+    }
+    return false;
+}
+
+std::vector<PageGenerator::Item> PageGenerator::subReportItems(int context) const
+{
+    const Context &ctx = m_contexts[context];
+    std::vector<Item> items;
+    if (ctx.rows == 0 && ctx.layout->noRows == NoRowsBehaviour::Nothing)
+        return items;
+    const int last = std::max(0, ctx.rows - 1);
+    if (const Band *title = ctx.layout->band(BandKind::Title))
+        items.push_back({Item::PlaceBand, title, context, 0, title->height});
+    if (const Band *detail = ctx.layout->band(BandKind::Detail))
+        for (int row = 0; row < ctx.rows; ++row)
+            items.push_back({Item::PlaceBand, detail, context, row, detail->height});
+    if (const Band *summary = ctx.layout->band(BandKind::Summary))
+        items.push_back({Item::PlaceBand, summary, context, last, summary->height});
+    return items;
+}
+
+void PageGenerator::startPage()
+{
+    const ReportLayout &layout = m_report.layout();
+    m_page = Page();
+    m_page.number = ++m_pageNumber;
+    m_page.width = layout.page.width;
+    m_page.height = layout.page.height;
+    m_y = layout.page.marginTop;
+    m_placedOnPage = false;
+    m_lastRowOnPage = -1;
+    const Band *footer = layout.band(BandKind::PageFooter);
+    m_bodyBottom = layout.page.height - layout.page.marginBottom - (footer ? footer->height : 0);
+    if (const Band *header = layout.band(BandKind::PageHeader)) {
+        const int row = std::min(m_nextRow, m_contexts[0].rows - 1);
+        placeBand(*header, 0, row, m_y, header->height, false);
+        m_y += header->height;
+    }
+    m_bodyTop = m_y;
+}
+
+void PageGenerator::finishPage()
+{
+    const ReportLayout &layout = m_report.layout();
+    if (const Band *footer = layout.band(BandKind::PageFooter)) {
+        const int row =
+            m_lastRowOnPage >= 0 ? m_lastRowOnPage : std::min(m_nextRow, m_contexts[0].rows) - 1;
+        placeBand(*footer, 0, std::max(row, 0), m_bodyBottom, footer->height, false);
+    }
+}
+
+Page PageGenerator::nextPage()
+{
+    if (m_done)
+        return Page();
+    const ReportLayout &layout = m_report.layout();
+    if (m_pageNumber == 0 && m_contexts[0].rows == 0 &&
+        layout.noRows == NoRowsBehaviour::BlankPage) {
+        m_done = true;
+        Page blank;
+        blank.number = ++m_pageNumber;
+        blank.width = layout.page.width;
+        blank.height = layout.page.height;
+        return blank;
+    }
+
+    startPage();
+    const int freshBody = m_bodyBottom - m_bodyTop;
+    for (;;) {
+        if (m_queue.empty()) {
+            if (!fetchMainItems()) {
+                finishPage();
+                m_done = true;
+                return std::move(m_page);
+            }
+            continue;
+        }
+        Item item = m_queue.front();
+        switch (item.type) {
+        case Item::PlaceBand: {
+            if (m_y + item.height > m_bodyBottom && m_placedOnPage) {
+                finishPage();
+                return std::move(m_page);
+            }
+            m_queue.pop_front();
+            const Context &ctx = m_contexts[item.context];
+            const bool mainSummary = item.context == 0 && item.band->kind == BandKind::Summary;
+            if (mainSummary)
+                m_summaryStart = {m_pageNumber, m_y};
+            placeBand(*item.band, item.context, item.row, m_y, item.height, mainSummary);
+            if (item.band->kind == BandKind::Detail) {
+                for (const auto &[c, field] : ctx.totals)
+                    m_totals[c] += ctx.source->value(item.row, field).toDouble();
+                if (item.context == 0)
+                    m_lastRowOnPage = item.row;
+            }
+            m_y += item.height;
+            m_placedOnPage = true;
+            break;
+        }
+        case Item::SubReport: {
+            const Component &sub = *item.subReport;
+            int top = m_y;
+            if (item.movedToNewPage) {
+                top = m_bodyTop;
+            } else if (!sub.shiftRelativeTo.isEmpty()) {
+                const Mark end = m_subReportEnds.value(sub.shiftRelativeTo.toLower());
+                top = (end.page == m_pageNumber ? end.y : m_y) + sub.shiftGap;
+            } else if (m_summaryStart.page == m_pageNumber) {
+                top = m_summaryStart.y + sub.top;
+            }
+            // The child's rows are counted only now: the summary's before-print
+            // handler may just have refilled them.
+            if (item.context < 0) {
+                m_contexts.push_back(makeContext(*sub.child, sub.pipeline, sub.left));
+                item.context = m_queue.front().context = int(m_contexts.size()) - 1;
+            }
+            std::vector<Item> items = subReportItems(item.context);
+            int total = 0;
+            for (const Item &i : items)
+                total += i.height;
+            if (sub.keepTogether && top + total > m_bodyBottom && total <= freshBody &&
+                m_placedOnPage && !item.movedToNewPage) {
+                m_queue.front().movedToNewPage = true;
+                finishPage();
+                return std::move(m_page);
+            }
+            m_queue.pop_front();
+            Item end{Item::SubReportEnd, nullptr, item.context, -1, 0};
+            end.subReport = &sub;
+            m_queue.push_front(end);
+            m_queue.insert(m_queue.begin(), items.begin(), items.end());
+            m_y = top;
+            break;
+        }
+        case Item::SubReportEnd:
+            m_queue.pop_front();
+            m_subReportEnds.insert(item.subReport->name.toLower(), {m_pageNumber, m_y});
+            break;
+        case Item::SummaryEnd:
+            m_queue.pop_front();
+            if (m_summaryStart.page == m_pageNumber)
+                m_y = std::max(m_y, m_summaryStart.y + item.band->height);
+            break;
+        }
+    }
+}
+
+void PageGenerator::placeBand(const Band &band, int context, int row, int top, int height,
+                              bool skipSubReports)
+{
+    m_report.fireBandBeforePrint(band);
+    const Context &ctx = m_contexts[context];
+    const int left = m_report.layout().page.marginLeft + ctx.left;
+    for (const Component &c : band.components) {
+        if (skipSubReports && c.kind == ComponentKind::SubReport)
+            continue;
+        if (!m_report.state(c).visible)
+            continue;
+        placeComponent(c, ctx, row, left, top, height);
+    }
+}
+
+QString PageGenerator::componentText(const Component &c, const Context &ctx, int row) const
+{
+    ValueFormatter &formatter = m_report.formatter();
+    switch (c.kind) {
+    case ComponentKind::Label:
+        return c.caption;
+    case ComponentKind::DataText:
+        if (row < 0 || row >= ctx.rows)
+            return QString();
+        return formatter.format(ctx.source->value(row, ctx.fields.value(&c)), c.format);
+    case ComponentKind::RunningTotal:
+        return formatter.formatNumber(m_totals.value(&c), c.format);
+    case ComponentKind::SystemVariable:
+        switch (c.variable) {
+        case SystemVariable::PrintDateTime:
+            return formatter.dateTimeText(m_printMoment);
+        case SystemVariable::PrintDate:
+            return formatter.formatDateTime(m_printMoment, formatter.shortDatePattern());
+        case SystemVariable::PrintTime:
+            return formatter.formatDateTime(m_printMoment, formatter.longTimePattern());
+        case SystemVariable::PageNumber:
+            return QString::number(m_pageNumber);
+        case SystemVariable::PageNumberDesc:
+            return QStringLiteral("Page %1").arg(m_pageNumber);
+        }
+        break;
+    default:
+        break;
+    }
+    return QString();
+}
+
+void PageGenerator::placeText(const Component &c, const QString &text, int bandLeft, int bandTop)
+{
+    const FontFace &face = FontCatalog::instance().face(c.font);
+    const int textWidth = face.width(text, c.font.pointSize);
+    int boxLeft = bandLeft + c.left;
+    int boxWidth = c.width;
+    if (c.autoSize) {
+        // A right-aligned text that sizes itself keeps its right edge, so a
+        // number column stays aligned whatever its width.
+        if (c.alignment == TextAlignment::Right)
+            boxLeft += c.width - textWidth;
+        else if (c.alignment == TextAlignment::Center)
+            boxLeft += (c.width - textWidth) / 2;
+        boxWidth = textWidth;
+    }
+    if (text.isEmpty())
+        return;
+    TextRun run;
+    run.clip = QRect(boxLeft, bandTop + c.top, boxWidth, c.height);
+    switch (c.alignment) {
+    case TextAlignment::Left:
+        run.x = boxLeft;
+        break;
+    case TextAlignment::Center:
+        run.x = boxLeft + (boxWidth - textWidth) / 2;
+        break;
+    case TextAlignment::Right:
+        run.x = boxLeft + boxWidth - textWidth;
+        break;
+    }
+    run.baseline = bandTop + c.top + face.ascent(c.font.pointSize);
+    run.font = c.font;
+    run.text = text;
+    m_page.items.emplace_back(std::move(run));
+}
+
+void PageGenerator::placeComponent(const Component &c, const Context &ctx, int row, int bandLeft,
+                                   int bandTop, int bandHeight)
+{
+    const QRect box(bandLeft + c.left, bandTop + c.top, c.width, c.height);
+    switch (c.kind) {
+    case ComponentKind::Label:
+    case ComponentKind::DataText:
+    case ComponentKind::RunningTotal:
+    case ComponentKind::SystemVariable:
+        placeText(c, componentText(c, ctx, row), bandLeft, bandTop);
+        break;
+    case ComponentKind::Rectangle: {
+        RectShape r;
+        r.rect = box;
+        r.penWidth = c.outline ? thinPen : 0;
+        r.fill = c.fill;
+        if (r.penWidth > 0 || r.fill.isValid())
+            m_page.items.emplace_back(r);
+        break;
+    }
+    case ComponentKind::Line: {
+        LineShape l;
+        l.width = pointsToMicrometres(c.weight);
+        const int half = l.width / 2;
+        int top = box.top();
+        int height = c.height;
+        if (c.fullHeight) {
+            top = bandTop;
+            height = bandHeight;
+        }
+        if (c.orientation == LineOrientation::Vertical) {
+            int x = box.left() + half;
+            if (c.position == LinePosition::Center)
+                x = box.left() + c.width / 2;
+            else if (c.position == LinePosition::End)
+                x = box.left() + c.width - half;
+            l.from = QPoint(x, top);
+            l.to = QPoint(x, top + height);
+        } else {
+            int y = top + half;
+            if (c.position == LinePosition::Center)
+                y = top + height / 2;
+            else if (c.position == LinePosition::End)
+                y = top + height - half;
+            l.from = QPoint(box.left(), y);
+            l.to = QPoint(box.left() + c.width, y);
+        }
+        m_page.items.emplace_back(l);
+        break;
+    }
+    case ComponentKind::Image: {
+        const QImage &picture = m_report.state(c).picture;
+        if (picture.isNull())
+            break;
+        QSizeF size;
+        if (c.stretch) {
+            size = QSizeF(c.width, c.height);
+            if (c.keepAspect)
+                size = QSizeF(picture.size()).scaled(size, Qt::KeepAspectRatio);
+        } else {
+            const double dpmX = picture.dotsPerMeterX() > 0 ? picture.dotsPerMeterX() : 3780;
+            const double dpmY = picture.dotsPerMeterY() > 0 ? picture.dotsPerMeterY() : 3780;
+            size = QSizeF(picture.width() / dpmX * 1e6, picture.height() / dpmY * 1e6);
+        }
+        QPointF origin = box.topLeft();
+        if (c.center)
+            origin += QPointF((c.width - size.width()) / 2, (c.height - size.height()) / 2);
+        ImageShape image;
+        image.target = QRectF(origin, size).toRect();
+        image.clip = box;
+        image.image = picture;
+        m_page.items.emplace_back(std::move(image));
+        break;
+    }
+    case ComponentKind::SubReport:
+        break;
+    }
+}
+
+} // namespace report

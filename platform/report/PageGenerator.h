@@ -1,0 +1,105 @@
+#pragma once
+
+#include "Page.h"
+#include "Report.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <deque>
+#include <memory>
+#include <vector>
+
+namespace report {
+
+// Lays a report out page by page: each call of nextPage() produces one more
+// page, so a device that needs only the first page pays only for it. One
+// generator is one run of the report: its before-print event fires when the
+// generator is made, band events fire as their bands are placed, and running
+// totals start from zero.
+class PageGenerator
+{
+public:
+    // Fires the report's before-print event and checks the main pipeline and
+    // its fields; ReportError when something is missing.
+    explicit PageGenerator(Report &report);
+
+    bool atEnd() const { return m_done; }
+    Page nextPage();
+
+private:
+    struct Context
+    {
+        const ReportLayout *layout = nullptr;
+        std::shared_ptr<const PipelineSource> source;
+        QString pipelineName;
+        int rows = 0;
+        int left = 0; // offset of the sub-report inside the printable area
+        QHash<const Component *, int> fields;
+        std::vector<std::pair<const Component *, int>> totals;
+    };
+
+    struct Item
+    {
+        enum Type
+        {
+            PlaceBand,
+            SubReport,
+            SubReportEnd,
+            SummaryEnd
+        } type = PlaceBand;
+        const Band *band = nullptr;
+        int context = 0;
+        int row = -1;
+        int height = 0;
+        const Component *subReport = nullptr;
+        bool movedToNewPage = false;
+    };
+
+    struct Mark
+    {
+        int page = -1;
+        int y = 0;
+    };
+
+    Context makeContext(const ReportLayout &layout, const QString &pipeline, int left);
+    bool fetchMainItems();
+    std::vector<Item> subReportItems(int context) const;
+    int staticHeight(const Band &band) const;
+
+    void startPage();
+    void finishPage();
+    void placeBand(const Band &band, int context, int row, int top, int height,
+                   bool skipSubReports);
+    void placeComponent(const Component &c, const Context &ctx, int row, int bandLeft, int bandTop,
+                        int bandHeight);
+    void placeText(const Component &c, const QString &text, int bandLeft, int bandTop);
+    QString componentText(const Component &c, const Context &ctx, int row) const;
+
+    Report &m_report;
+    QDateTime m_printMoment;
+    std::vector<Context> m_contexts;
+    std::deque<Item> m_queue;
+    QHash<const Component *, double> m_totals;
+    QHash<QString, Mark> m_subReportEnds;
+
+    enum class Phase
+    {
+        Start,
+        Details,
+        Summary,
+        Done
+    } m_phase = Phase::Start;
+    int m_nextRow = 0;
+    int m_lastRowOnPage = -1;
+    bool m_done = false;
+
+    Page m_page;
+    int m_pageNumber = 0;
+    int m_y = 0;
+    int m_bodyTop = 0;
+    int m_bodyBottom = 0;
+    bool m_placedOnPage = false;
+    Mark m_summaryStart;
+};
+
+} // namespace report

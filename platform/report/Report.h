@@ -1,0 +1,78 @@
+#pragma once
+
+#include "Layout.h"
+#include "PipelineSource.h"
+#include "ValueFormatter.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QImage>
+#include <QString>
+#include <functional>
+#include <memory>
+
+namespace report {
+
+// What a report's code may change on a component while the report runs.
+struct ComponentState
+{
+    bool visible = true;
+    QImage picture;
+    int tag = 0;
+};
+
+// A layout at run time: its pipelines, the live state of its components, its
+// event handlers and its output device. Generation (PageGenerator) reads it;
+// every generation starts from the report's before-print event again.
+class Report
+{
+public:
+    Report();
+    explicit Report(ReportLayout layout);
+
+    void setLayout(ReportLayout layout);
+    const ReportLayout &layout() const { return m_layout; }
+
+    // Names are compared without regard to case. Binding again replaces the
+    // source, also from a before-print handler while the report generates.
+    void setPipeline(const QString &name, std::shared_ptr<const PipelineSource> source);
+    std::shared_ptr<const PipelineSource> pipeline(const QString &name) const;
+
+    // ReportError for a name the layout does not have.
+    ComponentState &component(const QString &name);
+    bool hasComponent(const QString &name) const;
+
+    void setBeforePrint(std::function<void()> handler) { m_beforePrint = std::move(handler); }
+    // ReportError for a band name the layout does not have.
+    void setBandBeforePrint(const QString &bandName, std::function<void()> handler);
+
+    // "Screen" or "Printer"; anything else is a ReportError.
+    void setDeviceType(const QString &device);
+    QString deviceType() const { return m_deviceType; }
+
+    // The moment written by the print date and time variables; by default the
+    // moment each generation starts.
+    void setPrintDateTime(const QDateTime &moment) { m_printDateTime = moment; }
+    QDateTime printDateTime() const { return m_printDateTime; }
+
+    ValueFormatter &formatter() { return m_formatter; }
+
+    // For the generator.
+    void fireBeforePrint();
+    void fireBandBeforePrint(const Band &band);
+    const ComponentState &state(const Component &component) const;
+
+private:
+    void resetStates();
+
+    ReportLayout m_layout;
+    QHash<QString, std::shared_ptr<const PipelineSource>> m_pipelines;
+    QHash<QString, ComponentState> m_states;
+    QHash<QString, std::function<void()>> m_bandHandlers;
+    std::function<void()> m_beforePrint;
+    QString m_deviceType;
+    QDateTime m_printDateTime;
+    ValueFormatter m_formatter;
+};
+
+} // namespace report

@@ -1,0 +1,300 @@
+#include "ValueFormatter.h"
+
+#include <cmath>
+
+namespace report {
+
+namespace {
+
+QChar firstSeparator(const QString &qtFormat, QChar fallback)
+{
+    for (QChar c : qtFormat) {
+        if (!c.isLetter() && c != QLatin1Char(' ') && c != QLatin1Char('\''))
+            return c;
+    }
+    return fallback;
+}
+
+// Qt's date and time formats to the layouts' own language: months stay "m"
+// in dates, minutes become "n", the time-zone letter is dropped.
+QString dateFromQt(const QString &qt)
+{
+    QString out;
+    for (QChar c : qt)
+        out += (c == QLatin1Char('M')) ? QLatin1Char('m') : c.toLower();
+    return out;
+}
+
+QString timeFromQt(const QString &qt)
+{
+    QString out;
+    for (QChar c : qt) {
+        if (c == QLatin1Char('t'))
+            continue;
+        if (c == QLatin1Char('m'))
+            out += QLatin1Char('n');
+        else if (c == QLatin1Char('H'))
+            out += QLatin1Char('h');
+        else
+            out += c;
+    }
+    return out.trimmed();
+}
+
+QStringList splitSections(const QString &format)
+{
+    QStringList sections;
+    QString current;
+    QChar quote;
+    for (QChar c : format) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            quote = c;
+        } else if (c == QLatin1Char(';')) {
+            sections << current;
+            current.clear();
+            continue;
+        }
+        current += c;
+    }
+    sections << current;
+    return sections;
+}
+
+QString unquote(const QString &literal)
+{
+    QString out;
+    QChar quote;
+    for (QChar c : literal) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            else
+                out += c;
+        } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            quote = c;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+ValueFormatter::ValueFormatter(const QLocale &locale)
+    : m_locale(locale), m_shortDate(dateFromQt(locale.dateFormat(QLocale::ShortFormat))),
+      m_longTime(timeFromQt(locale.timeFormat(QLocale::LongFormat))),
+      m_dateSeparator(firstSeparator(locale.dateFormat(QLocale::ShortFormat), '/')),
+      m_timeSeparator(firstSeparator(locale.timeFormat(QLocale::ShortFormat), ':'))
+{
+    // Four-digit years: a report is read for years.
+    if (!m_shortDate.contains(QLatin1String("yyyy")))
+        m_shortDate.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+}
+
+QString ValueFormatter::format(const QVariant &value, const QString &format) const
+{
+    if (!value.isValid() || value.isNull())
+        return QString();
+    switch (value.typeId()) {
+    case QMetaType::QDate:
+        return formatDateTime(value.toDate().startOfDay(), format);
+    case QMetaType::QDateTime:
+        return formatDateTime(value.toDateTime(), format);
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+        if (format.isEmpty())
+            return QString::number(value.toLongLong());
+        return formatNumber(value.toDouble(), format);
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return formatNumber(value.toDouble(), format);
+    default:
+        return value.toString();
+    }
+}
+
+QString ValueFormatter::plainNumber(double value) const
+{
+    QString text = QString::number(value, 'g', 15);
+    text.replace(QLatin1Char('.'), m_locale.decimalPoint());
+    return text;
+}
+
+QString ValueFormatter::formatNumber(double value, const QString &format) const
+{
+    if (format.isEmpty() || !std::isfinite(value))
+        return plainNumber(value);
+
+    const QStringList sections = splitSections(format);
+    QString section = sections[0];
+    bool writeMinus = value < 0;
+    if (value < 0 && sections.size() > 1 && !sections[1].isEmpty()) {
+        section = sections[1];
+        writeMinus = false;
+    }
+
+    // Literal text before the first and after the last digit placeholder.
+    int first = -1, last = -1;
+    QChar quote;
+    for (int i = 0; i < section.size(); ++i) {
+        const QChar c = section[i];
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            continue;
+        }
+        if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            quote = c;
+        } else if (c == QLatin1Char('0') || c == QLatin1Char('#')) {
+            if (first < 0)
+                first = i;
+            last = i;
+        }
+    }
+    if (first < 0)
+        return unquote(section);
+    const QString body = section.mid(first, last - first + 1);
+    const int point = int(body.indexOf(QLatin1Char('.')));
+    const QString intPart = point < 0 ? body : body.left(point);
+    const QString fracPart = point < 0 ? QString() : body.mid(point + 1);
+    const bool thousands = intPart.contains(QLatin1Char(','));
+    const int minInt = int(intPart.count(QLatin1Char('0')));
+    const int maxDec = int(fracPart.count(QLatin1Char('0')) + fracPart.count(QLatin1Char('#')));
+    const int minDec = int(fracPart.count(QLatin1Char('0')));
+
+    // Halves round away from zero, as a bookkeeper expects.
+    const double scale = std::pow(10.0, maxDec);
+    const double magnitude = std::abs(value);
+    double rounded = std::floor(magnitude * scale + 0.5 + 1e-9 * magnitude * scale) / scale;
+    QString digits = QString::number(rounded, 'f', maxDec);
+    QString whole = digits, fraction;
+    if (maxDec > 0) {
+        whole = digits.left(digits.size() - maxDec - 1);
+        fraction = digits.right(maxDec);
+        while (fraction.size() > minDec && fraction.endsWith(QLatin1Char('0')))
+            fraction.chop(1);
+    }
+    if (whole == QLatin1String("0") && minInt == 0)
+        whole.clear();
+    while (whole.size() < minInt)
+        whole.prepend(QLatin1Char('0'));
+    if (thousands) {
+        for (int i = int(whole.size()) - 3; i > 0; i -= 3)
+            whole.insert(i, m_locale.groupSeparator());
+    }
+    const bool isZero = rounded == 0;
+    if (isZero && sections.size() > 2 && !sections[2].isEmpty() && value >= 0)
+        return formatNumber(0, sections[2] + QStringLiteral(";"));
+
+    QString out = unquote(section.left(first));
+    if (writeMinus && !isZero)
+        out += m_locale.negativeSign();
+    out += whole;
+    if (!fraction.isEmpty())
+        out += m_locale.decimalPoint() + fraction;
+    out += unquote(section.mid(last + 1));
+    return out;
+}
+
+QString ValueFormatter::formatDateTime(const QDateTime &value, const QString &format) const
+{
+    if (format.isEmpty())
+        return dateTimeText(value);
+    const QDate d = value.date();
+    const QTime t = value.time();
+    QString out;
+    bool afterHour = false;
+    int i = 0;
+    auto run = [&](QChar c) {
+        int n = 0;
+        while (i + n < format.size() && format[i + n].toLower() == c)
+            ++n;
+        return n;
+    };
+    while (i < format.size()) {
+        const QChar c = format[i].toLower();
+        if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            const int end = int(format.indexOf(format[i], i + 1));
+            out += format.mid(i + 1, end < 0 ? -1 : end - i - 1);
+            i = end < 0 ? int(format.size()) : end + 1;
+            continue;
+        }
+        int n = 1;
+        if (c == QLatin1Char('d')) {
+            n = run(c);
+            if (n == 1)
+                out += QString::number(d.day());
+            else if (n == 2)
+                out += QStringLiteral("%1").arg(d.day(), 2, 10, QLatin1Char('0'));
+            else if (n == 3)
+                out += m_locale.dayName(d.dayOfWeek(), QLocale::ShortFormat);
+            else
+                out += m_locale.dayName(d.dayOfWeek(), QLocale::LongFormat);
+        } else if (c == QLatin1Char('m')) {
+            n = run(c);
+            if (afterHour && n <= 2)
+                out += n == 1 ? QString::number(t.minute())
+                              : QStringLiteral("%1").arg(t.minute(), 2, 10, QLatin1Char('0'));
+            else if (n == 1)
+                out += QString::number(d.month());
+            else if (n == 2)
+                out += QStringLiteral("%1").arg(d.month(), 2, 10, QLatin1Char('0'));
+            else if (n == 3)
+                out += m_locale.monthName(d.month(), QLocale::ShortFormat);
+            else
+                out += m_locale.monthName(d.month(), QLocale::LongFormat);
+            afterHour = false;
+        } else if (c == QLatin1Char('y')) {
+            n = run(c);
+            out += n <= 2 ? QStringLiteral("%1").arg(d.year() % 100, 2, 10, QLatin1Char('0'))
+                          : QString::number(d.year());
+        } else if (c == QLatin1Char('h')) {
+            n = run(c);
+            out += n == 1 ? QString::number(t.hour())
+                          : QStringLiteral("%1").arg(t.hour(), 2, 10, QLatin1Char('0'));
+            afterHour = true;
+            i += n;
+            continue;
+        } else if (c == QLatin1Char('n')) {
+            n = run(c);
+            out += n == 1 ? QString::number(t.minute())
+                          : QStringLiteral("%1").arg(t.minute(), 2, 10, QLatin1Char('0'));
+        } else if (c == QLatin1Char('s')) {
+            n = run(c);
+            out += n == 1 ? QString::number(t.second())
+                          : QStringLiteral("%1").arg(t.second(), 2, 10, QLatin1Char('0'));
+        } else if (c == QLatin1Char('z')) {
+            n = run(c);
+            out += n == 1 ? QString::number(t.msec())
+                          : QStringLiteral("%1").arg(t.msec(), 3, 10, QLatin1Char('0'));
+        } else if (c == QLatin1Char('/')) {
+            out += m_dateSeparator;
+        } else if (c == QLatin1Char(':')) {
+            out += m_timeSeparator;
+        } else {
+            out += format[i];
+        }
+        i += n;
+    }
+    return out;
+}
+
+QString ValueFormatter::dateTimeText(const QDateTime &value) const
+{
+    const QString date = formatDateTime(value, m_shortDate);
+    if (value.time() == QTime(0, 0))
+        return date;
+    return date + QLatin1Char(' ') + formatDateTime(value, m_longTime);
+}
+
+} // namespace report

@@ -1,0 +1,50 @@
+#include "platform/ui/Feedback.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QtGlobal>
+
+namespace ui {
+
+namespace {
+FeedbackObserver *g_observer = nullptr;
+
+// Without a QApplication a message box or a beep would crash; the message
+// must still reach someone.
+bool haveWidgetApplication()
+{
+    return qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr;
+}
+} // namespace
+
+FeedbackObserver *setObserver(FeedbackObserver *observer)
+{
+    FeedbackObserver *previous = g_observer;
+    g_observer = observer;
+    return previous;
+}
+
+void beep()
+{
+    if (g_observer) {
+        g_observer->beeped();
+        return;
+    }
+    if (haveWidgetApplication())
+        QApplication::beep();
+}
+
+void showError(QWidget *parent, const QString &message)
+{
+    if (g_observer) {
+        g_observer->errorShown(parent, message);
+        return;
+    }
+    if (!haveWidgetApplication()) {
+        qCritical("%s", qUtf8Printable(message));
+        return;
+    }
+    QMessageBox::critical(parent, QApplication::applicationDisplayName(), message);
+}
+
+} // namespace ui

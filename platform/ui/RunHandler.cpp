@@ -1,0 +1,29 @@
+#include "platform/ui/RunHandler.h"
+
+#include "platform/ui/Feedback.h"
+#include "platform/ui/SilentAbort.h"
+
+#include <QCoreApplication>
+#include <QString>
+#include <exception>
+
+namespace ui {
+
+bool runHandler(QWidget *widget, const std::function<void()> &handler)
+{
+    if (!handler)
+        return true;
+    try {
+        handler();
+        return true;
+    } catch (const SilentAbort &) {
+    } catch (const std::exception &e) {
+        showError(widget, QString::fromUtf8(e.what()));
+    } catch (...) {
+        showError(widget,
+                  QCoreApplication::translate("ui", "Erro desconhecido ao executar o comando."));
+    }
+    return false;
+}
+
+} // namespace ui

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <functional>
+
+class QWidget;
+
+namespace ui {
+
+// Runs an event handler as the event loop would: a SilentAbort ends it
+// quietly, any other error goes to the standard error box with its own text.
+// Nothing escapes, because an exception must never unwind through Qt's event
+// dispatch. Returns true when the handler ran to its end.
+bool runHandler(QWidget *widget, const std::function<void()> &handler);
+
+} // namespace ui

@@ -1,0 +1,117 @@
+#include "platform/ui/Feedback.h"
+#include "platform/ui/FeedbackRecorder.h"
+#include "platform/ui/RunHandler.h"
+#include "platform/ui/SilentAbort.h"
+#include "platform/ui/WaitCursor.h"
+
+#include <QApplication>
+#include <QLocale>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+#include <stdexcept>
+
+class TstUiGlue : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); }
+
+    void runHandlerEndsAsTheEventLoopWould_data();
+    void runHandlerEndsAsTheEventLoopWould();
+    void recorderRestoresThePreviousObserver();
+    void withoutObserverTheErrorIsACriticalBox();
+    void waitCursorLastsForItsScopeAlsoOnError();
+};
+
+void TstUiGlue::runHandlerEndsAsTheEventLoopWould_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("completed");
+    QTest::addColumn<QStringList>("errors");
+
+    QTest::newRow("a handler that ends normally shows nothing") << 0 << true << QStringList();
+    QTest::newRow("a silent abort ends it without a message") << 1 << false << QStringList();
+    QTest::newRow("an error shows its own text, accents intact")
+        << 2 << false << QStringList{QStringLiteral("Tipo de dado inválido!")};
+    QTest::newRow("an error of unknown type still reaches the box")
+        << 3 << false << QStringList{QStringLiteral("Erro desconhecido ao executar o comando.")};
+}
+
+void TstUiGlue::runHandlerEndsAsTheEventLoopWould()
+{
+    QFETCH(int, kind);
+    QFETCH(bool, completed);
+    QFETCH(QStringList, errors);
+
+    ui::FeedbackRecorder recorder;
+    QWidget window;
+    const bool ran = ui::runHandler(&window, [kind] {
+        switch (kind) {
+        case 1:
+            throw ui::SilentAbort();
+        case 2:
+            throw std::runtime_error("Tipo de dado inválido!");
+        case 3:
+            throw 42;
+        default:
+            break;
+        }
+    });
+    QCOMPARE(ran, completed);
+    QCOMPARE(recorder.errors, errors);
+    QCOMPARE(recorder.beeps, 0);
+}
+
+void TstUiGlue::recorderRestoresThePreviousObserver()
+{
+    ui::FeedbackRecorder outer;
+    {
+        ui::FeedbackRecorder inner;
+        ui::beep();
+        ui::showError(nullptr, QStringLiteral("dentro"));
+        QCOMPARE(inner.beeps, 1);
+        QCOMPARE(inner.errors, QStringList{QStringLiteral("dentro")});
+    }
+    ui::beep();
+    ui::showError(nullptr, QStringLiteral("fora"));
+    QCOMPARE(outer.beeps, 1);
+    QCOMPARE(outer.errors, QStringList{QStringLiteral("fora")});
+}
+
+void TstUiGlue::withoutObserverTheErrorIsACriticalBox()
+{
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QTimer::singleShot(0, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            text = box->text();
+            icon = box->icon();
+            box->accept();
+        }
+    });
+    ui::showError(nullptr, QStringLiteral("Falha na consulta."));
+    QCOMPARE(text, QStringLiteral("Falha na consulta."));
+    QCOMPARE(icon, QMessageBox::Critical);
+}
+
+void TstUiGlue::waitCursorLastsForItsScopeAlsoOnError()
+{
+    QVERIFY(!QGuiApplication::overrideCursor());
+    try {
+        ui::WaitCursor outer;
+        {
+            ui::WaitCursor inner;
+            QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        }
+        QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        throw std::runtime_error("falhou");
+    } catch (const std::runtime_error &) {
+    }
+    QVERIFY(!QGuiApplication::overrideCursor());
+}
+
+QTEST_MAIN(TstUiGlue)
+#include "tst_UiGlue.moc"

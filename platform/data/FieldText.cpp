@@ -1,0 +1,110 @@
+#include "FieldText.h"
+#include "Decimal.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <cmath>
+
+namespace data {
+
+namespace {
+
+QString &dateFormat()
+{
+    static QString format = QStringLiteral("dd/MM/yyyy");
+    return format;
+}
+
+QString &timeFormat()
+{
+    static QString format = QStringLiteral("HH:mm:ss");
+    return format;
+}
+
+QLocale numberLocale()
+{
+    QLocale locale;
+    locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+    return locale;
+}
+
+QString doubleText(double d, const QLocale &locale)
+{
+    // Plain digits across the range an operator reads; the exponent form
+    // only where plain digits would mislead (1e20, 1e-9).
+    const double magnitude = std::fabs(d);
+    if (d == 0 || (magnitude >= 1e-5 && magnitude < 1e15))
+        return locale.toString(d, 'f', QLocale::FloatingPointShortest);
+    return locale.toString(d, 'g', QLocale::FloatingPointShortest);
+}
+
+QString decimalText(const Decimal &d, const QLocale &locale)
+{
+    QString text = d.normalized().toString();
+    text.replace(QLatin1Char('.'), locale.decimalPoint());
+    if (text.startsWith(QLatin1Char('-')))
+        text.replace(0, 1, locale.negativeSign());
+    return text;
+}
+
+} // namespace
+
+void setShortDateFormat(const QString &format)
+{
+    dateFormat() = format;
+}
+
+QString shortDateFormat()
+{
+    return dateFormat();
+}
+
+void setLongTimeFormat(const QString &format)
+{
+    timeFormat() = format;
+}
+
+QString longTimeFormat()
+{
+    return timeFormat();
+}
+
+QString fieldText(const QVariant &value, FieldType type)
+{
+    if (!value.isValid() || value.isNull())
+        return QString();
+    const QLocale locale = numberLocale();
+    if (value.metaType() == QMetaType::fromType<Decimal>())
+        return decimalText(value.value<Decimal>(), locale);
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return doubleText(value.toDouble(), locale);
+    case QMetaType::SChar:
+    case QMetaType::Char:
+    case QMetaType::Short:
+    case QMetaType::Int:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::UChar:
+    case QMetaType::UShort:
+    case QMetaType::UInt:
+        return locale.toString(value.toLongLong());
+    case QMetaType::QDate:
+        return value.toDate().toString(dateFormat());
+    case QMetaType::QDateTime: {
+        const QDateTime dt = value.toDateTime();
+        if (type == FieldType::Date || dt.time() == QTime(0, 0))
+            return dt.date().toString(dateFormat());
+        return dt.toString(dateFormat() + QLatin1Char(' ') + timeFormat());
+    }
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case QMetaType::QByteArray:
+        return QString::fromLatin1(value.toByteArray());
+    default:
+        return value.toString();
+    }
+}
+
+} // namespace data

@@ -52,9 +52,9 @@ QString digitsOf(int128 v)
 
 } // namespace
 
-std::optional<Decimal> Decimal::parse(QStringView text)
+std::optional<Decimal> Decimal::parse(const QString &input)
 {
-    text = text.trimmed();
+    const QStringView text = QStringView(input).trimmed();
     qsizetype i = 0;
     const qsizetype n = text.size();
     const auto isDigit = [&](qsizetype at) {
@@ -121,12 +121,12 @@ std::optional<Decimal> Decimal::parse(QStringView text)
     return Decimal(negative ? -mantissa : mantissa, int(scale));
 }
 
-Decimal Decimal::fromString(QStringView text)
+Decimal Decimal::fromString(const QString &text)
 {
     if (auto d = parse(text))
         return *d;
     throw DataError(QStringLiteral("'%1' is not a valid decimal number of up to %2 digits")
-                        .arg(text.toString())
+                        .arg(text)
                         .arg(MaxDigits));
 }
 

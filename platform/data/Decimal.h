@@ -22,8 +22,8 @@ public:
     // Plain or exponent notation with '.' as the decimal point ("-12.50",
     // "1e-3"). An empty or malformed text, or one that needs more than 38
     // digits, gives nothing; fromString() raises DataError instead.
-    static std::optional<Decimal> parse(QStringView text);
-    static Decimal fromString(QStringView text);
+    static std::optional<Decimal> parse(const QString &text);
+    static Decimal fromString(const QString &text);
     // The shortest text that reads back as the same double, so 0.1 becomes
     // exactly 0.1 and not 0.1000000000000000055511151231257827.
     static Decimal fromDouble(double value);

@@ -24,6 +24,7 @@ constexpr int thinPen = 265;
 PageGenerator::PageGenerator(Report &report) : m_report(report)
 {
     m_report.fireBeforePrint();
+    m_formatter = m_report.makeFormatter();
     m_printMoment = m_report.printDateTime().isValid() ? m_report.printDateTime()
                                                        : QDateTime::currentDateTime();
     const ReportLayout &layout = m_report.layout();
@@ -280,7 +281,7 @@ void PageGenerator::placeBand(const Band &band, int context, int row, int top, i
 
 QString PageGenerator::componentText(const Component &c, const Context &ctx, int row) const
 {
-    ValueFormatter &formatter = m_report.formatter();
+    const ValueFormatter &formatter = m_formatter;
     switch (c.kind) {
     case ComponentKind::Label:
         return c.caption;

@@ -77,6 +77,7 @@ private:
 
     Report &m_report;
     QDateTime m_printMoment;
+    ValueFormatter m_formatter;
     std::vector<Context> m_contexts;
     std::deque<Item> m_queue;
     QHash<const Component *, double> m_totals;

@@ -104,6 +104,14 @@ void Report::setDeviceType(const QString &device)
     m_deviceType = device;
 }
 
+ValueFormatter Report::makeFormatter() const
+{
+    ValueFormatter formatter(m_locale.value_or(QLocale()));
+    if (!m_shortDatePattern.isEmpty())
+        formatter.setShortDatePattern(m_shortDatePattern);
+    return formatter;
+}
+
 void Report::fireBeforePrint()
 {
     if (m_beforePrint)

@@ -10,6 +10,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace report {
 
@@ -55,7 +56,13 @@ public:
     void setPrintDateTime(const QDateTime &moment) { m_printDateTime = moment; }
     QDateTime printDateTime() const { return m_printDateTime; }
 
-    ValueFormatter &formatter() { return m_formatter; }
+    // Numbers and dates follow the user's regional settings as they are when
+    // a generation starts (QLocale()), unless a locale is set here. The date
+    // pattern is the one the print date uses ("dd/mm/yyyy"); empty keeps the
+    // locale's.
+    void setLocale(const QLocale &locale) { m_locale = locale; }
+    void setShortDatePattern(const QString &pattern) { m_shortDatePattern = pattern; }
+    ValueFormatter makeFormatter() const;
 
     // For the generator.
     void fireBeforePrint();
@@ -72,7 +79,8 @@ private:
     std::function<void()> m_beforePrint;
     QString m_deviceType;
     QDateTime m_printDateTime;
-    ValueFormatter m_formatter;
+    std::optional<QLocale> m_locale;
+    QString m_shortDatePattern;
 };
 
 } // namespace report

@@ -82,6 +82,41 @@ QString unquote(const QString &literal)
     return out;
 }
 
+int decimalsOf(const QString &section)
+{
+    int decimals = 0;
+    bool after = false;
+    QChar quote;
+    for (QChar c : section) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            quote = c;
+        } else if (c == QLatin1Char('.')) {
+            after = true;
+        } else if (after && (c == QLatin1Char('0') || c == QLatin1Char('#'))) {
+            ++decimals;
+        }
+    }
+    return decimals;
+}
+
+// Halves round away from zero, as a bookkeeper expects. The detour through
+// fifteen significant digits drops the binary noise that would turn 2.0005
+// into 2.000499999...
+double roundedMagnitude(double magnitude, int decimals)
+{
+    const double scale = std::pow(10.0, decimals);
+    const double shifted = QString::number(magnitude * scale, 'g', 15).toDouble();
+    return std::round(shifted) / scale;
+}
+
+bool isRoundedZero(double value, const QString &section)
+{
+    return roundedMagnitude(std::abs(value), decimalsOf(section)) == 0;
+}
+
 } // namespace
 
 ValueFormatter::ValueFormatter(const QLocale &locale)
@@ -136,13 +171,20 @@ QString ValueFormatter::formatNumber(double value, const QString &format) const
         return plainNumber(value);
 
     const QStringList sections = splitSections(format);
-    QString section = sections[0];
-    bool writeMinus = value < 0;
-    if (value < 0 && sections.size() > 1 && !sections[1].isEmpty()) {
-        section = sections[1];
-        writeMinus = false;
+    // A value that prints as zero prints as a zero, never as "-0,000".
+    if (isRoundedZero(value, sections[0])) {
+        if (sections.size() > 2 && !sections[2].isEmpty())
+            return formatSection(0, sections[2], false);
+        return formatSection(0, sections[0], false);
     }
+    if (value < 0 && sections.size() > 1 && !sections[1].isEmpty())
+        return formatSection(-value, sections[1], false);
+    return formatSection(std::abs(value), sections[0], value < 0);
+}
 
+QString ValueFormatter::formatSection(double magnitude, const QString &section,
+                                      bool writeMinus) const
+{
     // Literal text before the first and after the last digit placeholder.
     int first = -1, last = -1;
     QChar quote;
@@ -172,11 +214,7 @@ QString ValueFormatter::formatNumber(double value, const QString &format) const
     const int maxDec = int(fracPart.count(QLatin1Char('0')) + fracPart.count(QLatin1Char('#')));
     const int minDec = int(fracPart.count(QLatin1Char('0')));
 
-    // Halves round away from zero, as a bookkeeper expects.
-    const double scale = std::pow(10.0, maxDec);
-    const double magnitude = std::abs(value);
-    double rounded = std::floor(magnitude * scale + 0.5 + 1e-9 * magnitude * scale) / scale;
-    QString digits = QString::number(rounded, 'f', maxDec);
+    QString digits = QString::number(roundedMagnitude(magnitude, maxDec), 'f', maxDec);
     QString whole = digits, fraction;
     if (maxDec > 0) {
         whole = digits.left(digits.size() - maxDec - 1);
@@ -192,12 +230,8 @@ QString ValueFormatter::formatNumber(double value, const QString &format) const
         for (int i = int(whole.size()) - 3; i > 0; i -= 3)
             whole.insert(i, m_locale.groupSeparator());
     }
-    const bool isZero = rounded == 0;
-    if (isZero && sections.size() > 2 && !sections[2].isEmpty() && value >= 0)
-        return formatNumber(0, sections[2] + QStringLiteral(";"));
-
     QString out = unquote(section.left(first));
-    if (writeMinus && !isZero)
+    if (writeMinus)
         out += m_locale.negativeSign();
     out += whole;
     if (!fraction.isEmpty())

@@ -34,6 +34,7 @@ public:
 
 private:
     QString plainNumber(double value) const;
+    QString formatSection(double magnitude, const QString &section, bool writeMinus) const;
 
     QLocale m_locale;
     QString m_shortDate;

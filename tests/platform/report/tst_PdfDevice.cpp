@@ -1,0 +1,109 @@
+#include "ReportFixtures.h"
+#include "platform/report/PdfDevice.h"
+#include "platform/report/ReportError.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace report;
+
+static const char kLayout[] = R"(
+ {"type":"pageHeader","height":10000,"components":[
+  {"kind":"label","name":"Title","caption":"Mapeamento de Miúdos","width":60000,"height":6000,"font":{"size":14,"bold":true}},
+  {"kind":"rectangle","name":"Frame","top":7000,"width":90000,"height":3000,"fill":"#eeeeee"}]},
+ {"type":"detail","height":8000,"components":[
+  {"kind":"dataText","name":"Name","field":"NOME","width":40000,"height":4000},
+  {"kind":"dataText","name":"Weight","field":"PESO","format":"#,0.000;-#,0.000","left":40000,"width":30000,"height":4000,"alignment":"right"},
+  {"kind":"line","name":"Rule","orientation":"vertical","fullHeight":true,"width":1000}]},
+ {"type":"pageFooter","height":5000,"components":[
+  {"kind":"systemVariable","name":"PageNo","variable":"pageNumberDesc","width":20000,"height":4000}]})";
+
+class TestPdfDevice : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void textAndFontsReadBack();
+    void pageRange();
+    void unwritablePath();
+
+private:
+    static QString run(const QString &program, const QStringList &args);
+    Report m_report;
+    QTemporaryDir m_dir{QDir::tempPath() + "/report-pdf-XXXXXX"};
+};
+
+void TestPdfDevice::initTestCase()
+{
+    useBrazilianLocale();
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    m_report.setLayout(LayoutReader::fromJson(smallReport(kLayout)));
+    QList<QVariantList> values;
+    for (int i = 1; i <= 9; ++i)
+        values << QVariantList{QStringLiteral("Fígado %1").arg(i), i == 9 ? -1234.5 : i * 1000.25};
+    m_report.setPipeline("Rows", rows({"NOME", "PESO"}, values));
+}
+
+QString TestPdfDevice::run(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return QStringLiteral("failed: ") + p.readAllStandardError();
+    return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+}
+
+void TestPdfDevice::textAndFontsReadBack()
+{
+    const QString path = m_dir.filePath("report.pdf");
+    PdfDevice pdf(path, "Report");
+    PageDevice::print(m_report, pdf);
+
+    const QString text = run("pdftotext", {"-layout", path, "-"});
+    QVERIFY2(text.contains(QStringLiteral("Mapeamento de Miúdos")), qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("Fígado 1")));
+    QVERIFY2(text.contains(QStringLiteral("1.000,250")), qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("-1.234,500")));
+    QVERIFY(text.contains(QStringLiteral("Page 3")));
+    QCOMPARE(text.count(QStringLiteral("Mapeamento de Miúdos")), 3);
+
+    const QString info = run("pdfinfo", {path});
+    QVERIFY2(info.contains(QRegularExpression("Pages:\\s+3")), qPrintable(info));
+    QVERIFY2(info.contains(QRegularExpression("Page size:\\s+283 x 170 pts")), qPrintable(info));
+    QVERIFY(!info.contains("Syntax Error"));
+
+    // Every font embedded with a Unicode map, and Arial came out as
+    // Liberation Sans. Qt writes subsets without the subset tag, so the size
+    // shows it: the whole regular face alone is over 300 kB.
+    const QString fonts = run("pdffonts", {path});
+    const QStringList lines = fonts.split('\n', Qt::SkipEmptyParts).mid(2);
+    QCOMPARE(lines.size(), 2);
+    for (const QString &line : lines) {
+        QVERIFY2(line.startsWith("LiberationSans"), qPrintable(fonts));
+        QVERIFY2(line.contains(QRegularExpression("\\s+yes\\s+\\w+\\s+yes\\s+")),
+                 qPrintable(fonts));
+    }
+    QVERIFY(QFileInfo(path).size() < 60000);
+}
+
+void TestPdfDevice::pageRange()
+{
+    const QString path = m_dir.filePath("second.pdf");
+    PdfDevice pdf(path, "Report");
+    PageDevice::print(m_report, pdf, PageRange{2, 2});
+    const QString text = run("pdftotext", {path, "-"});
+    QVERIFY(text.contains("Page 2"));
+    QVERIFY(!text.contains("Page 1"));
+    QVERIFY(!text.contains("Page 3"));
+}
+
+void TestPdfDevice::unwritablePath()
+{
+    PdfDevice pdf("/nonexistent-folder/report.pdf", "Report");
+    QVERIFY_THROWS_EXCEPTION(ReportError, PageDevice::print(m_report, pdf));
+}
+
+QTEST_MAIN(TestPdfDevice)
+#include "tst_PdfDevice.moc"

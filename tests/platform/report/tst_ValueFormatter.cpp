@@ -1,0 +1,87 @@
+#include "platform/report/ValueFormatter.h"
+
+#include <QtTest>
+
+using report::ValueFormatter;
+
+class TestValueFormatter : public QObject
+{
+    Q_OBJECT
+private slots:
+    void formats_data();
+    void formats();
+    void printMomentLeavesOutMidnight();
+};
+
+void TestValueFormatter::formats_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("expected");
+
+    const QString weight = QStringLiteral("#,0.000;-#,0.000");
+    QTest::newRow("negative weight has a leading minus and three decimals")
+        << QVariant(-1234.5) << weight << "-1.234,500";
+    QTest::newRow("thousands and millions") << QVariant(1234567.25) << weight << "1.234.567,250";
+    QTest::newRow("halves round away from zero") << QVariant(2.0005) << weight << "2,001";
+    QTest::newRow("negative half rounds away from zero") << QVariant(-2.0005) << weight << "-2,001";
+    QTest::newRow("zero keeps its decimals") << QVariant(0.0) << weight << "0,000";
+    QTest::newRow("negative that rounds to zero has no minus")
+        << QVariant(-0.0001) << weight << "0,000";
+    QTest::newRow("integer value with a format") << QVariant(12) << weight << "12,000";
+    QTest::newRow("one section writes its own minus") << QVariant(-5.5) << "0.0"
+                                                      << "-5,5";
+    QTest::newRow("optional decimals drop trailing zeros") << QVariant(3.1) << "0.##"
+                                                           << "3,1";
+    QTest::newRow("literal text around the digits") << QVariant(7.0) << "\"R$ \"#,0.00\" kg\""
+                                                    << "R$ 7,00 kg";
+    QTest::newRow("zero section") << QVariant(0.0) << "0.0;-0.0;\"zero\""
+                                  << "zero";
+    QTest::newRow("no format: integer stays integer") << QVariant(1234) << ""
+                                                      << "1234";
+    QTest::newRow("no format: double with decimal comma") << QVariant(12.75) << ""
+                                                          << "12,75";
+    QTest::newRow("no format: whole double has no decimals") << QVariant(42.0) << ""
+                                                             << "42";
+    QTest::newRow("text as it is") << QVariant(QStringLiteral("Fígado")) << ""
+                                   << "Fígado";
+    QTest::newRow("null prints nothing") << QVariant() << weight << "";
+    QTest::newRow("date dd/mm/yyyy") << QVariant(QDate(2024, 3, 7)) << "dd/mm/yyyy"
+                                     << "07/03/2024";
+    QTest::newRow("minutes after hours are minutes")
+        << QVariant(QDateTime(QDate(2024, 3, 7), QTime(9, 5, 2))) << "d/m/yy hh:mm:ss"
+        << "7/3/24 09:05:02";
+    QTest::newRow("date-time without a format: time only when not midnight")
+        << QVariant(QDateTime(QDate(2024, 3, 7), QTime(14, 30, 0))) << ""
+        << "07/03/2024 14:30:00";
+}
+
+void TestValueFormatter::formats()
+{
+    QFETCH(QVariant, value);
+    QFETCH(QString, format);
+    QFETCH(QString, expected);
+    const ValueFormatter formatter(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    QCOMPARE(formatter.format(value, format), expected);
+}
+
+void TestValueFormatter::printMomentLeavesOutMidnight()
+{
+    ValueFormatter formatter(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    QCOMPARE(formatter.shortDatePattern(), QStringLiteral("dd/mm/yyyy"));
+    QCOMPARE(formatter.dateTimeText(QDateTime(QDate(2024, 12, 31), QTime(0, 0))),
+             QStringLiteral("31/12/2024"));
+    QCOMPARE(formatter.dateTimeText(QDateTime(QDate(2024, 12, 31), QTime(0, 0, 1))),
+             QStringLiteral("31/12/2024 00:00:01"));
+
+    // Separators come from the locale, not from the pattern.
+    ValueFormatter german(QLocale(QLocale::German, QLocale::Germany));
+    QCOMPARE(german.formatDateTime(QDateTime(QDate(2024, 3, 7), QTime()), "dd/mm/yyyy"),
+             QStringLiteral("07.03.2024"));
+    QCOMPARE(german.formatNumber(-1234.5, "#,0.000;-#,0.000"), QStringLiteral("-1.234,500"));
+    ValueFormatter english(QLocale(QLocale::English, QLocale::UnitedStates));
+    QCOMPARE(english.formatNumber(-1234.5, "#,0.000;-#,0.000"), QStringLiteral("-1,234.500"));
+}
+
+QTEST_GUILESS_MAIN(TestValueFormatter)
+#include "tst_ValueFormatter.moc"

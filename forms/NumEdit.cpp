@@ -82,7 +82,10 @@ TNumEdit::TNumEdit(QWidget *parent) : QLineEdit(parent), FAlignment(Qt::AlignRig
     // A number needs no input method, and its text would bypass the key rules.
     setAttribute(Qt::WA_InputMethodEnabled, false);
     setValidator(new Validator(this));
-    connect(this, &QLineEdit::inputRejected, this, [] { ui::beep(); });
+    connect(this, &QLineEdit::inputRejected, this, [this] {
+        if (!m_settingText)
+            ui::beep();
+    });
 }
 
 TNumEdit::~TNumEdit() = default;
@@ -116,7 +119,7 @@ void TNumEdit::setDecimals(int decimals)
     const double current = value();
     // A text beyond a double's range has no value to re-format; it stays.
     if (std::isfinite(current))
-        setText(
+        setEditText(
             NumEditRules::format(current, FDecimals, NumEditRules::Separators::current(), false));
     if (hasFocus())
         selectAll();
@@ -152,10 +155,20 @@ double TNumEdit::value() const
 
 void TNumEdit::setValue(double value)
 {
-    setText(NumEditRules::format(value, FDecimals, NumEditRules::Separators::current(), false));
+    setEditText(NumEditRules::format(value, FDecimals, NumEditRules::Separators::current(), false));
     if (hasFocus())
         selectAll();
     update();
+}
+
+// The line edit's validator also looks at text set by the program, and its
+// rejection is no refused keystroke: a value too wide for the box is shown,
+// clipped, without a beep.
+void TNumEdit::setEditText(const QString &edit)
+{
+    m_settingText = true;
+    setText(edit);
+    m_settingText = false;
 }
 
 QString TNumEdit::displayValueText() const
@@ -231,11 +244,13 @@ void TNumEdit::typeCharacter(QChar key)
         return;
     case NumEditRules::Outcome::Edited:
         if (result.text != text()) {
-            // One undoable change, checked by the validator like any other.
+            if (accepts(text()) && !accepts(result.text)) {
+                ui::beep();
+                return;
+            }
+            // One undoable change, as the line edit's own typing would be.
             selectAll();
             insert(result.text);
-            if (text() != result.text)
-                return;
         }
         setCursorPosition(result.caret);
         return;
@@ -255,7 +270,7 @@ void TNumEdit::focusInEvent(QFocusEvent *event)
         const QString edit =
             NumEditRules::format(current, FDecimals, NumEditRules::Separators::current(), false);
         if (edit != text())
-            setText(edit);
+            setEditText(edit);
     }
     QLineEdit::focusInEvent(event);
     ui::runHandler(this, [this] {

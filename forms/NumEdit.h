@@ -71,6 +71,7 @@ private:
     class Validator;
 
     void typeCharacter(QChar key);
+    void setEditText(const QString &edit);
     bool valueInRange();
     bool accepts(const QString &text) const;
     QRect textArea() const;
@@ -86,4 +87,5 @@ private:
     // window or a popup takes Qt's focus but is no exit.
     bool m_entered = false;
     bool m_focusedByMouse = false;
+    bool m_settingText = false;
 };

@@ -1,0 +1,230 @@
+#include "DevdbCommand.h"
+
+#include "DemoDatabase.h"
+#include "DevdbError.h"
+#include "SqlConsole.h"
+#include "platform/oradev/OraError.h"
+
+#include <QCommandLineParser>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QTextStream>
+#include <stdexcept>
+
+namespace devdb {
+
+namespace {
+
+constexpr int Failed = 1;
+constexpr int Usage = 2;
+
+const char *const UsageText =
+    "usage: devdb create FILE [--settings INIFILE] [--force] [--seed N] [--days N]\n"
+    "                    [--lines N] [--lots-per-day N] [--last-day YYYY-MM-DD]\n"
+    "       devdb sql FILE --user U --password P [--role-password R | --settings INIFILE]\n"
+    "                 [--company N] [--param name[:kind]=value]... STATEMENT\n"
+    "\n"
+    "create writes a new demo database (refusing to replace one without --force)\n"
+    "and puts its role password into the module's settings file (default FILE.ini).\n"
+    "sql runs one statement as the module would and prints the rows tab-separated;\n"
+    "STATEMENT - reads it from standard input.\n";
+
+class UsageError : public DevdbError
+{
+public:
+    using DevdbError::DevdbError;
+};
+
+qint64 integerOption(const QCommandLineParser &parser, const QString &name, qint64 low, qint64 high)
+{
+    bool ok = false;
+    const QString text = parser.value(name);
+    const qint64 value = text.toLongLong(&ok);
+    if (!ok || value < low || value > high)
+        throw UsageError(QStringLiteral("--%1 must be a whole number from %2 to %3, not \"%4\"")
+                             .arg(name)
+                             .arg(low)
+                             .arg(high)
+                             .arg(text));
+    return value;
+}
+
+void parse(QCommandLineParser &parser, const QStringList &arguments, int positionals)
+{
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
+    if (!parser.parse(arguments))
+        throw UsageError(parser.errorText());
+    if (parser.positionalArguments().size() != positionals)
+        throw UsageError(QStringLiteral("wrong number of arguments"));
+}
+
+int create(const QStringList &arguments, QTextStream &out)
+{
+    QCommandLineParser parser;
+    parser.addOptions({
+        {QStringLiteral("settings"), QString(), QStringLiteral("INIFILE")},
+        {QStringLiteral("force"), QString()},
+        {QStringLiteral("seed"), QString(), QStringLiteral("N"), QStringLiteral("1")},
+        {QStringLiteral("days"), QString(), QStringLiteral("N"), QStringLiteral("30")},
+        {QStringLiteral("lines"), QString(), QStringLiteral("N"), QStringLiteral("3")},
+        {QStringLiteral("lots-per-day"), QString(), QStringLiteral("N"), QStringLiteral("900")},
+        {QStringLiteral("last-day"), QString(), QStringLiteral("DATE")},
+    });
+    parse(parser, arguments, 1);
+
+    DemoDatabaseOptions options;
+    options.file = parser.positionalArguments().at(0);
+    options.settingsFile = parser.isSet(QStringLiteral("settings"))
+                               ? parser.value(QStringLiteral("settings"))
+                               : options.file + QStringLiteral(".ini");
+    options.force = parser.isSet(QStringLiteral("force"));
+    bool ok = false;
+    options.scale.seed = parser.value(QStringLiteral("seed")).toULongLong(&ok);
+    if (!ok)
+        throw UsageError(
+            QStringLiteral("--seed must be a whole number from 0 to 18446744073709551615"));
+    options.scale.days = int(integerOption(parser, QStringLiteral("days"), 1, MaxDays));
+    options.scale.lines = int(integerOption(parser, QStringLiteral("lines"), 1, MaxLines));
+    options.scale.lotsPerDay =
+        int(integerOption(parser, QStringLiteral("lots-per-day"), 0, MaxLotsPerDay));
+    if (parser.isSet(QStringLiteral("last-day"))) {
+        options.scale.lastDay =
+            QDate::fromString(parser.value(QStringLiteral("last-day")), Qt::ISODate);
+        if (!options.scale.lastDay.isValid())
+            throw UsageError(QStringLiteral("--last-day must be a date written YYYY-MM-DD"));
+    }
+
+    const DemoDatabase made = createDemoDatabase(options);
+    const DemoSummary &s = made.summary;
+    out << "Created " << options.file << ": " << s.companies << " companies, " << s.lines
+        << " lines, " << s.lots << " lots from " << s.firstDay.toString(Qt::ISODate) << " to "
+        << s.lastDay.toString(Qt::ISODate) << ".\n";
+    for (const DemoUser &user : made.users) {
+        QStringList companies;
+        for (int c : user.companies)
+            companies.append(QString::number(c));
+        out << "User " << user.name << ", password " << user.password << " ("
+            << (companies.isEmpty()
+                    ? QStringLiteral("no company")
+                    : QStringLiteral("companies ") + companies.join(QStringLiteral(", ")))
+            << ")\n";
+    }
+    out << "The role password is in " << options.settingsFile << " under the setting "
+        << RolePasswordSetting << ".\n";
+    out.flush();
+    return 0;
+}
+
+// Like the module, the role password is taken only from a settings file that
+// no one but its owner can read or write.
+QString rolePasswordFromSettings(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile())
+        throw DevdbError(QStringLiteral("settings file %1 does not exist").arg(path));
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                      QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    if (info.permissions() & others)
+        throw DevdbError(QStringLiteral("settings file %1 may be read or changed by others; "
+                                        "make it private (chmod 600)")
+                             .arg(path));
+    QSettings settings(path, QSettings::IniFormat);
+    if (settings.status() != QSettings::NoError)
+        throw DevdbError(QStringLiteral("settings file %1 cannot be read").arg(path));
+    const QString password = settings.value(QLatin1String(RolePasswordSetting)).toString();
+    if (password.isEmpty())
+        throw DevdbError(QStringLiteral("settings file %1 has no %2")
+                             .arg(path, QLatin1String(RolePasswordSetting)));
+    return password;
+}
+
+int sql(const QStringList &arguments, QTextStream &out)
+{
+    QCommandLineParser parser;
+    parser.addOptions({
+        {QStringLiteral("user"), QString(), QStringLiteral("U")},
+        {QStringLiteral("password"), QString(), QStringLiteral("P")},
+        {QStringLiteral("role-password"), QString(), QStringLiteral("R")},
+        {QStringLiteral("settings"), QString(), QStringLiteral("INIFILE")},
+        {QStringLiteral("company"), QString(), QStringLiteral("N"), QStringLiteral("0")},
+        {QStringLiteral("param"), QString(), QStringLiteral("NAME=VALUE")},
+    });
+    parse(parser, arguments, 2);
+    if (!parser.isSet(QStringLiteral("user")) || !parser.isSet(QStringLiteral("password")))
+        throw UsageError(QStringLiteral("--user and --password are required"));
+    if (parser.isSet(QStringLiteral("role-password")) && parser.isSet(QStringLiteral("settings")))
+        throw UsageError(QStringLiteral("give --role-password or --settings, not both"));
+
+    SqlRequest request;
+    request.file = parser.positionalArguments().at(0);
+    request.user = parser.value(QStringLiteral("user"));
+    request.password = parser.value(QStringLiteral("password"));
+    if (parser.isSet(QStringLiteral("role-password")))
+        request.rolePassword = parser.value(QStringLiteral("role-password"));
+    else if (parser.isSet(QStringLiteral("settings")))
+        request.rolePassword = rolePasswordFromSettings(parser.value(QStringLiteral("settings")));
+    bool ok = false;
+    request.company = parser.value(QStringLiteral("company")).toDouble(&ok);
+    if (!ok)
+        throw UsageError(QStringLiteral("--company must be a number"));
+    for (const QString &p : parser.values(QStringLiteral("param"))) {
+        try {
+            request.parameters.append(parseParameter(p));
+        } catch (const DevdbError &e) {
+            throw UsageError(e.message());
+        }
+    }
+    request.statement = parser.positionalArguments().at(1);
+    if (request.statement == QLatin1String("-")) {
+        QFile in;
+        if (!in.open(stdin, QIODevice::ReadOnly))
+            throw DevdbError(QStringLiteral("cannot read the statement from standard input"));
+        request.statement = QString::fromUtf8(in.readAll());
+    }
+    if (!QFileInfo(request.file).isFile())
+        throw DevdbError(QStringLiteral("database %1 does not exist").arg(request.file));
+    runSql(request, out);
+    return 0;
+}
+
+} // namespace
+
+int runDevdb(const QStringList &arguments, QTextStream &out, QTextStream &err)
+{
+    const QString command = arguments.value(1);
+    QStringList rest = arguments;
+    if (rest.size() > 1)
+        rest.removeAt(1);
+    try {
+        if (command == QLatin1String("create"))
+            return create(rest, out);
+        if (command == QLatin1String("sql"))
+            return sql(rest, out);
+        if (command == QLatin1String("--help") || command == QLatin1String("-h") ||
+            command == QLatin1String("help")) {
+            out << UsageText;
+            return 0;
+        }
+        err << "devdb: "
+            << (command.isEmpty() ? QStringLiteral("no command given")
+                                  : QStringLiteral("unknown command \"%1\"").arg(command))
+            << "\n"
+            << UsageText;
+        return Usage;
+    } catch (const UsageError &e) {
+        err << "devdb " << command << ": " << e.message() << "\n" << UsageText;
+        return Usage;
+    } catch (const DevdbError &e) {
+        err << "devdb " << command << ": " << e.message() << "\n";
+        return Failed;
+    } catch (const oradev::OraError &e) {
+        err << "devdb " << command << ": " << e.message() << "\n";
+        return Failed;
+    } catch (const std::exception &e) {
+        err << "devdb " << command << ": " << e.what() << "\n";
+        return Failed;
+    }
+}
+
+} // namespace devdb

@@ -425,6 +425,11 @@ void TstNumEdit::textWiderThanTheBoxCannotBeTyped()
     press(w.box, QStringLiteral("V"));
     QCOMPARE(w.box->text(), kept);
     QCOMPARE(recorder.beeps, int(digits.size() - kept.size()) + 1);
+
+    // The program may still write it: no keystroke was refused, so no beep.
+    w.box->setValue(1234567890);
+    QCOMPARE(w.box->text(), digits);
+    QCOMPARE(recorder.beeps, int(digits.size() - kept.size()) + 1);
 }
 
 // The box holds what a double gives back unchanged. Written values are

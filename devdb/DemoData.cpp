@@ -235,6 +235,8 @@ QList<Line> plantLines(int offalLines)
     return lines;
 }
 
+} // namespace
+
 void checkScale(const DemoScale &scale)
 {
     auto check = [](int value, int low, int high, const char *what) {
@@ -247,6 +249,8 @@ void checkScale(const DemoScale &scale)
     check(scale.lines, 1, MaxLines, "lines");
     check(scale.lotsPerDay, 0, MaxLotsPerDay, "lots per day");
 }
+
+namespace {
 
 void insertReferenceRows(oradev::Catalog &catalog)
 {

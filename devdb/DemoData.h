@@ -33,11 +33,13 @@ struct DemoSummary
     QList<int> offalLines; // active lines of process type 'M'
 };
 
-// The smallest and largest scale the generator accepts; outside them it
-// throws std::invalid_argument naming the value.
+// The largest scale the generator accepts.
 inline constexpr int MaxDays = 3660;
 inline constexpr int MaxLines = 50;
 inline constexpr int MaxLotsPerDay = 1000000;
+
+// Throws std::invalid_argument naming the first value out of range.
+void checkScale(const DemoScale &scale);
 
 // Fills the tables of a new database (made with createTables) with a
 // believable plant: three companies, their lines, offal products, slaughter

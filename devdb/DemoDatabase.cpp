@@ -94,6 +94,7 @@ DemoDatabase createDemoDatabase(const DemoDatabaseOptions &options)
     if (database.absoluteFilePath() == settings.absoluteFilePath())
         throw DevdbError(
             QStringLiteral("the database and the settings file must be different files"));
+    checkScale(options.scale);
     checkTarget(database, "database", options.force);
     checkTarget(settings, "settings file", options.force);
 

@@ -29,9 +29,9 @@ qreal naturalWidth(const QString &text, const QFont &font)
     return line.naturalTextWidth();
 }
 
-// The typed characters of a key press as a Windows edit box receives them:
-// Ctrl with a letter is a control character (Ctrl+C is 3), keys that type
-// nothing (arrows, Delete, function keys) give none.
+// The characters a key press types, as the keystroke rules count them: Ctrl
+// with a letter is a control character (Ctrl+C is 3); keys that type nothing
+// (arrows, Delete, function keys) give none and go to the line edit as usual.
 QString typedCharacters(const QKeyEvent *event)
 {
     const Qt::KeyboardModifiers modifiers = event->modifiers();

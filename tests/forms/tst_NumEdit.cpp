@@ -111,7 +111,7 @@ class TstNumEdit : public QObject
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); }
 
-    void startsAsSpecified();
+    void defaults();
     void keys_data();
     void keys();
     void onKeyPressRunsBeforeTheRules();
@@ -119,6 +119,8 @@ private slots:
     void entering();
     void leaving_data();
     void leaving();
+    void aBoxThatCannotKeepTheFocusLetsItGo_data();
+    void aBoxThatCannotKeepTheFocusLetsItGo();
     void anErrorInAHandlerGoesToTheErrorBox();
     void paintsTheValueWhereTheEditBoxPutsItsText_data();
     void paintsTheValueWhereTheEditBoxPutsItsText();
@@ -128,7 +130,7 @@ private slots:
     void badPropertyValuesAreRefused();
 };
 
-void TstNumEdit::startsAsSpecified()
+void TstNumEdit::defaults()
 {
     TNumEdit box;
     QCOMPARE(box.decimals(), 2);
@@ -334,6 +336,41 @@ void TstNumEdit::leaving()
     w.leaveByTab();
     QVERIFY(w.other->hasFocus());
     QCOMPARE(w.exits, 1);
+}
+
+void TstNumEdit::aBoxThatCannotKeepTheFocusLetsItGo_data()
+{
+    QTest::addColumn<bool>("hide");
+    QTest::newRow("disabled with a value out of range") << false;
+    QTest::newRow("hidden with a value out of range") << true;
+}
+
+// The range check cannot hold the focus in a box that may not have it; the
+// box must not stay "entered" and must still be usable afterwards.
+void TstNumEdit::aBoxThatCannotKeepTheFocusLetsItGo()
+{
+    QFETCH(bool, hide);
+
+    Window w;
+    w.box->setMinValue(1);
+    w.box->setMaxValue(99);
+    QVERIFY(w.open());
+    w.enterByTab();
+    ui::FeedbackRecorder recorder;
+    if (hide)
+        w.box->hide();
+    else
+        w.box->setEnabled(false);
+    QVERIFY(!w.box->hasFocus());
+    QCOMPARE(recorder.beeps, 1);
+    QCOMPARE(w.exits, 0);
+
+    w.box->setVisible(true);
+    w.box->setEnabled(true);
+    w.other->setFocus();
+    w.enterByTab();
+    QVERIFY(w.box->hasFocus());
+    QCOMPARE(w.enters, 2);
 }
 
 void TstNumEdit::anErrorInAHandlerGoesToTheErrorBox()

@@ -1,0 +1,1069 @@
+#include "SqlWriter.h"
+
+#include "OraError.h"
+#include "SqlParser.h"
+
+#include <QSet>
+#include <algorithm>
+
+namespace oradev::sql {
+
+namespace {
+
+QString quoted(const QString &name)
+{
+    QString escaped = name;
+    escaped.replace(u'"', QLatin1String("\"\""));
+    return u'"' + escaped + u'"';
+}
+
+QString dotted(const QList<Name> &names)
+{
+    QStringList parts;
+    for (const Name &n : names)
+        parts.append(n.text);
+    return parts.join(u'.');
+}
+
+[[noreturn]] void unimplemented(const QString &construct, int offset)
+{
+    throw OraError(
+        3001, QStringLiteral("unimplemented feature: %1 at offset %2").arg(construct).arg(offset));
+}
+
+[[noreturn]] void wrongArguments(int offset)
+{
+    throw OraError(909, QStringLiteral("invalid number of arguments at offset %1").arg(offset));
+}
+
+// Built-ins of Oracle that are not translated: they get ORA-03001 rather than
+// ORA-00904, which would claim that Oracle does not know them.
+const QSet<QString> &untranslatedBuiltins()
+{
+    static const QSet<QString> names = {
+        "ADD_MONTHS",
+        "ASCII",
+        "BITAND",
+        "CEIL",
+        "CHR",
+        "CONCAT",
+        "CUBE",
+        "CUME_DIST",
+        "DENSE_RANK",
+        "EXP",
+        "FIRST_VALUE",
+        "FLOOR",
+        "GROUPING",
+        "INITCAP",
+        "LAG",
+        "LAST_DAY",
+        "LAST_VALUE",
+        "LEAD",
+        "LISTAGG",
+        "LN",
+        "LOG",
+        "LPAD",
+        "MEDIAN",
+        "MOD",
+        "MONTHS_BETWEEN",
+        "NEXT_DAY",
+        "NTILE",
+        "NUMTODSINTERVAL",
+        "NUMTOYMINTERVAL",
+        "POWER",
+        "RANK",
+        "RATIO_TO_REPORT",
+        "REGEXP_COUNT",
+        "REGEXP_INSTR",
+        "REGEXP_LIKE",
+        "REGEXP_REPLACE",
+        "REGEXP_SUBSTR",
+        "REMAINDER",
+        "ROLLUP",
+        "ROW_NUMBER",
+        "RPAD",
+        "SIGN",
+        "SOUNDEX",
+        "SQRT",
+        "STDDEV",
+        "SYS_CONTEXT",
+        "SYS_GUID",
+        "TO_CHAR",
+        "TO_CLOB",
+        "TO_DATE",
+        "TO_NCHAR",
+        "TO_NUMBER",
+        "TO_TIMESTAMP",
+        "TRANSLATE",
+        "TRUNC",
+        "USERENV",
+        "VARIANCE",
+        "VSIZE",
+        "XMLAGG",
+        "XMLELEMENT",
+        "WM_CONCAT",
+        "EMPTY_BLOB",
+        "EMPTY_CLOB",
+        "DUMP",
+        "NLSSORT",
+        "NLS_UPPER",
+        "NLS_LOWER",
+        "LNNVL",
+        "NANVL",
+        "ORA_HASH",
+        "STANDARD_HASH",
+        "COLLECT",
+        "CORR",
+        "COVAR_POP",
+        "COVAR_SAMP",
+        "PERCENTILE_CONT",
+        "PERCENTILE_DISC",
+        "SESSIONTIMEZONE",
+        "SYS_EXTRACT_UTC",
+        "TZ_OFFSET",
+        "FROM_TZ",
+        "ROUND_TIES_TO_EVEN",
+        "ASCIISTR",
+        "UNISTR",
+        "COMPOSE",
+        "DECOMPOSE",
+        "CARDINALITY",
+    };
+    return names;
+}
+
+// An integer literal, with an optional minus sign, as a value.
+bool integerLiteral(const Expr &e, qlonglong &value)
+{
+    const Expr *x = &e;
+    bool negative = false;
+    if (x->kind == Expr::Kind::Unary && x->text == QLatin1String("-")) {
+        negative = true;
+        x = x->args.front().get();
+    }
+    if (x->kind != Expr::Kind::Number)
+        return false;
+    bool ok = false;
+    value = x->text.toLongLong(&ok);
+    if (negative)
+        value = -value;
+    return ok;
+}
+
+TypeHint common(const std::vector<const Expr *> &exprs, const QList<TypeHint> &hints)
+{
+    std::optional<TypeHint> result;
+    for (size_t i = 0; i < exprs.size(); ++i) {
+        if (exprs[i]->kind == Expr::Kind::Null)
+            continue;
+        if (result && *result != hints.at(qsizetype(i)))
+            return TypeHint::Unknown;
+        result = hints.at(qsizetype(i));
+    }
+    return result.value_or(TypeHint::Unknown);
+}
+
+void flattenAnd(const Expr *e, std::vector<const Expr *> &out)
+{
+    if (e->kind == Expr::Kind::And) {
+        for (const ExprPtr &a : e->args)
+            flattenAnd(a.get(), out);
+    } else if (e->kind == Expr::Kind::Paren) {
+        flattenAnd(e->args.front().get(), out);
+    } else {
+        out.push_back(e);
+    }
+}
+
+} // namespace
+
+struct Writer::Conjunct
+{
+    const Expr *expr = nullptr;
+    QSet<int> outer; // sources marked (+)
+    QSet<int> refs;  // other sources of this block it reads
+    bool unqualifiedRef = false;
+    bool subquery = false;
+};
+
+Writer::Writer(const QList<Token> &tokens, const RoutineLookup &isRoutine, Translation &out)
+    : m_tokens(tokens), m_isRoutine(isRoutine), m_out(out)
+{
+}
+
+void Writer::invalidIdentifier(const QList<Name> &names) const
+{
+    QStringList parts;
+    for (const Name &n : names)
+        parts.append(u'"' + n.text + u'"');
+    throw OraError(904, QStringLiteral("%1: invalid identifier").arg(parts.join(u'.')));
+}
+
+// Statements -----------------------------------------------------------------
+
+void Writer::writeStatement(const Statement &s)
+{
+    switch (s.kind) {
+    case Statement::Kind::Select:
+        m_out.kind = Translation::Kind::Query;
+        m_out.sqlite = query(*s.query, &m_out.columns);
+        return;
+    case Statement::Kind::Insert: {
+        m_out.kind = Translation::Kind::Dml;
+        if (isDual(s.target.table))
+            unimplemented(QStringLiteral("DML on DUAL"), s.target.offset);
+        QString sql = QStringLiteral("INSERT INTO ") + tableName(s.target.table);
+        if (!s.columns.isEmpty()) {
+            QStringList cols;
+            for (const Name &c : s.columns)
+                cols.append(quoted(c.text));
+            sql += QStringLiteral(" (") + cols.join(QStringLiteral(", ")) + u')';
+        }
+        if (s.query) {
+            sql += u' ' + query(*s.query, nullptr);
+        } else {
+            QStringList values;
+            for (const ExprPtr &v : s.values)
+                values.append(expr(*v).sql);
+            sql += QStringLiteral(" VALUES (") + values.join(QStringLiteral(", ")) + u')';
+        }
+        m_out.sqlite = sql;
+        return;
+    }
+    case Statement::Kind::Update:
+    case Statement::Kind::Delete: {
+        m_out.kind = Translation::Kind::Dml;
+        if (isDual(s.target.table))
+            unimplemented(QStringLiteral("DML on DUAL"), s.target.offset);
+        const QString alias = s.target.alias ? s.target.alias->text : s.target.table.back().text;
+        QString sql = (s.kind == Statement::Kind::Update ? QStringLiteral("UPDATE ")
+                                                         : QStringLiteral("DELETE FROM ")) +
+                      tableName(s.target.table) + QStringLiteral(" AS ") + quoted(alias);
+        m_scopes.push_back(
+            Scope{{Source{alias, s.target.alias ? QString() : dotted(s.target.table)}}});
+        if (s.kind == Statement::Kind::Update) {
+            QStringList sets;
+            for (qsizetype i = 0; i < s.columns.size(); ++i)
+                sets.append(quoted(s.columns.at(i).text) + QStringLiteral(" = ") +
+                            expr(*s.values.at(size_t(i))).sql);
+            sql += QStringLiteral(" SET ") + sets.join(QStringLiteral(", "));
+        }
+        if (s.where)
+            sql += QStringLiteral(" WHERE ") + expr(*s.where).sql;
+        m_scopes.pop_back();
+        m_out.sqlite = sql;
+        return;
+    }
+    }
+}
+
+QString Writer::writeBlockArgument(const Expr &e, const QString &blockText)
+{
+    m_inBlock = true;
+    m_blockText = blockText;
+    return expr(e).sql;
+}
+
+// Queries ----------------------------------------------------------------------
+
+QString Writer::query(const Query &q, QList<OutputColumn> *columns)
+{
+    const bool savedMark = m_outerMarkAllowed;
+    m_outerMarkAllowed = false;
+    QString sql;
+    if (q.terms.size() == 1 && q.terms.front().block) {
+        sql = block(*q.terms.front().block, columns, &q.orderBy);
+    } else if (q.terms.size() == 1 && q.orderBy.empty()) {
+        sql = query(*q.terms.front().nested, columns);
+    } else {
+        for (size_t i = 0; i < q.terms.size(); ++i) {
+            const Query::Term &t = q.terms[i];
+            QList<OutputColumn> *termColumns = i == 0 ? columns : nullptr;
+            if (i > 0)
+                sql += u' ' + q.operators.at(qsizetype(i - 1)) + u' ';
+            // SQLite takes neither parentheses nor ORDER BY in a compound's
+            // branches; a nested query becomes a select from an inline view.
+            if (t.block)
+                sql += block(*t.block, termColumns, nullptr);
+            else
+                sql += QStringLiteral("SELECT * FROM (") + query(*t.nested, termColumns) + u')';
+        }
+        if (!q.orderBy.empty())
+            sql += orderBy(q.orderBy);
+    }
+    m_outerMarkAllowed = savedMark;
+    return sql;
+}
+
+QString Writer::orderBy(const std::vector<OrderItem> &items)
+{
+    QStringList parts;
+    for (const OrderItem &item : items) {
+        // Oracle puts NULLs last ascending and first descending; SQLite the
+        // other way round unless told.
+        OrderItem::Nulls nulls = item.nulls;
+        if (nulls == OrderItem::Nulls::Default)
+            nulls = item.descending ? OrderItem::Nulls::First : OrderItem::Nulls::Last;
+        parts.append(expr(*item.expr).sql +
+                     (item.descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC")) +
+                     (nulls == OrderItem::Nulls::First ? QStringLiteral(" NULLS FIRST")
+                                                       : QStringLiteral(" NULLS LAST")));
+    }
+    return QStringLiteral(" ORDER BY ") + parts.join(QStringLiteral(", "));
+}
+
+bool Writer::isDual(const QList<Name> &table) const
+{
+    if (table.isEmpty() || table.back().text != QLatin1String("DUAL"))
+        return false;
+    return table.size() == 1 || table.front().text == QLatin1String("SYS");
+}
+
+QString Writer::tableName(const QList<Name> &table)
+{
+    const QString name = dotted(table);
+    if (!m_out.tables.contains(name))
+        m_out.tables.append(name);
+    return quoted(name);
+}
+
+QString Writer::tableSql(const TableRef &ref, const QString &alias)
+{
+    QString sql;
+    if (ref.query)
+        sql = u'(' + query(*ref.query, nullptr) + u')';
+    else if (isDual(ref.table))
+        sql = QStringLiteral("(SELECT 'X' AS \"DUMMY\")");
+    else
+        sql = tableName(ref.table);
+    if (!alias.isEmpty())
+        sql += QStringLiteral(" AS ") + quoted(alias);
+    return sql;
+}
+
+QString Writer::block(const QueryBlock &b, QList<OutputColumn> *columns,
+                      const std::vector<OrderItem> *order)
+{
+    // Every table gets an alias, so that TABLE.COLUMN and SCHEMA.TABLE.COLUMN
+    // still resolve once the table is written under its qualified name.
+    Scope scope;
+    QStringList fromItems;
+    for (const TableRef &ref : b.from) {
+        Source source;
+        if (ref.alias) {
+            source.alias = ref.alias->text;
+        } else if (!ref.query) {
+            source.qualified = dotted(ref.table);
+            source.alias = ref.table.back().text;
+            for (const Source &other : scope.sources) {
+                if (other.alias == source.alias)
+                    source.alias = source.qualified;
+            }
+        }
+        fromItems.append(tableSql(ref, source.alias));
+        scope.sources.push_back(source);
+    }
+    m_scopes.push_back(scope);
+
+    QStringList items;
+    for (const SelectItem &item : b.items) {
+        if (!item.expr) {
+            if (item.starQualifier.isEmpty()) {
+                items.append(QStringLiteral("*"));
+            } else {
+                const Source *source = nullptr;
+                if (item.starQualifier.size() == 1) {
+                    source = findAlias(item.starQualifier.front().text, true);
+                } else {
+                    const QString name = dotted(item.starQualifier);
+                    for (const Source &s : m_scopes.back().sources) {
+                        if (s.qualified == name)
+                            source = &s;
+                    }
+                }
+                if (!source)
+                    invalidIdentifier(item.starQualifier);
+                items.append(quoted(source->alias) + QStringLiteral(".*"));
+            }
+            if (columns)
+                columns->append(OutputColumn{});
+            continue;
+        }
+        const Written w = expr(*item.expr);
+        QString name;
+        if (item.alias)
+            name = item.alias->text;
+        else if (!w.columnName.isEmpty())
+            name = w.columnName;
+        else
+            name = derivedName(*item.expr);
+        items.append(w.sql + QStringLiteral(" AS ") + quoted(name));
+        if (columns)
+            columns->append(OutputColumn{name, w.hint});
+    }
+
+    QString sql = QStringLiteral("SELECT ");
+    if (b.distinct)
+        sql += QStringLiteral("DISTINCT ");
+    sql += items.join(QStringLiteral(", "));
+    sql += fromAndWhere(b, fromItems);
+    if (!b.groupBy.empty()) {
+        QStringList groups;
+        for (const ExprPtr &g : b.groupBy)
+            groups.append(expr(*g).sql);
+        sql += QStringLiteral(" GROUP BY ") + groups.join(QStringLiteral(", "));
+    }
+    if (b.having)
+        sql += QStringLiteral(" HAVING ") + expr(*b.having).sql;
+    if (order && !order->empty())
+        sql += orderBy(*order);
+    m_scopes.pop_back();
+    return sql;
+}
+
+// Oracle's (+) marks: the conditions that mark a table become its ON
+// condition, and the table is LEFT JOINed once everything that condition
+// reads is joined. The other conditions stay in WHERE and, as in Oracle,
+// filter after the join.
+QString Writer::fromAndWhere(const QueryBlock &b, const QStringList &items)
+{
+    std::vector<const Expr *> flat;
+    if (b.where)
+        flattenAnd(b.where.get(), flat);
+    std::vector<Conjunct> conjuncts;
+    bool anyOuter = false;
+    for (const Expr *e : flat) {
+        Conjunct c;
+        c.expr = e;
+        analyze(*e, false, c);
+        if (c.outer.size() > 1)
+            throw OraError(1468, QStringLiteral("a predicate may reference only one outer-joined "
+                                                "table at offset %1")
+                                     .arg(e->offset));
+        if (!c.outer.isEmpty() && c.subquery)
+            throw OraError(1799, QStringLiteral("a column may not be outer-joined to a subquery at "
+                                                "offset %1")
+                                     .arg(e->offset));
+        anyOuter = anyOuter || !c.outer.isEmpty();
+        conjuncts.push_back(std::move(c));
+    }
+
+    m_outerMarkAllowed = true;
+    QString sql;
+    if (!anyOuter) {
+        sql = QStringLiteral(" FROM ") + items.join(QStringLiteral(", "));
+        if (b.where)
+            sql += QStringLiteral(" WHERE ") + expr(*b.where).sql;
+        m_outerMarkAllowed = false;
+        return sql;
+    }
+
+    const int count = int(items.size());
+    std::vector<QSet<int>> deps(static_cast<size_t>(count));
+    std::vector<std::vector<const Expr *>> on(static_cast<size_t>(count));
+    std::vector<const Expr *> where;
+    int outerCount = 0;
+    bool unqualified = false;
+    for (const Conjunct &c : conjuncts) {
+        if (c.outer.isEmpty()) {
+            where.push_back(c.expr);
+            continue;
+        }
+        const int t = *c.outer.begin();
+        if (on[size_t(t)].empty())
+            ++outerCount;
+        on[size_t(t)].push_back(c.expr);
+        for (int r : c.refs) {
+            if (r != t)
+                deps[size_t(t)].insert(r);
+        }
+        unqualified = unqualified || c.unqualifiedRef;
+    }
+    // An unqualified column could belong to any table; with one outer-joined
+    // table it can only be one joined before it or the table itself.
+    if (unqualified && outerCount > 1)
+        unimplemented(QStringLiteral("unqualified column in an outer join condition"), b.offset);
+    if (outerCount == count)
+        unimplemented(QStringLiteral("outer join without an inner table"), b.offset);
+
+    std::vector<bool> placed(size_t(count), false);
+    QStringList inner;
+    for (int i = 0; i < count; ++i) {
+        if (on[size_t(i)].empty()) {
+            inner.append(items.at(i));
+            placed[size_t(i)] = true;
+        }
+    }
+    sql = QStringLiteral(" FROM ") + inner.join(QStringLiteral(", "));
+    for (int joined = 0; joined < outerCount; ++joined) {
+        int next = -1;
+        for (int i = 0; i < count && next < 0; ++i) {
+            if (placed[size_t(i)])
+                continue;
+            bool ready = true;
+            for (int d : deps[size_t(i)])
+                ready = ready && placed[size_t(d)];
+            if (ready)
+                next = i;
+        }
+        if (next < 0)
+            throw OraError(1416, QStringLiteral("two tables cannot be outer-joined to each other"));
+        placed[size_t(next)] = true;
+        QStringList conditions;
+        for (const Expr *e : on[size_t(next)])
+            conditions.append(operand(*e));
+        sql += QStringLiteral(" LEFT JOIN ") + items.at(next) + QStringLiteral(" ON ") +
+               conditions.join(QStringLiteral(" AND "));
+    }
+    if (!where.empty()) {
+        QStringList conditions;
+        for (const Expr *e : where)
+            conditions.append(operand(*e));
+        sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    }
+    m_outerMarkAllowed = false;
+    return sql;
+}
+
+void Writer::analyze(const Expr &e, bool underOrIn, Conjunct &c)
+{
+    switch (e.kind) {
+    case Expr::Kind::Chain: {
+        bool outerScope = false;
+        const int source = localSource(e, outerScope);
+        if (source == -2)
+            return; // a routine
+        if (!e.outerJoin) {
+            if (source >= 0)
+                c.refs.insert(source);
+            else if (!outerScope)
+                c.unqualifiedRef = true;
+            return;
+        }
+        if (underOrIn)
+            throw OraError(1719, QStringLiteral("outer join operator (+) not allowed in operand of "
+                                                "OR or IN at offset %1")
+                                     .arg(e.offset));
+        if (outerScope)
+            throw OraError(1705, QStringLiteral("an outer join cannot be specified on a "
+                                                "correlation column at offset %1")
+                                     .arg(e.offset));
+        if (source == -1) {
+            if (m_scopes.back().sources.size() != 1)
+                unimplemented(QStringLiteral("(+) on an unqualified column"), e.offset);
+            c.outer.insert(0);
+        } else {
+            c.outer.insert(source);
+        }
+        return;
+    }
+    case Expr::Kind::Subquery:
+    case Expr::Kind::Exists:
+        c.subquery = true;
+        return;
+    case Expr::Kind::Or:
+    case Expr::Kind::In:
+        underOrIn = true;
+        if (e.query)
+            c.subquery = true;
+        break;
+    default:
+        break;
+    }
+    for (const ExprPtr &a : e.args)
+        analyze(*a, underOrIn, c);
+}
+
+const Writer::Source *Writer::findAlias(const QString &alias, bool innermostOnly) const
+{
+    for (auto scope = m_scopes.rbegin(); scope != m_scopes.rend(); ++scope) {
+        for (const Source &s : scope->sources) {
+            if (!s.alias.isEmpty() && s.alias == alias)
+                return &s;
+        }
+        if (innermostOnly)
+            break;
+    }
+    return nullptr;
+}
+
+// The source of this block that a chain reads: its index, -1 when the chain
+// is unqualified or names no source of this block (outerScope tells which),
+// -2 when it is a routine.
+int Writer::localSource(const Expr &chain, bool &outerScope) const
+{
+    outerScope = false;
+    const QList<Name> &n = chain.names;
+    if (n.size() == 1)
+        return -1;
+    const std::vector<Source> &local = m_scopes.back().sources;
+    if (n.size() == 2) {
+        for (size_t i = 0; i < local.size(); ++i) {
+            if (!local[i].alias.isEmpty() && local[i].alias == n.front().text)
+                return int(i);
+        }
+        if (findAlias(n.front().text, false)) {
+            outerScope = true;
+            return -1;
+        }
+        if (m_isRoutine(dotted(n)))
+            return -2;
+        invalidIdentifier(n);
+    }
+    if (m_isRoutine(dotted(n)))
+        return -2;
+    const QString table = n.at(0).text + u'.' + n.at(1).text;
+    for (size_t i = 0; i < local.size(); ++i) {
+        if (local[i].qualified == table)
+            return int(i);
+    }
+    outerScope = true;
+    return -1;
+}
+
+// Expressions ----------------------------------------------------------------
+
+QString Writer::operand(const Expr &e)
+{
+    const QString sql = expr(e).sql;
+    switch (e.kind) {
+    case Expr::Kind::Number:
+    case Expr::Kind::String:
+    case Expr::Kind::Null:
+    case Expr::Kind::Date:
+    case Expr::Kind::Bind:
+    case Expr::Kind::Sysdate:
+    case Expr::Kind::User:
+    case Expr::Kind::Chain:
+    case Expr::Kind::Call:
+    case Expr::Kind::Case:
+    case Expr::Kind::Subquery:
+    case Expr::Kind::Paren:
+    case Expr::Kind::Exists:
+        return sql;
+    default:
+        return u'(' + sql + u')';
+    }
+}
+
+Writer::Written Writer::expr(const Expr &e)
+{
+    switch (e.kind) {
+    case Expr::Kind::Number:
+        return {e.text, TypeHint::Number, {}};
+    case Expr::Kind::String: {
+        QString s = e.text;
+        s.replace(u'\'', QLatin1String("''"));
+        return {u'\'' + s + u'\'', TypeHint::Text, {}};
+    }
+    case Expr::Kind::Null:
+        return {QStringLiteral("NULL"), TypeHint::Unknown, {}};
+    case Expr::Kind::Date:
+        return {QStringLiteral("'%1 00:00:00'").arg(e.text), TypeHint::Date, {}};
+    case Expr::Kind::Bind:
+        return {u':' + e.text, TypeHint::Unknown, {}};
+    case Expr::Kind::Sysdate:
+        return {QStringLiteral("oradev_sysdate()"), TypeHint::Date, {}};
+    case Expr::Kind::User:
+        return {QStringLiteral("oradev_user()"), TypeHint::Text, {}};
+    case Expr::Kind::Chain:
+        return chain(e);
+    case Expr::Kind::Call:
+        return call(e);
+    case Expr::Kind::Unary: {
+        const Expr &x = *e.args.front();
+        const Written w = expr(x);
+        if (w.hint == TypeHint::Date)
+            unimplemented(QStringLiteral("date arithmetic"), e.offset);
+        if (e.text == QLatin1String("-") && x.kind == Expr::Kind::Number)
+            return {u'-' + w.sql, TypeHint::Number, {}};
+        return {e.text + u'(' + w.sql + u')', TypeHint::Number, {}};
+    }
+    case Expr::Kind::Binary: {
+        const Written a = expr(*e.args[0]);
+        const Written b = expr(*e.args[1]);
+        if (e.text == QLatin1String("||"))
+            return {QStringLiteral("oradev_concat(%1, %2)").arg(a.sql, b.sql), TypeHint::Text, {}};
+        // Dates are text here; arithmetic on them would silently mean something else.
+        if (a.hint == TypeHint::Date || b.hint == TypeHint::Date)
+            unimplemented(QStringLiteral("date arithmetic"), e.offset);
+        if (e.text == QLatin1String("/"))
+            return {QStringLiteral("oradev_div(%1, %2)").arg(a.sql, b.sql), TypeHint::Number, {}};
+        return {
+            operand(*e.args[0]) + u' ' + e.text + u' ' + operand(*e.args[1]), TypeHint::Number, {}};
+    }
+    case Expr::Kind::Compare:
+        return {operand(*e.args[0]) + u' ' + e.text + u' ' + operand(*e.args[1]),
+                TypeHint::Unknown,
+                {}};
+    case Expr::Kind::And:
+    case Expr::Kind::Or: {
+        QStringList parts;
+        for (const ExprPtr &a : e.args)
+            parts.append(operand(*a));
+        return {parts.join(e.kind == Expr::Kind::And ? QStringLiteral(" AND ")
+                                                     : QStringLiteral(" OR ")),
+                TypeHint::Unknown,
+                {}};
+    }
+    case Expr::Kind::Not:
+        return {QStringLiteral("NOT ") + operand(*e.args.front()), TypeHint::Unknown, {}};
+    case Expr::Kind::Like: {
+        QString sql = operand(*e.args[0]) +
+                      (e.negated ? QStringLiteral(" NOT LIKE ") : QStringLiteral(" LIKE ")) +
+                      operand(*e.args[1]);
+        if (e.args.size() > 2)
+            sql += QStringLiteral(" ESCAPE ") + operand(*e.args[2]);
+        return {sql, TypeHint::Unknown, {}};
+    }
+    case Expr::Kind::In: {
+        QString sql = operand(*e.args[0]) +
+                      (e.negated ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN ("));
+        if (e.query) {
+            sql += query(*e.query, nullptr);
+        } else {
+            QStringList list;
+            for (size_t i = 1; i < e.args.size(); ++i)
+                list.append(expr(*e.args[i]).sql);
+            sql += list.join(QStringLiteral(", "));
+        }
+        return {sql + u')', TypeHint::Unknown, {}};
+    }
+    case Expr::Kind::Between:
+        return {operand(*e.args[0]) +
+                    (e.negated ? QStringLiteral(" NOT BETWEEN ") : QStringLiteral(" BETWEEN ")) +
+                    operand(*e.args[1]) + QStringLiteral(" AND ") + operand(*e.args[2]),
+                TypeHint::Unknown,
+                {}};
+    case Expr::Kind::IsNull:
+        return {operand(*e.args[0]) +
+                    (e.negated ? QStringLiteral(" IS NOT NULL") : QStringLiteral(" IS NULL")),
+                TypeHint::Unknown,
+                {}};
+    case Expr::Kind::Exists:
+        return {
+            QStringLiteral("EXISTS (") + query(*e.query, nullptr) + u')', TypeHint::Unknown, {}};
+    case Expr::Kind::Case: {
+        QString sql = QStringLiteral("CASE");
+        size_t i = 0;
+        if (e.hasOperand)
+            sql += u' ' + operand(*e.args[i++]);
+        std::vector<const Expr *> results;
+        QList<TypeHint> hints;
+        const size_t pairsEnd = e.args.size() - (e.hasElse ? 1 : 0);
+        for (; i + 1 < pairsEnd; i += 2) {
+            const Written r = expr(*e.args[i + 1]);
+            sql +=
+                QStringLiteral(" WHEN ") + expr(*e.args[i]).sql + QStringLiteral(" THEN ") + r.sql;
+            results.push_back(e.args[i + 1].get());
+            hints.append(r.hint);
+        }
+        if (e.hasElse) {
+            const Written r = expr(*e.args.back());
+            sql += QStringLiteral(" ELSE ") + r.sql;
+            results.push_back(e.args.back().get());
+            hints.append(r.hint);
+        }
+        return {sql + QStringLiteral(" END"), common(results, hints), {}};
+    }
+    case Expr::Kind::Subquery: {
+        QList<OutputColumn> columns;
+        const QString sql = u'(' + query(*e.query, &columns) + u')';
+        return {sql, columns.isEmpty() ? TypeHint::Unknown : columns.front().hint, {}};
+    }
+    case Expr::Kind::Paren: {
+        const Written w = expr(*e.args.front());
+        return {u'(' + w.sql + u')', w.hint, {}};
+    }
+    }
+    return {};
+}
+
+Writer::Written Writer::chain(const Expr &e)
+{
+    const QList<Name> &n = e.names;
+    const QString name = dotted(n);
+    auto asRoutine = [&] {
+        if (e.outerJoin)
+            throw OraError(30563, QStringLiteral("outer join operator (+) is not allowed here at "
+                                                 "offset %1")
+                                      .arg(e.offset));
+        return routineCall(e, name);
+    };
+    if (m_inBlock) {
+        if (m_isRoutine(name))
+            return asRoutine();
+        const QString head = m_blockText.left(e.offset);
+        throw OraError(6550, QStringLiteral("line %1, column %2:\nPLS-00201: identifier '%3' must "
+                                            "be declared")
+                                 .arg(head.count(u'\n') + 1)
+                                 .arg(e.offset - head.lastIndexOf(u'\n'))
+                                 .arg(name));
+    }
+    if (e.outerJoin && !m_outerMarkAllowed)
+        throw OraError(30563,
+                       QStringLiteral("outer join operator (+) is not allowed here at offset %1")
+                           .arg(e.offset));
+    Written w;
+    w.columnName = n.back().text;
+    if (n.size() == 1) {
+        if (m_scopes.empty()) {
+            if (m_isRoutine(name))
+                return asRoutine();
+            throw OraError(984,
+                           QStringLiteral("column not allowed here at offset %1").arg(e.offset));
+        }
+        w.sql = quoted(n.front().text);
+        return w;
+    }
+    if (n.size() == 2) {
+        if (findAlias(n.front().text, false)) {
+            w.sql = quoted(n.front().text) + u'.' + quoted(n.back().text);
+            return w;
+        }
+        if (m_isRoutine(name))
+            return asRoutine();
+        invalidIdentifier(n);
+    }
+    if (m_isRoutine(name))
+        return asRoutine();
+    const QString table = n.at(0).text + u'.' + n.at(1).text;
+    for (auto scope = m_scopes.rbegin(); scope != m_scopes.rend(); ++scope) {
+        for (const Source &s : scope->sources) {
+            if (s.qualified == table) {
+                w.sql = quoted(s.alias) + u'.' + quoted(n.back().text);
+                return w;
+            }
+        }
+    }
+    invalidIdentifier(n);
+}
+
+Writer::Written Writer::routineCall(const Expr &e, const QString &name)
+{
+    if (e.star || e.distinct)
+        throw OraError(936, QStringLiteral("missing expression at offset %1").arg(e.offset));
+    QString sql =
+        QStringLiteral("oradev_call('") + QString(name).replace(u'\'', QLatin1String("''")) + u'\'';
+    for (const ExprPtr &a : e.args)
+        sql += QStringLiteral(", ") + expr(*a).sql;
+    return {sql + u')', TypeHint::Unknown, {}};
+}
+
+Writer::Written Writer::call(const Expr &e)
+{
+    const QString name = dotted(e.names);
+    const int argc = int(e.args.size());
+    if (e.names.size() > 1) {
+        if (m_isRoutine(name))
+            return routineCall(e, name);
+        invalidIdentifier(e.names);
+    }
+    auto arg = [&](int i) { return expr(*e.args[size_t(i)]); };
+    auto plain = [&](const char *function, TypeHint hint) {
+        QStringList parts;
+        for (int i = 0; i < argc; ++i)
+            parts.append(arg(i).sql);
+        return Written{
+            QLatin1String(function) + u'(' + parts.join(QStringLiteral(", ")) + u')', hint, {}};
+    };
+    auto need = [&](int low, int high) {
+        if (argc < low || argc > high)
+            wrongArguments(e.offset);
+    };
+    const bool aggregate = name == QLatin1String("COUNT") || name == QLatin1String("SUM") ||
+                           name == QLatin1String("AVG") || name == QLatin1String("MIN") ||
+                           name == QLatin1String("MAX");
+    if (!aggregate && e.distinct)
+        throw OraError(30482, QStringLiteral("DISTINCT option not allowed for this function at "
+                                             "offset %1")
+                                  .arg(e.offset));
+    if (e.star && name != QLatin1String("COUNT"))
+        throw OraError(936, QStringLiteral("missing expression at offset %1").arg(e.offset));
+
+    if (aggregate) {
+        if (e.star)
+            return {QStringLiteral("count(*)"), TypeHint::Number, {}};
+        need(1, 1);
+        const Written a = arg(0);
+        const TypeHint hint = (name == QLatin1String("MIN") || name == QLatin1String("MAX"))
+                                  ? a.hint
+                                  : TypeHint::Number;
+        return {name.toLower() + u'(' + (e.distinct ? QStringLiteral("DISTINCT ") : QString()) +
+                    a.sql + u')',
+                hint,
+                {}};
+    }
+    if (name == QLatin1String("NVL")) {
+        need(2, 2);
+        std::vector<const Expr *> parts = {e.args[0].get(), e.args[1].get()};
+        const Written a = arg(0), b = arg(1);
+        return {QStringLiteral("coalesce(%1, %2)").arg(a.sql, b.sql),
+                common(parts, {a.hint, b.hint}),
+                {}};
+    }
+    if (name == QLatin1String("NVL2")) {
+        need(3, 3);
+        std::vector<const Expr *> parts = {e.args[1].get(), e.args[2].get()};
+        const Written a = arg(0), b = arg(1), c = arg(2);
+        return {
+            QStringLiteral("CASE WHEN %1 IS NOT NULL THEN %2 ELSE %3 END").arg(a.sql, b.sql, c.sql),
+            common(parts, {b.hint, c.hint}),
+            {}};
+    }
+    if (name == QLatin1String("DECODE")) {
+        if (argc < 3)
+            wrongArguments(e.offset);
+        // IS, not =: DECODE matches NULL with NULL.
+        const QString subject = operand(*e.args[0]);
+        QString sql = QStringLiteral("CASE");
+        std::vector<const Expr *> results;
+        QList<TypeHint> hints;
+        int i = 1;
+        for (; i + 1 < argc; i += 2) {
+            const Written r = arg(i + 1);
+            sql += QStringLiteral(" WHEN %1 IS %2 THEN %3")
+                       .arg(subject, operand(*e.args[size_t(i)]), r.sql);
+            results.push_back(e.args[size_t(i + 1)].get());
+            hints.append(r.hint);
+        }
+        if (i < argc) {
+            const Written r = arg(i);
+            sql += QStringLiteral(" ELSE ") + r.sql;
+            results.push_back(e.args[size_t(i)].get());
+            hints.append(r.hint);
+        }
+        return {sql + QStringLiteral(" END"), common(results, hints), {}};
+    }
+    if (name == QLatin1String("UPPER") || name == QLatin1String("LOWER") ||
+        name == QLatin1String("TRIM")) {
+        need(1, 1);
+        return {
+            QStringLiteral("oradev_%1(%2)").arg(name.toLower(), arg(0).sql), TypeHint::Text, {}};
+    }
+    if (name == QLatin1String("LTRIM") || name == QLatin1String("RTRIM")) {
+        need(1, 2);
+        const Written w = plain(name == QLatin1String("LTRIM") ? "ltrim" : "rtrim", TypeHint::Text);
+        return {QStringLiteral("nullif(%1, '')").arg(w.sql), TypeHint::Text, {}};
+    }
+    if (name == QLatin1String("ABS")) {
+        need(1, 1);
+        return plain("abs", TypeHint::Number);
+    }
+    if (name == QLatin1String("ROUND")) {
+        need(1, 2);
+        qlonglong places = 0;
+        // SQLite's round() takes no negative places and no dates.
+        if (argc == 2 && (!integerLiteral(*e.args[1], places) || places < 0))
+            unimplemented(QStringLiteral("ROUND to other than a fixed number of decimal places"),
+                          e.offset);
+        const Written x = arg(0);
+        if (x.hint == TypeHint::Date)
+            unimplemented(QStringLiteral("ROUND of a date"), e.offset);
+        return {QStringLiteral("round(%1%2)")
+                    .arg(x.sql, argc == 2 ? QStringLiteral(", %1").arg(places) : QString()),
+                TypeHint::Number,
+                {}};
+    }
+    if (name == QLatin1String("LENGTH")) {
+        need(1, 1);
+        return plain("length", TypeHint::Number);
+    }
+    if (name == QLatin1String("SUBSTR")) {
+        need(2, 3);
+        // Oracle counts position 0 as 1 and gives NULL for a length below 1;
+        // SQLite does neither, so only literal positions and lengths are taken.
+        qlonglong position = 0, length = 1;
+        if (!integerLiteral(*e.args[1], position) ||
+            (argc == 3 && !integerLiteral(*e.args[2], length)))
+            unimplemented(QStringLiteral("SUBSTR with a computed position or length"), e.offset);
+        if (length < 1)
+            return {QStringLiteral("NULL"), TypeHint::Text, {}};
+        QString sql = QStringLiteral("nullif(substr(%1, %2")
+                          .arg(arg(0).sql)
+                          .arg(position == 0 ? 1 : position);
+        if (argc == 3)
+            sql += QStringLiteral(", %1").arg(length);
+        return {sql + QStringLiteral("), '')"), TypeHint::Text, {}};
+    }
+    if (name == QLatin1String("REPLACE")) {
+        need(2, 3);
+        // Oracle: a NULL search string changes nothing and a NULL or missing
+        // replacement removes; SQLite's replace() would give NULL.
+        const QString s = arg(0).sql, from = arg(1).sql;
+        const QString to = argc == 3 ? arg(2).sql : QStringLiteral("''");
+        return {QStringLiteral("nullif(replace(%1, coalesce(%2, ''), coalesce(%3, '')), '')")
+                    .arg(s, from, to),
+                TypeHint::Text,
+                {}};
+    }
+    if (name == QLatin1String("COALESCE") || name == QLatin1String("GREATEST") ||
+        name == QLatin1String("LEAST")) {
+        need(name == QLatin1String("COALESCE") ? 2 : 1, 1000);
+        std::vector<const Expr *> parts;
+        QList<TypeHint> hints;
+        QStringList sqls;
+        for (int i = 0; i < argc; ++i) {
+            const Written w = arg(i);
+            parts.push_back(e.args[size_t(i)].get());
+            hints.append(w.hint);
+            sqls.append(w.sql);
+        }
+        if (argc == 1)
+            return {sqls.front(), hints.front(), {}};
+        const char *function = name == QLatin1String("COALESCE")   ? "coalesce"
+                               : name == QLatin1String("GREATEST") ? "max"
+                                                                   : "min";
+        return {QLatin1String(function) + u'(' + sqls.join(QStringLiteral(", ")) + u')',
+                common(parts, hints),
+                {}};
+    }
+    if (name == QLatin1String("NULLIF")) {
+        need(2, 2);
+        const Written a = arg(0);
+        return {QStringLiteral("nullif(%1, %2)").arg(a.sql, arg(1).sql), a.hint, {}};
+    }
+    if (name == QLatin1String("INSTR")) {
+        if (argc != 2)
+            unimplemented(QStringLiteral("INSTR with a position or occurrence"), e.offset);
+        return plain("instr", TypeHint::Number);
+    }
+    if (m_isRoutine(name))
+        return routineCall(e, name);
+    if (untranslatedBuiltins().contains(name))
+        unimplemented(QStringLiteral("function %1").arg(name), e.offset);
+    invalidIdentifier(e.names);
+}
+
+// Oracle names an unaliased expression by its text, upper case outside quotes
+// and without blanks or comments.
+QString Writer::derivedName(const Expr &e) const
+{
+    QString name;
+    for (int i = e.firstToken; i <= e.lastToken && i < m_tokens.size(); ++i) {
+        const Token &t = m_tokens.at(i);
+        switch (t.type) {
+        case Token::Type::Word:
+        case Token::Type::Number:
+            name += t.text.toUpper();
+            break;
+        case Token::Type::QuotedName:
+            name += u'"' + t.text + u'"';
+            break;
+        case Token::Type::String:
+            name += u'\'' + QString(t.text).replace(u'\'', QLatin1String("''")) + u'\'';
+            break;
+        case Token::Type::Bind:
+            name += u':' + t.text;
+            break;
+        case Token::Type::Symbol:
+            name += t.text;
+            break;
+        case Token::Type::End:
+            break;
+        }
+    }
+    return name;
+}
+
+} // namespace oradev::sql

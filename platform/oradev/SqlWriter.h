@@ -1,0 +1,74 @@
+#pragma once
+
+#include "SqlAst.h"
+#include "SqlLexer.h"
+#include "Translator.h"
+
+#include <vector>
+
+namespace oradev::sql {
+
+// Writes a parsed statement as SQLite text: names resolved (columns, routine
+// calls, tables under their quoted qualified names), Oracle's functions and
+// operators mapped, (+) conditions turned into LEFT JOINs, and every select
+// item named as Oracle names it.
+class Writer
+{
+public:
+    Writer(const QList<Token> &tokens, const RoutineLookup &isRoutine, Translation &out);
+
+    // Fills the translation's sqlite, columns and tables.
+    void writeStatement(const Statement &statement);
+    // An argument of a procedure call in an anonymous block; names there are
+    // PL/SQL identifiers, so only routines resolve.
+    QString writeBlockArgument(const Expr &e, const QString &blockText);
+
+private:
+    struct Written
+    {
+        QString sql;
+        TypeHint hint = TypeHint::Unknown;
+        QString columnName; // set when the expression is a plain column
+    };
+    struct Source
+    {
+        QString alias;     // as written in the SQLite text; empty for an unnamed inline view
+        QString qualified; // "SCHEMA.TABLE" of a table without an alias of its own
+    };
+    struct Scope
+    {
+        std::vector<Source> sources;
+    };
+    struct Conjunct;
+
+    QString query(const Query &q, QList<OutputColumn> *columns);
+    QString block(const QueryBlock &b, QList<OutputColumn> *columns,
+                  const std::vector<OrderItem> *orderBy);
+    QString fromAndWhere(const QueryBlock &b, const QStringList &items);
+    QString orderBy(const std::vector<OrderItem> &items);
+    QString tableSql(const TableRef &ref, const QString &alias);
+    QString tableName(const QList<Name> &table);
+    bool isDual(const QList<Name> &table) const;
+
+    Written expr(const Expr &e);
+    QString operand(const Expr &e);
+    Written chain(const Expr &e);
+    Written call(const Expr &e);
+    Written routineCall(const Expr &e, const QString &name);
+    QString derivedName(const Expr &e) const;
+    void analyze(const Expr &e, bool underOrIn, Conjunct &c);
+    const Source *findAlias(const QString &alias, bool innermostOnly) const;
+    int localSource(const Expr &chain, bool &outerScope) const;
+
+    [[noreturn]] void invalidIdentifier(const QList<Name> &names) const;
+
+    const QList<Token> &m_tokens;
+    const RoutineLookup &m_isRoutine;
+    Translation &m_out;
+    std::vector<Scope> m_scopes;
+    bool m_outerMarkAllowed = false;
+    bool m_inBlock = false;
+    QString m_blockText;
+};
+
+} // namespace oradev::sql

@@ -289,9 +289,11 @@ void TNumEdit::focusOutEvent(QFocusEvent *event)
         return;
     }
     if (!valueInRange()) {
-        // The focus came back, and the exit never happened. If the box cannot
-        // take the focus (hidden or disabled meanwhile) it is left all the same.
-        if (!hasFocus()) {
+        // The focus is back (or comes back when the window is active again,
+        // after a message box in OnOutOfRange), and the exit never happened.
+        // A box that may not have the focus (hidden or disabled) is left all
+        // the same.
+        if (!isEnabled() || !isVisible()) {
             m_entered = false;
             QLineEdit::focusOutEvent(event);
         }

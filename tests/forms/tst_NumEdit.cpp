@@ -6,7 +6,9 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -119,6 +121,7 @@ private slots:
     void entering();
     void leaving_data();
     void leaving();
+    void aMessageBoxInOnOutOfRangeKeepsTheBoxEntered();
     void aBoxThatCannotKeepTheFocusLetsItGo_data();
     void aBoxThatCannotKeepTheFocusLetsItGo();
     void anErrorInAHandlerGoesToTheErrorBox();
@@ -336,6 +339,34 @@ void TstNumEdit::leaving()
     w.leaveByTab();
     QVERIFY(w.other->hasFocus());
     QCOMPARE(w.exits, 1);
+}
+
+// The usual handler shows a message: the window loses and regains the
+// activation on the way, which is no exit and no new entry.
+void TstNumEdit::aMessageBoxInOnOutOfRangeKeepsTheBoxEntered()
+{
+    Window w;
+    w.box->setMinValue(1);
+    w.box->setMaxValue(99);
+    w.box->OnOutOfRange = [&w](TNumEdit *) {
+        ++w.outOfRange;
+        QTimer::singleShot(0, [] {
+            if (QWidget *box = QApplication::activeModalWidget())
+                box->close();
+        });
+        QMessageBox::warning(&w.window, QString(), QStringLiteral("Página fora do intervalo."));
+    };
+    QVERIFY(w.open());
+    w.enterByTab();
+    w.leaveByTab();
+    QCOMPARE(w.outOfRange, 1);
+    // The window manager gives the activation back; offscreen, the test does.
+    QApplication::setActiveWindow(&w.window);
+    QVERIFY(QTest::qWaitForWindowActive(&w.window));
+    QTRY_VERIFY(w.box->hasFocus());
+    QCOMPARE(w.box->selectedText(), w.box->text());
+    QCOMPARE(w.enters, 1);
+    QCOMPARE(w.exits, 0);
 }
 
 void TstNumEdit::aBoxThatCannotKeepTheFocusLetsItGo_data()

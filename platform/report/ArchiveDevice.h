@@ -1,0 +1,39 @@
+#pragma once
+
+#include "PageDevice.h"
+#include "PageSource.h"
+
+#include <QDataStream>
+#include <QFile>
+#include <QString>
+#include <memory>
+
+namespace report {
+
+// The engine's own page format: the primitives of every page as they were
+// generated, so a viewer shows the pages again exactly, without the data.
+// Layout of the file: see this folder's README.
+class ArchiveDevice : public PageDevice
+{
+public:
+    ArchiveDevice(const QString &path, const QString &documentName);
+
+    void addPage(const Page &page) override;
+    void finish() override;
+
+private:
+    QString m_path;
+    QString m_documentName;
+    QFile m_file;
+    QDataStream m_out;
+    quint32 m_pages = 0;
+};
+
+class ArchiveReader
+{
+public:
+    // ReportError for a file that cannot be read or is not a whole archive.
+    static std::unique_ptr<StoredPages> read(const QString &path);
+};
+
+} // namespace report

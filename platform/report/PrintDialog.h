@@ -1,0 +1,46 @@
+#pragma once
+
+#include "PrintSettings.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QRadioButton;
+class QSpinBox;
+
+namespace report {
+
+// Printer, page range, copies, and printing to a file: PDF by default at
+// "<Documents>/Report.pdf", or the archive format at
+// "<Documents>/ReportArchive.raf".
+class PrintDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit PrintDialog(QWidget *parent = nullptr);
+
+    void setPageCount(int pages, int currentPage);
+    PrintSettings settings() const;
+
+    static QString defaultFileName(PrintSettings::FileKind kind);
+
+private:
+    void updateEnabled();
+    void fileKindChanged();
+
+    QComboBox *m_printer;
+    QRadioButton *m_all;
+    QRadioButton *m_current;
+    QRadioButton *m_pages;
+    QSpinBox *m_from;
+    QSpinBox *m_to;
+    QSpinBox *m_copies;
+    QCheckBox *m_toFile;
+    QComboBox *m_fileKind;
+    QLineEdit *m_fileName;
+    int m_currentPage = 1;
+};
+
+} // namespace report

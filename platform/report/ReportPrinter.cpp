@@ -1,0 +1,60 @@
+#include "ReportPrinter.h"
+
+#include "ArchiveDevice.h"
+#include "PageSource.h"
+#include "PdfDevice.h"
+#include "PrinterDevice.h"
+#include "Report.h"
+#include "ReportError.h"
+
+#include <QPrinter>
+#include <memory>
+
+namespace report {
+
+namespace {
+
+template <typename Pages>
+void send(Pages &pages, const QString &documentName, const PrintSettings &settings)
+{
+    if (settings.toFile) {
+        if (settings.fileName.isEmpty())
+            throw ReportError(QStringLiteral("Informe o nome do arquivo."));
+        std::unique_ptr<PageDevice> device;
+        if (settings.fileKind == PrintSettings::FileKind::Pdf)
+            device = std::make_unique<PdfDevice>(settings.fileName, documentName);
+        else
+            device = std::make_unique<ArchiveDevice>(settings.fileName, documentName);
+        PageDevice::print(pages, *device, settings.range);
+        return;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    if (!settings.printerName.isEmpty())
+        printer.setPrinterName(settings.printerName);
+    printer.setDocName(documentName);
+    printer.setCopyCount(std::max(1, settings.copies));
+    PrinterDevice device(printer);
+    PageDevice::print(pages, device, settings.range);
+}
+
+} // namespace
+
+void ReportPrinter::print(Report &report, const PrintSettings &settings)
+{
+    const QString previous = report.deviceType();
+    report.setDeviceType(QStringLiteral("Printer"));
+    try {
+        send(report, report.layout().documentName, settings);
+    } catch (...) {
+        report.setDeviceType(previous);
+        throw;
+    }
+    report.setDeviceType(previous);
+}
+
+void ReportPrinter::print(PageSource &pages, const PrintSettings &settings)
+{
+    send(pages, pages.documentName(), settings);
+}
+
+} // namespace report

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "PrintSettings.h"
+
+namespace report {
+
+class PageSource;
+class Report;
+
+// Carries out what the print dialog chose: a printer with its copies, a PDF
+// file or an archive file. A file written here is not opened afterwards.
+class ReportPrinter
+{
+public:
+    // A new generation of the report; its device type is "Printer" meanwhile
+    // and back to what it was afterwards.
+    static void print(Report &report, const PrintSettings &settings);
+    static void print(PageSource &pages, const PrintSettings &settings);
+};
+
+} // namespace report

@@ -1,0 +1,317 @@
+#include "Viewer.h"
+
+#include "ArchiveDevice.h"
+#include "PrintDialog.h"
+#include "Report.h"
+#include "ReportError.h"
+#include "ReportPrinter.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTimer>
+
+namespace report {
+
+Viewer::Viewer(QWidget *parent) : QAbstractScrollArea(parent)
+{
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    viewport()->setBackgroundRole(QPalette::Dark);
+    viewport()->setAutoFillBackground(true);
+    horizontalScrollBar()->setSingleStep(20);
+    verticalScrollBar()->setSingleStep(20);
+}
+
+Viewer::~Viewer() = default;
+
+void Viewer::setReport(Report *report)
+{
+    m_report = report;
+    m_pages.reset();
+    m_current = 0;
+    ++m_generation;
+    setStatus(QString());
+    updateScrollBars();
+    viewport()->update();
+}
+
+void Viewer::setPages(std::unique_ptr<PageSource> pages)
+{
+    m_pages = std::move(pages);
+    m_failed = false;
+    m_current = 0;
+    ++m_generation;
+    showPage(0);
+    generateInBackground();
+    updateStatus();
+}
+
+void Viewer::printToDevices()
+{
+    if (!m_report)
+        return;
+    m_failed = false;
+    setStatus(QStringLiteral("Gerando página 1..."));
+    try {
+        m_report->setDeviceType(QStringLiteral("Screen"));
+        auto pages = std::make_unique<GeneratedPages>(*m_report);
+        pages->ensure(0);
+        setPages(std::move(pages));
+    } catch (const std::exception &e) {
+        m_pages.reset();
+        viewport()->update();
+        fail(QString::fromUtf8(e.what()));
+    }
+}
+
+void Viewer::openArchive(const QString &path)
+{
+    m_report = nullptr;
+    setPages(ArchiveReader::read(path));
+}
+
+int Viewer::pageCount() const
+{
+    return m_pages ? m_pages->availablePages() : 0;
+}
+
+bool Viewer::isGenerating() const
+{
+    return m_pages && !m_pages->isComplete() && !m_failed;
+}
+
+const Page *Viewer::currentPage() const
+{
+    if (!m_pages || m_current >= m_pages->availablePages())
+        return nullptr;
+    return &m_pages->page(m_current);
+}
+
+void Viewer::fail(const QString &message)
+{
+    m_failed = true;
+    setStatus(QStringLiteral("Erro: %1").arg(message));
+    emit generationFailed(message);
+}
+
+// One page per turn of the event loop: the user can page and scroll while
+// the rest of a long report is generated to learn its page count.
+void Viewer::generateInBackground()
+{
+    if (m_backgroundQueued || !isGenerating())
+        return;
+    m_backgroundQueued = true;
+    const int generation = m_generation;
+    QTimer::singleShot(0, this, [this, generation] {
+        m_backgroundQueued = false;
+        if (generation != m_generation || !isGenerating())
+            return;
+        try {
+            m_pages->generateNext();
+        } catch (const std::exception &e) {
+            fail(QString::fromUtf8(e.what()));
+            return;
+        }
+        updateStatus();
+        generateInBackground();
+    });
+}
+
+void Viewer::setStatus(const QString &status)
+{
+    if (status == m_status)
+        return;
+    m_status = status;
+    emit statusChanged(status);
+}
+
+void Viewer::updateStatus()
+{
+    if (m_failed || !m_pages)
+        return;
+    if (isGenerating())
+        setStatus(QStringLiteral("Gerando página %1...").arg(m_pages->availablePages() + 1));
+    else
+        setStatus(QStringLiteral("Página %1 de %2").arg(m_current + 1).arg(pageCount()));
+}
+
+void Viewer::showPage(int index)
+{
+    if (!m_pages)
+        return;
+    try {
+        if (index > 0 && !m_failed)
+            m_pages->ensure(index);
+    } catch (const std::exception &e) {
+        fail(QString::fromUtf8(e.what()));
+    }
+    index = std::clamp(index, 0, std::max(0, m_pages->availablePages() - 1));
+    const bool changed = index != m_current;
+    m_current = index;
+    updateScrollBars();
+    viewport()->update();
+    updateStatus();
+    if (changed || m_pages->availablePages() > 0)
+        emit pageChanged(m_current + 1);
+}
+
+void Viewer::firstPage()
+{
+    showPage(0);
+}
+
+void Viewer::priorPage()
+{
+    showPage(m_current - 1);
+}
+
+void Viewer::nextPage()
+{
+    showPage(m_current + 1);
+}
+
+void Viewer::lastPage()
+{
+    if (!m_pages)
+        return;
+    try {
+        while (!m_failed && m_pages->generateNext()) {
+        }
+    } catch (const std::exception &e) {
+        fail(QString::fromUtf8(e.what()));
+    }
+    showPage(m_pages->availablePages() - 1);
+}
+
+void Viewer::gotoPage(int pageNumber)
+{
+    showPage(pageNumber - 1);
+}
+
+void Viewer::setZoomSetting(ZoomSetting setting)
+{
+    m_zoomSetting = setting;
+    updateScrollBars();
+    viewport()->update();
+}
+
+void Viewer::setZoomPercentage(int percent)
+{
+    m_percent = std::clamp(percent, 1, 1000);
+    m_zoomSetting = ZoomSetting::Percentage;
+    updateScrollBars();
+    viewport()->update();
+}
+
+void Viewer::setDeadSpace(int pixels)
+{
+    m_deadSpace = std::max(0, pixels);
+    updateScrollBars();
+    viewport()->update();
+}
+
+double Viewer::scale() const
+{
+    const Page *page = currentPage();
+    const double natural = logicalDpiX() / 25400.0;
+    if (!page || page->width <= 0 || page->height <= 0)
+        return natural * m_percent / 100.0;
+    const QSize area = viewport()->size();
+    // Fit to the width the page would have without a vertical scroll bar, so
+    // the bar appearing does not change the zoom back and forth.
+    const int width =
+        area.width() + (verticalScrollBar()->isVisible() ? verticalScrollBar()->width() : 0);
+    switch (m_zoomSetting) {
+    case ZoomSetting::PageWidth:
+        return std::max(1.0, double(width - 2 * m_deadSpace)) / page->width;
+    case ZoomSetting::WholePage:
+        return std::min(std::max(1.0, double(area.width() - 2 * m_deadSpace)) / page->width,
+                        std::max(1.0, double(area.height() - 2 * m_deadSpace)) / page->height);
+    case ZoomSetting::Percentage:
+        break;
+    }
+    return natural * m_percent / 100.0;
+}
+
+int Viewer::zoomPercentage() const
+{
+    if (m_zoomSetting == ZoomSetting::Percentage)
+        return m_percent;
+    return int(std::lround(scale() / (logicalDpiX() / 25400.0) * 100));
+}
+
+QSize Viewer::pageSizeInPixels() const
+{
+    const Page *page = currentPage();
+    if (!page)
+        return QSize();
+    const double s = scale();
+    return QSize(int(std::lround(page->width * s)), int(std::lround(page->height * s)));
+}
+
+void Viewer::updateScrollBars()
+{
+    const QSize page = pageSizeInPixels();
+    const QSize area = viewport()->size();
+    const int width = page.width() + 2 * m_deadSpace;
+    const int height = page.height() + 2 * m_deadSpace;
+    horizontalScrollBar()->setRange(0, std::max(0, width - area.width()));
+    horizontalScrollBar()->setPageStep(area.width());
+    verticalScrollBar()->setRange(0, std::max(0, height - area.height()));
+    verticalScrollBar()->setPageStep(area.height());
+}
+
+void Viewer::resizeEvent(QResizeEvent *event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    updateScrollBars();
+}
+
+void Viewer::paintEvent(QPaintEvent *event)
+{
+    const Page *page = currentPage();
+    if (!page)
+        return;
+    const QSize size = pageSizeInPixels();
+    const QSize area = viewport()->size();
+    int x = m_deadSpace - horizontalScrollBar()->value();
+    if (size.width() + 2 * m_deadSpace < area.width())
+        x = (area.width() - size.width()) / 2;
+    const int y = m_deadSpace - verticalScrollBar()->value();
+    QPainter painter(viewport());
+    const QRect paper(x, y, size.width(), size.height());
+    painter.fillRect(paper.translated(3, 3), palette().color(QPalette::Shadow));
+    painter.fillRect(paper, palette().color(QPalette::Base));
+    painter.setClipRect(paper);
+    m_renderer.paint(painter, *page, scale(), QPointF(x, y), event->rect());
+}
+
+void Viewer::print()
+{
+    if (isGenerating() || !m_pages)
+        return;
+    PrintDialog dialog(this);
+    dialog.setPageCount(pageCount(), absolutePageNo());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    try {
+        print(dialog.settings());
+    } catch (const std::exception &e) {
+        setStatus(QStringLiteral("Erro: %1").arg(QString::fromUtf8(e.what())));
+        emit generationFailed(QString::fromUtf8(e.what()));
+    }
+}
+
+void Viewer::print(const PrintSettings &settings)
+{
+    if (isGenerating() || !m_pages)
+        return;
+    if (m_report)
+        ReportPrinter::print(*m_report, settings);
+    else
+        ReportPrinter::print(*m_pages, settings);
+}
+
+} // namespace report

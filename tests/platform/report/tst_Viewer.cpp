@@ -1,0 +1,250 @@
+#include "ReportFixtures.h"
+#include "platform/report/PrintDialog.h"
+#include "platform/report/Viewer.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace report;
+
+// 8 mm rows under a 10 mm header on a 100 x 60 mm landscape page: four rows a
+// page.
+static const char kLayout[] = R"(
+ {"type":"pageHeader","height":10000,"components":[
+  {"kind":"label","name":"Title","caption":"Mapeamento de Miúdos","width":60000,"height":6000,"font":{"size":14,"bold":true}},
+  {"kind":"rectangle","name":"Frame","top":7000,"width":90000,"height":3000,"fill":"#eeeeee"}]},
+ {"type":"detail","name":"Detail","height":8000,"components":[
+  {"kind":"dataText","name":"Name","field":"NOME","width":40000,"height":4000},
+  {"kind":"dataText","name":"Weight","field":"PESO","format":"#,0.000;-#,0.000","left":40000,"width":30000,"height":4000,"alignment":"right"},
+  {"kind":"line","name":"Rule","orientation":"vertical","fullHeight":true,"width":1000}]},
+ {"type":"pageFooter","height":5000,"components":[
+  {"kind":"systemVariable","name":"PageNo","variable":"pageNumberDesc","width":20000,"height":4000}]})";
+
+class TestViewer : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void navigationAndStatus();
+    void zoomAndScrollBars_data();
+    void zoomAndScrollBars();
+    void printWaitsForGenerationAndRerunsTheReport();
+    void generationErrorsShowInTheStatus();
+    void printDialogDefaults();
+
+private:
+    void bindRows(int count);
+    Report m_report;
+    int m_runs = 0;
+    QTemporaryDir m_dir{QDir::tempPath() + "/report-viewer-XXXXXX"};
+};
+
+void TestViewer::initTestCase()
+{
+    useBrazilianLocale();
+}
+
+void TestViewer::init()
+{
+    m_report.setLayout(LayoutReader::fromJson(smallReport(kLayout)));
+    m_runs = 0;
+    m_report.setBeforePrint([this] { ++m_runs; });
+    bindRows(9);
+}
+
+void TestViewer::bindRows(int count)
+{
+    QList<QVariantList> values;
+    for (int i = 1; i <= count; ++i)
+        values << QVariantList{QStringLiteral("Fígado %1").arg(i), i * -1000.5};
+    m_report.setPipeline("Rows", rows({"NOME", "PESO"}, values));
+}
+
+void TestViewer::navigationAndStatus()
+{
+    Viewer viewer;
+    viewer.resize(800, 600);
+    viewer.show();
+    viewer.setReport(&m_report);
+    QSignalSpy pages(&viewer, &Viewer::pageChanged);
+    QSignalSpy statuses(&viewer, &Viewer::statusChanged);
+
+    viewer.printToDevices();
+    QCOMPARE(m_runs, 1);
+    QCOMPARE(viewer.absolutePageNo(), 1);
+    QVERIFY(viewer.currentPage());
+    QVERIFY(viewer.isGenerating());
+    QCOMPARE(viewer.status(), QStringLiteral("Gerando página 2..."));
+    QCOMPARE(statuses.first().first().toString(), QStringLiteral("Gerando página 1..."));
+    QTRY_VERIFY(!viewer.isGenerating());
+    QCOMPARE(viewer.status(), QStringLiteral("Página 1 de 3"));
+    QCOMPARE(viewer.pageCount(), 3);
+
+    pages.clear();
+    viewer.nextPage();
+    QCOMPARE(viewer.absolutePageNo(), 2);
+    QCOMPARE(pages.takeFirst().first().toInt(), 2);
+    QCOMPARE(viewer.status(), QStringLiteral("Página 2 de 3"));
+    viewer.lastPage();
+    QCOMPARE(viewer.absolutePageNo(), 3);
+    viewer.nextPage();
+    QCOMPARE(viewer.absolutePageNo(), 3);
+    viewer.priorPage();
+    QCOMPARE(viewer.absolutePageNo(), 2);
+    viewer.firstPage();
+    QCOMPARE(viewer.absolutePageNo(), 1);
+    viewer.gotoPage(99);
+    QCOMPARE(viewer.absolutePageNo(), 3);
+    viewer.gotoPage(-5);
+    QCOMPARE(viewer.absolutePageNo(), 1);
+    QCOMPARE(pages.last().first().toInt(), 1);
+    QCOMPARE(m_runs, 1);
+
+    // A new generation from the viewer runs the report's events again.
+    viewer.printToDevices();
+    QCOMPARE(m_runs, 2);
+    // Going to a page not generated yet generates up to it at once.
+    viewer.gotoPage(3);
+    QCOMPARE(viewer.absolutePageNo(), 3);
+
+    // Painting a page: the middle of the paper is white, the margin is not.
+    const QImage shot = viewer.grab().toImage();
+    QCOMPARE(shot.pixel(400, 5), viewer.palette().color(QPalette::Dark).rgb());
+    QCOMPARE(shot.pixel(40, 40), QColor(Qt::white).rgb());
+    if (!qEnvironmentVariableIsEmpty("REPORT_VIEWER_SHOT"))
+        shot.save(qEnvironmentVariable("REPORT_VIEWER_SHOT"));
+}
+
+void TestViewer::zoomAndScrollBars_data()
+{
+    QTest::addColumn<int>("setting");
+    QTest::addColumn<int>("percent");
+    QTest::addColumn<int>("pageWidthPixels");
+    // The page is 100 mm wide: 378 px at 96 dpi and 100 %.
+    QTest::newRow("page width fills the width less the margins")
+        << int(Viewer::ZoomSetting::PageWidth) << 0 << 800 - 2 * 30;
+    QTest::newRow("whole page fits the height")
+        << int(Viewer::ZoomSetting::WholePage) << 0 << (300 - 60) * 100 / 60;
+    QTest::newRow("100 %") << int(Viewer::ZoomSetting::Percentage) << 100 << 378;
+    QTest::newRow("150 %") << int(Viewer::ZoomSetting::Percentage) << 150 << 567;
+}
+
+void TestViewer::zoomAndScrollBars()
+{
+    QFETCH(int, setting);
+    QFETCH(int, percent);
+    QFETCH(int, pageWidthPixels);
+    Viewer viewer;
+    viewer.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    viewer.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    viewer.resize(800, 300);
+    viewer.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+    QCOMPARE(viewer.viewport()->width(), 800);
+    QCOMPARE(viewer.logicalDpiX(), 96);
+    viewer.setReport(&m_report);
+    viewer.printToDevices();
+    if (percent)
+        viewer.setZoomPercentage(percent);
+    else
+        viewer.setZoomSetting(Viewer::ZoomSetting(setting));
+    QCOMPARE(int(viewer.zoomSetting()), setting);
+    QCOMPARE(viewer.deadSpace(), 30);
+    QVERIFY(std::abs(viewer.zoomPercentage() * 378 / 100 - pageWidthPixels) <= 4);
+
+    // The scroll range covers the page and the margin around it.
+    const QScrollBar *h = viewer.horizontalScrollBar();
+    const QScrollBar *v = viewer.verticalScrollBar();
+    QCOMPARE(h->maximum() + h->pageStep(), std::max(800, pageWidthPixels + 60));
+    const int pageHeight = int(std::lround(pageWidthPixels * 0.6));
+    QVERIFY(std::abs(v->maximum() + v->pageStep() - std::max(300, pageHeight + 60)) <= 1);
+    QVERIFY(v->singleStep() > 0);
+}
+
+void TestViewer::printWaitsForGenerationAndRerunsTheReport()
+{
+    bindRows(200);
+    Viewer viewer;
+    viewer.setReport(&m_report);
+    QString deviceDuringPrint;
+    m_report.setBandBeforePrint("Detail", [&] { deviceDuringPrint = m_report.deviceType(); });
+    viewer.printToDevices();
+    QVERIFY(viewer.isGenerating());
+
+    PrintSettings settings;
+    settings.toFile = true;
+    settings.fileName = m_dir.filePath("printed.pdf");
+    viewer.print(settings);
+    QVERIFY(!QFile::exists(settings.fileName));
+
+    QTRY_VERIFY(!viewer.isGenerating());
+    QCOMPARE(m_runs, 1);
+    viewer.print(settings);
+    QVERIFY(QFile::exists(settings.fileName));
+    QCOMPARE(m_runs, 2);
+    QCOMPARE(deviceDuringPrint, QStringLiteral("Printer"));
+    QCOMPARE(m_report.deviceType(), QStringLiteral("Screen"));
+    // The viewer keeps its pages: printing generated a run of its own.
+    QCOMPARE(viewer.pageCount(), 50);
+}
+
+void TestViewer::generationErrorsShowInTheStatus()
+{
+    Viewer viewer;
+    viewer.setReport(&m_report);
+    QSignalSpy failures(&viewer, &Viewer::generationFailed);
+    int details = 0;
+    m_report.setBandBeforePrint("Detail", [&] {
+        if (++details == 6)
+            throw std::runtime_error("ORA-00942: table or view does not exist");
+    });
+    viewer.printToDevices();
+    QCOMPARE(viewer.absolutePageNo(), 1);
+    QTRY_COMPARE(failures.size(), 1);
+    QCOMPARE(failures.first().first().toString(),
+             QStringLiteral("ORA-00942: table or view does not exist"));
+    QCOMPARE(viewer.status(), QStringLiteral("Erro: ORA-00942: table or view does not exist"));
+    QVERIFY(!viewer.isGenerating());
+    viewer.lastPage();
+    QCOMPARE(viewer.absolutePageNo(), 1);
+
+    m_report.setPipeline("Rows", nullptr);
+    viewer.printToDevices();
+    QCOMPARE(failures.size(), 2);
+    QVERIFY(!viewer.currentPage());
+    viewer.nextPage();
+}
+
+void TestViewer::printDialogDefaults()
+{
+    PrintDialog dialog;
+    dialog.setPageCount(5, 3);
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    PrintSettings s = dialog.settings();
+    QCOMPARE(s.fileKind, PrintSettings::FileKind::Pdf);
+    QCOMPARE(s.fileName, QDir(documents).filePath("Report.pdf"));
+    QCOMPARE(s.range.from, 1);
+    QCOMPARE(s.range.to, 0);
+
+    auto *kind = dialog.findChild<QComboBox *>("fileKind");
+    kind->setCurrentIndex(1);
+    QCOMPARE(dialog.settings().fileName, QDir(documents).filePath("ReportArchive.raf"));
+    QCOMPARE(dialog.settings().fileKind, PrintSettings::FileKind::Archive);
+    // A name the user typed is not replaced when the kind changes.
+    dialog.findChild<QLineEdit *>("fileName")->setText("/tmp/mine.raf");
+    kind->setCurrentIndex(0);
+    QCOMPARE(dialog.settings().fileName, QStringLiteral("/tmp/mine.raf"));
+
+    dialog.findChild<QRadioButton *>("currentPage")->setChecked(true);
+    QCOMPARE(dialog.settings().range.from, 3);
+    QCOMPARE(dialog.settings().range.to, 3);
+}
+
+QTEST_MAIN(TestViewer)
+#include "tst_Viewer.moc"

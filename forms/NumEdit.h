@@ -35,6 +35,7 @@ public:
     Qt::Alignment alignment() const;
     void setAlignment(Qt::Alignment alignment);
 
+    // 0 to 255; anything else throws std::invalid_argument.
     int decimals() const { return FDecimals; }
     void setDecimals(int decimals);
 
@@ -47,6 +48,8 @@ public:
     double maxValue() const { return FMaxValue; }
     void setMaxValue(double value);
 
+    // An infinity when the text (forced in past the key rules) is beyond a
+    // double. Writing an infinity or NaN throws std::invalid_argument.
     double value() const;
     void setValue(double value);
 

@@ -31,7 +31,8 @@ public:
     explicit TNumEdit(QWidget *parent = nullptr);
     ~TNumEdit() override;
 
-    // Left, right or centred (Qt::AlignLeft, Qt::AlignRight, Qt::AlignHCenter).
+    // Left, right or centred (Qt::AlignLeft, Qt::AlignRight, Qt::AlignHCenter);
+    // anything else throws std::invalid_argument.
     Qt::Alignment alignment() const;
     void setAlignment(Qt::Alignment alignment);
 

@@ -1,0 +1,125 @@
+#include "ReportFixtures.h"
+#include "platform/report/ArchiveDevice.h"
+#include "platform/report/ReportError.h"
+#include "platform/report/Viewer.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace report;
+
+static const char kLayout[] = R"(
+ {"type":"pageHeader","height":20000,"components":[
+  {"kind":"image","name":"Logo","width":20000,"height":10000},
+  {"kind":"label","name":"Title","caption":"Mapeamento de Miúdos","left":30000,"width":60000,"height":6000,"font":{"size":14,"bold":true,"italic":true,"color":"#000080"}},
+  {"kind":"rectangle","name":"Frame","top":12000,"width":90000,"height":3000,"fill":"#eeeeee","outline":false}]},
+ {"type":"detail","height":8000,"components":[
+  {"kind":"dataText","name":"Name","field":"NOME","width":40000,"height":4000},
+  {"kind":"line","name":"Rule","orientation":"vertical","fullHeight":true,"width":1000}]})";
+
+class TestArchiveDevice : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void pagesComeBackAsTheyWere();
+    void damagedFilesAreClearErrors_data();
+    void damagedFilesAreClearErrors();
+
+private:
+    QByteArray archiveBytes();
+    Report m_report;
+    QTemporaryDir m_dir{QDir::tempPath() + "/report-archive-XXXXXX"};
+};
+
+void TestArchiveDevice::initTestCase()
+{
+    m_report.setLayout(LayoutReader::fromJson(smallReport(kLayout, R"("documentName":"Mapa",)")));
+    QList<QVariantList> values;
+    for (int i = 1; i <= 10; ++i)
+        values << QVariantList{QStringLiteral("Coração %1").arg(i)};
+    m_report.setPipeline("Rows", rows({"NOME"}, values));
+    QImage logo(40, 20, QImage::Format_ARGB32);
+    logo.fill(QColor(200, 10, 10, 128));
+    m_report.component("Logo").picture = logo;
+}
+
+QByteArray TestArchiveDevice::archiveBytes()
+{
+    const QString path = m_dir.filePath("whole.raf");
+    if (!QFile::exists(path)) {
+        ArchiveDevice archive(path, "Mapa");
+        PageDevice::print(m_report, archive);
+    }
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+void TestArchiveDevice::pagesComeBackAsTheyWere()
+{
+    archiveBytes();
+    const std::unique_ptr<StoredPages> pages = ArchiveReader::read(m_dir.filePath("whole.raf"));
+    QCOMPARE(pages->documentName(), QStringLiteral("Mapa"));
+
+    PageGenerator generator(m_report);
+    int index = 0;
+    while (!generator.atEnd()) {
+        const Page page = generator.nextPage();
+        QVERIFY(index < pages->availablePages());
+        QCOMPARE(pages->page(index).dump(), page.dump());
+        const ImageShape &logo = std::get<ImageShape>(pages->page(index).items.front());
+        QCOMPARE(logo.image, std::get<ImageShape>(page.items.front()).image);
+        ++index;
+    }
+    QCOMPARE(pages->availablePages(), index);
+    QCOMPARE(index, 4);
+
+    // The viewer opens it again, without the report.
+    Viewer viewer;
+    viewer.openArchive(m_dir.filePath("whole.raf"));
+    QCOMPARE(viewer.pageCount(), 4);
+    QVERIFY(!viewer.isGenerating());
+    QCOMPARE(viewer.status(), QStringLiteral("Página 1 de 4"));
+    viewer.lastPage();
+    QCOMPARE(viewer.currentPage()->dump(), pages->page(3).dump());
+}
+
+void TestArchiveDevice::damagedFilesAreClearErrors_data()
+{
+    const QByteArray whole = archiveBytes();
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("empty file") << QByteArray() << "assinatura desconhecida";
+    QTest::newRow("a PDF") << QByteArray("%PDF-1.4\n%...") << "assinatura desconhecida";
+    QTest::newRow("a later version")
+        << QByteArray(whole).replace(4, 2, QByteArray("\x02\x00", 2)) << "versão 2";
+    QTest::newRow("cut in the middle") << whole.left(whole.size() / 2) << "arquivo incompleto";
+    QTest::newRow("cut before the end mark") << whole.chopped(5) << "arquivo incompleto";
+    QTest::newRow("page count does not match")
+        << QByteArray(whole).replace(whole.size() - 4, 4, QByteArray("\x07\x00\x00\x00", 4))
+        << "contagem de páginas";
+}
+
+void TestArchiveDevice::damagedFilesAreClearErrors()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+    const QString path = m_dir.filePath("damaged.raf");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+    file.close();
+    try {
+        ArchiveReader::read(path);
+        QFAIL("no error");
+    } catch (const ReportError &e) {
+        QVERIFY2(e.message().contains(message), qPrintable(e.message()));
+    }
+    Viewer viewer;
+    QVERIFY_THROWS_EXCEPTION(ReportError, viewer.openArchive(path));
+    QVERIFY_THROWS_EXCEPTION(ReportError, ArchiveReader::read(m_dir.filePath("missing.raf")));
+}
+
+QTEST_MAIN(TestArchiveDevice)
+#include "tst_ArchiveDevice.moc"

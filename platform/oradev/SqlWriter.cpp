@@ -1035,8 +1035,8 @@ Writer::Written Writer::call(const Expr &e)
     invalidIdentifier(e.names);
 }
 
-// Oracle names an unaliased expression by its text, upper case outside quotes
-// and without blanks or comments.
+// Oracle names an unaliased expression by its text, upper case outside quoted
+// names and without blanks or comments.
 QString Writer::derivedName(const Expr &e) const
 {
     QString name;
@@ -1051,7 +1051,8 @@ QString Writer::derivedName(const Expr &e) const
             name += u'"' + t.text + u'"';
             break;
         case Token::Type::String:
-            name += u'\'' + QString(t.text).replace(u'\'', QLatin1String("''")) + u'\'';
+            // Oracle folds literals as well: SELECT 'abc' FROM DUAL is 'ABC'.
+            name += u'\'' + t.text.toUpper().replace(u'\'', QLatin1String("''")) + u'\'';
             break;
         case Token::Type::Bind:
             name += u':' + t.text;

@@ -226,16 +226,27 @@ private slots:
         QCOMPARE(company(*c), QVariant(12));
     }
 
+    void secondFailureReachesTheCaller_data()
+    {
+        QTest::addColumn<bool>("duringSetUp");
+        QTest::newRow("the retried statement loses the link again") << false;
+        // No reconnect within the reconnect's own set-up: no loop, no recursion.
+        QTest::newRow("the new session's set-up loses the link") << true;
+    }
     void secondFailureReachesTheCaller()
     {
+        QFETCH(bool, duringSetUp);
         int connects = 0;
-        auto c = connection(&connects);
-        c->open();
-        // The session the reconnect makes loses its link as well.
+        auto c = connection();
         c->setAfterConnect([&](Connection &conn) {
-            ++connects;
-            oradev::failNextStatementAsLostLink(conn.database());
+            if (++connects == 2)
+                oradev::failNextStatementAsLostLink(conn.database());
+            Command cmd(conn);
+            cmd.setText(QStringLiteral("SET ROLE APP_USER IDENTIFIED BY r0le"));
+            if (duringSetUp)
+                cmd.execute();
         });
+        c->open();
         Query q(*c);
         q.setText(QStringLiteral("SELECT ID FROM APP.ITEM"));
         oradev::failNextStatementAsLostLink(c->database());
@@ -246,7 +257,7 @@ private slots:
             QCOMPARE(e.nativeCode(), "3113");
             QVERIFY2(e.message().startsWith("ORA-03113"), qPrintable(e.message()));
         }
-        QCOMPARE(connects, 2); // one reconnect, no loop
+        QCOMPARE(connects, 2);
         QVERIFY(!q.isOpen());
     }
 };

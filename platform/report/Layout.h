@@ -85,6 +85,9 @@ struct Component
     FontSpec font;
     TextAlignment alignment = TextAlignment::Left;
     bool autoSize = false;
+    // Breaks the text into lines at blanks to fit the width; the component,
+    // and a band that grows, get as tall as the lines need.
+    bool wordWrap = false;
     SystemVariable variable = SystemVariable::PrintDateTime;
 
     // Rectangle.

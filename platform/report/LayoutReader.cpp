@@ -165,14 +165,16 @@ Component Reader::component(const QJsonObject &o, const QString &path, BandKind 
         keys << "caption"
              << "font"
              << "alignment"
-             << "autoSize";
+             << "autoSize"
+             << "wordWrap";
         break;
     case ComponentKind::DataText:
         keys << "field"
              << "format"
              << "font"
              << "alignment"
-             << "autoSize";
+             << "autoSize"
+             << "wordWrap";
         break;
     case ComponentKind::SystemVariable:
         keys << "variable"
@@ -231,6 +233,9 @@ Component Reader::component(const QJsonObject &o, const QString &path, BandKind 
                                              {"center", TextAlignment::Center},
                                              {"right", TextAlignment::Right}});
         c.autoSize = flag(o, "autoSize", path, false);
+        c.wordWrap = flag(o, "wordWrap", path, false);
+        if (c.autoSize && c.wordWrap)
+            fail(path, QStringLiteral("\"autoSize\" e \"wordWrap\" não combinam"));
     }
     switch (c.kind) {
     case ComponentKind::Label:

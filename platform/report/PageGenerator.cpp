@@ -19,6 +19,32 @@ int pointsToMicrometres(double points)
 // the layouts' design screens.
 constexpr int thinPen = 265;
 
+int lineHeight(const FontFace &face, double pointSize)
+{
+    return face.ascent(pointSize) + face.descent(pointSize);
+}
+
+// Greedy breaking at blanks; a word wider than the box stands alone on its
+// line and is clipped.
+QStringList wrapLines(const FontFace &face, const QString &text, double pointSize, int width)
+{
+    QStringList lines;
+    for (const QString &paragraph : text.split(QLatin1Char('\n'))) {
+        QString line;
+        for (const QString &word : paragraph.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            const QString candidate = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+            if (!line.isEmpty() && face.width(candidate, pointSize) > width) {
+                lines << line;
+                line = word;
+            } else {
+                line = candidate;
+            }
+        }
+        lines << line;
+    }
+    return lines;
+}
+
 } // namespace
 
 PageGenerator::PageGenerator(Report &report) : m_report(report)
@@ -84,14 +110,14 @@ bool PageGenerator::fetchMainItems()
     case Phase::Start:
         m_phase = Phase::Details;
         if (const Band *title = layout.band(BandKind::Title))
-            m_queue.push_back({Item::PlaceBand, title, 0, 0, title->height});
+            m_queue.push_back({Item::PlaceBand, title, 0, 0, bandHeight(*title, 0, 0)});
         return true;
     case Phase::Details:
         if (m_nextRow < main.rows) {
             const Band *detail = layout.band(BandKind::Detail);
             const int row = m_nextRow++;
             if (detail)
-                m_queue.push_back({Item::PlaceBand, detail, 0, row, detail->height});
+                m_queue.push_back({Item::PlaceBand, detail, 0, row, bandHeight(*detail, 0, row)});
             else
                 for (const auto &[c, field] : main.totals)
                     m_totals[c] += main.source->value(row, field).toDouble();
@@ -128,12 +154,14 @@ std::vector<PageGenerator::Item> PageGenerator::subReportItems(int context) cons
         return items;
     const int last = std::max(0, ctx.rows - 1);
     if (const Band *title = ctx.layout->band(BandKind::Title))
-        items.push_back({Item::PlaceBand, title, context, 0, title->height});
+        items.push_back({Item::PlaceBand, title, context, 0, bandHeight(*title, context, 0)});
     if (const Band *detail = ctx.layout->band(BandKind::Detail))
         for (int row = 0; row < ctx.rows; ++row)
-            items.push_back({Item::PlaceBand, detail, context, row, detail->height});
+            items.push_back(
+                {Item::PlaceBand, detail, context, row, bandHeight(*detail, context, row)});
     if (const Band *summary = ctx.layout->band(BandKind::Summary))
-        items.push_back({Item::PlaceBand, summary, context, last, summary->height});
+        items.push_back(
+            {Item::PlaceBand, summary, context, last, bandHeight(*summary, context, last)});
     return items;
 }
 
@@ -151,8 +179,9 @@ void PageGenerator::startPage()
     m_bodyBottom = layout.page.height - layout.page.marginBottom - (footer ? footer->height : 0);
     if (const Band *header = layout.band(BandKind::PageHeader)) {
         const int row = std::min(m_nextRow, m_contexts[0].rows - 1);
-        placeBand(*header, 0, row, m_y, header->height, false);
-        m_y += header->height;
+        const int height = bandHeight(*header, 0, row);
+        placeBand(*header, 0, row, m_y, height, false);
+        m_y += height;
     }
     m_bodyTop = m_y;
 }
@@ -311,9 +340,39 @@ QString PageGenerator::componentText(const Component &c, const Context &ctx, int
     return QString();
 }
 
+int PageGenerator::bandHeight(const Band &band, int context, int row) const
+{
+    int height = band.height;
+    if (!band.grows)
+        return height;
+    for (const Component &c : band.components) {
+        if (!c.wordWrap || !m_report.state(c).visible)
+            continue;
+        const FontFace &face = FontCatalog::instance().face(c.font);
+        const QString text = componentText(c, m_contexts[context], row);
+        const int lines = int(wrapLines(face, text, c.font.pointSize, c.width).size());
+        height = std::max(height,
+                          c.top + std::max(c.height, lines * lineHeight(face, c.font.pointSize)));
+    }
+    return height;
+}
+
 void PageGenerator::placeText(const Component &c, const QString &text, int bandLeft, int bandTop)
 {
     const FontFace &face = FontCatalog::instance().face(c.font);
+    if (c.wordWrap) {
+        const int step = lineHeight(face, c.font.pointSize);
+        int top = bandTop + c.top;
+        for (const QString &line : wrapLines(face, text, c.font.pointSize, c.width)) {
+            Component one = c;
+            one.wordWrap = false;
+            one.top = top - bandTop;
+            one.height = step;
+            placeText(one, line, bandLeft, bandTop);
+            top += step;
+        }
+        return;
+    }
     const int textWidth = face.width(text, c.font.pointSize);
     int boxLeft = bandLeft + c.left;
     int boxWidth = c.width;

@@ -73,6 +73,7 @@ private:
     void placeComponent(const Component &c, const Context &ctx, int row, int bandLeft, int bandTop,
                         int bandHeight);
     void placeText(const Component &c, const QString &text, int bandLeft, int bandTop);
+    int bandHeight(const Band &band, int context, int row) const;
     QString componentText(const Component &c, const Context &ctx, int row) const;
 
     Report &m_report;

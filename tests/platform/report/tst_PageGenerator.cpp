@@ -63,6 +63,7 @@ private slots:
     void subReportMovesWholeToNextPage();
     void shiftFollowsEmptySubReport();
     void longSubReportBreaksAcrossPages();
+    void bandGrowthCarriesFullHeightLines();
     void noRowsGiveOneBlankPage();
     void everyGenerationRerunsEventsAndTotals();
     void badBindingsAreClearErrors_data();
@@ -313,6 +314,30 @@ void TestPageGenerator::longSubReportBreaksAcrossPages()
                         "text 8000,18000 20000x3000 at 8000,21194 Arial 10 \"Leg 14\"",
                         "line 8000,21132 28000,21132 width 265",
                         "text 5000,50000 20000x4000 at 5000,53194 Arial 10 \"3\"",
+                    }));
+}
+
+void TestPageGenerator::bandGrowthCarriesFullHeightLines()
+{
+    Report report(LayoutReader::fromJson(smallReport(R"(
+ {"type":"detail","height":4000,"grows":true,"components":[
+  {"kind":"dataText","name":"Text","field":"NOME","left":2000,"top":500,"width":25000,"height":3000,"wordWrap":true},
+  {"kind":"line","name":"Rule","orientation":"vertical","fullHeight":true,"width":1000},
+  {"kind":"line","name":"Short","orientation":"vertical","left":30000,"top":500,"width":1000,"height":3000}]})")));
+    report.setPipeline("Rows", rows({"NOME"}, {{"Miúdos de exportação congelados"}, {"Rim"}}));
+    // The first row takes three lines of 3,942: its band grows to 12,326 and
+    // its rule with it, the fixed line does not, and the next row follows.
+    COMPARE_LISTING(dumpAll(report),
+                    QStringList({
+                        "page 1 100000x60000",
+                        "text 7000,5500 25000x3942 at 7000,8694 Arial 10 \"Miúdos de\"",
+                        "text 7000,9442 25000x3942 at 7000,12636 Arial 10 \"exportação\"",
+                        "text 7000,13384 25000x3942 at 7000,16578 Arial 10 \"congelados\"",
+                        "line 5132,5000 5132,17326 width 265",
+                        "line 35132,5500 35132,8500 width 265",
+                        "text 7000,17826 25000x3942 at 7000,21020 Arial 10 \"Rim\"",
+                        "line 5132,17326 5132,21768 width 265",
+                        "line 35132,17826 35132,20826 width 265",
                     }));
 }
 

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QSqlField>
 #include <cmath>
 #include <limits>
@@ -173,25 +174,42 @@ QVariant integerOf(const QVariant &v, FieldType target)
     }
 }
 
+// A wall-clock date and time as a local QDateTime. Oracle's DATE knows no
+// time zone, but the local clock skips an hour where summer time starts (in
+// Brazil until 2019, at midnight), and Qt has no value for a time in that
+// gap: such a time moves forward by the gap rather than failing the row.
+QDateTime localDateTime(const QDate &date, const QTime &time)
+{
+    QDateTime dt(date, time);
+    if (!dt.isValid() && date.isValid() && time.isValid())
+        dt = date.startOfDay().addMSecs(QTime(0, 0).msecsTo(time));
+    return dt;
+}
+
 QDateTime toDateTime(const QVariant &v, FieldType target)
 {
-    if (v.typeId() == QMetaType::QDateTime)
-        return v.toDateTime();
-    if (v.typeId() == QMetaType::QDate)
+    if (v.typeId() == QMetaType::QDateTime) {
+        // A driver's date-time in the gap arrives invalid but keeps its fields.
+        const QDateTime dt = v.toDateTime();
+        const QDateTime local = dt.isValid() ? dt : localDateTime(dt.date(), dt.time());
+        if (local.isValid())
+            return local;
+    }
+    if (v.typeId() == QMetaType::QDate && v.toDate().isValid())
         return v.toDate().startOfDay();
     if (isText(v)) {
-        const QString text = v.toString().trimmed();
-        for (const char *format : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm:ss.zzz"}) {
-            const QDateTime dt = QDateTime::fromString(text, QLatin1String(format));
+        static const QRegularExpression shape(QStringLiteral(
+            "^(\\d{4}-\\d{2}-\\d{2})(?:[ T](\\d{2}:\\d{2}(?::\\d{2}(?:\\.\\d{1,3})?)?))?$"));
+        const auto m = shape.match(v.toString().trimmed());
+        if (m.hasMatch()) {
+            const QDate date = QDate::fromString(m.captured(1), Qt::ISODate);
+            const QTime time = m.hasCaptured(2)
+                                   ? QTime::fromString(m.captured(2), Qt::ISODateWithMs)
+                                   : QTime(0, 0);
+            const QDateTime dt = localDateTime(date, time);
             if (dt.isValid())
                 return dt;
         }
-        const QDate d = QDate::fromString(text, Qt::ISODate);
-        if (d.isValid())
-            return d.startOfDay();
-        const QDateTime dt = QDateTime::fromString(text, Qt::ISODateWithMs);
-        if (dt.isValid())
-            return dt;
     }
     notA(v, target);
 }

@@ -150,6 +150,16 @@ private slots:
             << QVariant(QDateTime(QDate(2026, 12, 14), QTime(13, 45, 10)));
         QTest::newRow("date only text") << QVariant("2026-12-14") << FieldType::DateTime
                                         << QVariant(QDateTime(QDate(2026, 12, 14), QTime(0, 0)));
+        // Brazil's clocks skipped from midnight to one o'clock on that day
+        // (the tests run in its time zone): the date must not fail the row.
+        QTest::newRow("midnight that the local clock skipped")
+            << QVariant("2018-11-04 00:00:00") << FieldType::DateTimeStamp
+            << QVariant(QDate(2018, 11, 4).startOfDay());
+        QTest::newRow("driver's date-time in the skipped hour")
+            << QVariant(QDateTime(QDate(2018, 11, 4), QTime(0, 30))) << FieldType::DateTimeStamp
+            << QVariant(QDate(2018, 11, 4).startOfDay().addSecs(30 * 60));
+        QTest::newRow("ISO text") << QVariant("2026-12-14T08:30") << FieldType::DateTime
+                                  << QVariant(QDateTime(QDate(2026, 12, 14), QTime(8, 30)));
         QTest::newRow("date-time to date") << QVariant(QDateTime(QDate(2026, 1, 2), QTime(3, 4)))
                                            << FieldType::Date << QVariant(QDate(2026, 1, 2));
         QTest::newRow("number to text") << QVariant(2.5) << FieldType::String << QVariant("2.5");

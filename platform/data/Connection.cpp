@@ -101,7 +101,7 @@ void Connection::setParams(const Params &params)
 
 bool Connection::hasOracleMetadata() const
 {
-    if (m_driverName == QLatin1String(oradev::DriverName) || m_driverName == u"QOCI")
+    if (m_driverName == QLatin1String(DefaultDriver) || m_driverName == u"QOCI")
         return true;
     return m_db.isValid() && m_db.driver() && m_db.driver()->dbmsType() == QSqlDriver::Oracle;
 }
@@ -112,7 +112,7 @@ void Connection::open()
         return;
     if (m_beforeConnect)
         m_beforeConnect(*this);
-    if (m_driverName == QLatin1String(oradev::DriverName))
+    if (m_driverName == QLatin1String(DefaultDriver))
         oradev::registerDriver();
     if (!m_db.isValid() || m_db.driverName() != m_driverName) {
         if (m_db.isValid()) {

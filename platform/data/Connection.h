@@ -29,6 +29,7 @@ public:
     using Hook = std::function<void(Connection &)>;
     using Params = QList<QPair<QString, QString>>;
 
+    // The development driver, registered with Qt SQL when first opened.
     static constexpr char DefaultDriver[] = "QORADEV";
 
     explicit Connection(const QString &driverName = QLatin1String(DefaultDriver));

@@ -12,8 +12,11 @@ RowSetModel::RowSetModel(RowSet *rowSet, QObject *parent)
     connect(rowSet, &RowSet::reset, this, &RowSetModel::endResetModel);
     connect(rowSet, &RowSet::rowChanged, this,
             [this](int row) { emit dataChanged(index(row, 0), index(row, columnCount() - 1)); });
+    // The row set's own members are gone by the time destroyed() fires: let
+    // nothing read them during the reset.
     connect(rowSet, &QObject::destroyed, this, [this] {
         beginResetModel();
+        m_rowSet = nullptr;
         endResetModel();
     });
 }

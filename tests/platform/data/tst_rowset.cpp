@@ -291,6 +291,18 @@ private slots:
         QCOMPARE(model.rowCount(), 0);
     }
 
+    void modelOutlivesItsRowSet()
+    {
+        auto rs = std::make_unique<RowSet>();
+        RowSetModel model(rs.get());
+        QAbstractItemModelTester tester(&model,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        loadDestinations(*rs);
+        rs.reset(); // the query that owned it went away first
+        QCOMPARE(model.rowCount(), 0);
+        QCOMPARE(model.columnCount(), 0);
+    }
+
     void checkColumnMarksRows()
     {
         RowSet rs;

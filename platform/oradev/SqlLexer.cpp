@@ -26,7 +26,8 @@ bool isNamePart(QChar c)
 
 void checkNameLength(const QString &name, int offset)
 {
-    if (name.toUtf8().size() > maxNameBytes)
+    // A UTF-16 unit takes at most 3 bytes in UTF-8: short names need no count.
+    if (name.size() * 3 > maxNameBytes && name.toUtf8().size() > maxNameBytes)
         fail(972, QStringLiteral("identifier is too long"), offset);
 }
 

@@ -63,9 +63,12 @@ Translation translate(const QString &oracleSql, const RoutineLookup &isRoutine)
 {
     const QList<Token> tokens = sql::tokenize(oracleSql);
     Translation t;
+    QSet<QString> seen;
     for (const Token &token : tokens) {
-        if (token.type == Token::Type::Bind && !t.binds.contains(token.text))
+        if (token.type == Token::Type::Bind && !seen.contains(token.text)) {
+            seen.insert(token.text);
             t.binds.append(token.text);
+        }
     }
 
     const Token &first = tokens.front();

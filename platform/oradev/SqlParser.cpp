@@ -740,6 +740,7 @@ ExprPtr Parser::parseComparison()
         return e;
     }
     if (acceptWord("IN")) {
+        NestingGuard guard(*this);
         ExprPtr e = binary(Expr::Kind::In, QString());
         e->negated = negated;
         expectSymbol("(", 906, "missing left parenthesis");

@@ -1209,6 +1209,9 @@ void TestTranslator::deepInputFailsCleanly_data()
                                         " from dual"
                                  << false;
     QTest::newRow("unary minus") << "select " + QString(deep, '-') + "1 from dual" << false;
+    QTest::newRow("IN lists") << "select 1 from dual where 1" + QString(" in (1").repeated(deep)
+                              << false;
+    QTest::newRow("function arguments") << "select " + QString("nvl(").repeated(deep) << false;
     QTest::newRow("NOT") << "select 1 from dual where " + QString("not ").repeated(deep) + "1 = 1"
                          << false;
     QTest::newRow("subqueries") << "select " + QString("(select ").repeated(deep) << false;

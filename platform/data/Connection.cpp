@@ -161,7 +161,14 @@ void Connection::close()
 void Connection::reconnect()
 {
     close();
-    open();
+    m_reconnecting = true;
+    try {
+        open();
+    } catch (...) {
+        m_reconnecting = false;
+        throw;
+    }
+    m_reconnecting = false;
 }
 
 bool Connection::isLostLink(const DataError &error)

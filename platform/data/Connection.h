@@ -65,6 +65,10 @@ public:
     void open();
     void close();
     bool isOpen() const { return m_open; }
+    // True while the connect under way is an automatic reconnection, so the
+    // hooks can bring back what the lost session had chosen since its own
+    // connect.
+    bool isReconnecting() const { return m_reconnecting; }
 
     // The Qt connection, for driver-specific calls; valid while open.
     QSqlDatabase database() const { return m_db; }
@@ -96,6 +100,7 @@ private:
     Hook m_afterConnect;
     bool m_open = false;
     bool m_inAfterConnect = false;
+    bool m_reconnecting = false;
 };
 
 } // namespace data

@@ -202,6 +202,8 @@ private slots:
         QFETCH(bool, command);
         int connects = 0;
         auto c = connection(&connects);
+        QList<bool> reconnecting;
+        c->setBeforeConnect([&](Connection &conn) { reconnecting << conn.isReconnecting(); });
         c->open();
         Command change(*c);
         change.setText(QStringLiteral("BEGIN APP.PKG.SET_EMPRESA(7); END;"));
@@ -223,6 +225,8 @@ private slots:
         }
         // A new session: the hook set it up again, with the default company.
         QCOMPARE(connects, 2);
+        QCOMPARE(reconnecting, (QList<bool>{false, true}));
+        QVERIFY(!c->isReconnecting());
         QCOMPARE(company(*c), QVariant(12));
     }
 

@@ -14,7 +14,7 @@ CREATE TABLE IF NOT EXISTS "ORADEV$ROLES" (NAME TEXT PRIMARY KEY, HASH TEXT NOT 
 CREATE TABLE IF NOT EXISTS "ORADEV$ROLE_GRANTS" (ROLE TEXT NOT NULL, GRANTEE TEXT NOT NULL, PRIMARY KEY (ROLE, GRANTEE));
 CREATE TABLE IF NOT EXISTS "ORADEV$SCHEMA_GRANTS" (SCHEMA TEXT NOT NULL, ROLE TEXT NOT NULL, PRIMARY KEY (SCHEMA, ROLE));
 CREATE TABLE IF NOT EXISTS "ORADEV$TABLES" (NAME TEXT PRIMARY KEY, COLUMNS TEXT NOT NULL, SESSION_PRIVATE INTEGER NOT NULL);
-CREATE TABLE IF NOT EXISTS "ORADEV$ROUTINES" (NAME TEXT PRIMARY KEY, KIND TEXT NOT NULL, PARAMS TEXT NOT NULL, BODY TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS "ORADEV$ROUTINES" (NAME TEXT PRIMARY KEY, KIND TEXT NOT NULL, PARAMS TEXT, BODY TEXT NOT NULL);
 )";
 
 // Oracle names: letters, digits, _, $ and #, starting with a letter, at most 128.
@@ -72,12 +72,13 @@ struct Catalog::Private
 Catalog::Catalog(const QString &databaseFile) : d(std::make_unique<Private>())
 {
     const QByteArray path = databaseFile.toUtf8();
-    if (databaseFile.isEmpty()
-        || sqlite3_open_v2(path.constData(), &d->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
-               != SQLITE_OK) {
+    if (databaseFile.isEmpty() ||
+        sqlite3_open_v2(path.constData(), &d->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                        nullptr) != SQLITE_OK) {
         sqlite3_close(d->db);
         d->db = nullptr;
-        throw OraError(12154, QStringLiteral("TNS:could not resolve the connect identifier specified"));
+        throw OraError(12154,
+                       QStringLiteral("TNS:could not resolve the connect identifier specified"));
     }
     sqlite3_busy_timeout(d->db, 10000);
     d->exec(QString::fromLatin1(CatalogSchema));
@@ -127,7 +128,8 @@ void Catalog::createTable(const QString &qualifiedName, const QString &columns, 
     }
 }
 
-void Catalog::createFunction(const QString &name, const QStringList &parameters, const QString &expression)
+void Catalog::createFunction(const QString &name, const QStringList &parameters,
+                             const QString &expression)
 {
     QStringList params;
     for (const QString &p : parameters)
@@ -136,7 +138,8 @@ void Catalog::createFunction(const QString &name, const QStringList &parameters,
             {checkedName(name, true), params.join(QLatin1Char(',')), expression});
 }
 
-void Catalog::createProcedure(const QString &name, const QStringList &parameters, const QStringList &statements)
+void Catalog::createProcedure(const QString &name, const QStringList &parameters,
+                              const QStringList &statements)
 {
     QStringList params;
     for (const QString &p : parameters)

@@ -10,19 +10,30 @@ namespace oradev {
 namespace {
 
 // Oracle's type codes, as Qt's Oracle driver reports them in QSqlField::typeID().
-enum OracleType { Varchar2 = 1, Number = 2, Date = 12, Clob = 112, Blob = 113, Char = 96, Timestamp = 180 };
+enum OracleType
+{
+    Varchar2 = 1,
+    Number = 2,
+    Date = 12,
+    Clob = 112,
+    Blob = 113,
+    Char = 96,
+    Timestamp = 180
+};
 
 struct ColumnType
 {
     int code = Varchar2;
-    int precision = 4000;  // length for texts
+    int precision = 4000; // length for texts
     int scale = 0;
 };
 
 ColumnType parseDeclaredType(const char *declared)
 {
     static const QRegularExpression re(
-        QStringLiteral("^\\s*([A-Z0-9_ ]+?)\\s*(?:\\(\\s*(\\d+)\\s*(?:[A-Z]*\\s*)?(?:,\\s*(-?\\d+)\\s*)?\\))?\\s*$"),
+        QStringLiteral(
+            "^\\s*([A-Z0-9_ "
+            "]+?)\\s*(?:\\(\\s*(\\d+)\\s*(?:[A-Z]*\\s*)?(?:,\\s*(-?\\d+)\\s*)?\\))?\\s*$"),
         QRegularExpression::CaseInsensitiveOption);
     ColumnType t;
     const auto m = re.match(QString::fromUtf8(declared));
@@ -30,17 +41,18 @@ ColumnType parseDeclaredType(const char *declared)
         return t;
     const QString base = m.captured(1).toUpper();
     const bool hasPrecision = m.capturedLength(2) > 0;
-    if (base == QLatin1String("NUMBER") || base == QLatin1String("NUMERIC") || base == QLatin1String("DECIMAL")) {
+    if (base == QLatin1String("NUMBER") || base == QLatin1String("NUMERIC") ||
+        base == QLatin1String("DECIMAL")) {
         t.code = Number;
         t.precision = hasPrecision ? m.captured(2).toInt() : 0;
         t.scale = hasPrecision ? m.captured(3).toInt() : -127;
-    } else if (base == QLatin1String("INTEGER") || base == QLatin1String("INT")
-               || base == QLatin1String("SMALLINT")) {
+    } else if (base == QLatin1String("INTEGER") || base == QLatin1String("INT") ||
+               base == QLatin1String("SMALLINT")) {
         t.code = Number;
         t.precision = 38;
         t.scale = 0;
-    } else if (base == QLatin1String("FLOAT") || base == QLatin1String("REAL")
-               || base == QLatin1String("DOUBLE PRECISION")) {
+    } else if (base == QLatin1String("FLOAT") || base == QLatin1String("REAL") ||
+               base == QLatin1String("DOUBLE PRECISION")) {
         t.code = Number;
         t.precision = 0;
         t.scale = -127;
@@ -48,7 +60,8 @@ ColumnType parseDeclaredType(const char *declared)
         t.code = Date;
     } else if (base.startsWith(QLatin1String("TIMESTAMP"))) {
         t.code = Timestamp;
-    } else if (base == QLatin1String("BLOB") || base == QLatin1String("RAW") || base == QLatin1String("LONG RAW")) {
+    } else if (base == QLatin1String("BLOB") || base == QLatin1String("RAW") ||
+               base == QLatin1String("LONG RAW")) {
         t.code = Blob;
     } else if (base == QLatin1String("CLOB") || base == QLatin1String("NCLOB")) {
         t.code = Clob;
@@ -84,7 +97,7 @@ QMetaType metaTypeFor(const ColumnType &t)
     switch (t.code) {
     case Number:
         return QMetaType(t.scale == 0 && t.precision > 0 && t.precision <= 18 ? QMetaType::LongLong
-                                                                             : QMetaType::Double);
+                                                                              : QMetaType::Double);
     case Date:
     case Timestamp:
         return QMetaType(QMetaType::QDateTime);
@@ -170,7 +183,8 @@ bool Driver::open(const QString &db, const QString &user, const QString &passwor
         setOpenError(false);
         return true;
     } catch (const OraError &e) {
-        setLastError(QSqlError(QString(), e.message(), QSqlError::ConnectionError, QString::number(e.code())));
+        setLastError(QSqlError(QString(), e.message(), QSqlError::ConnectionError,
+                               QString::number(e.code())));
         setOpenError(true);
         return false;
     }
@@ -230,7 +244,8 @@ void Result::finalize()
 
 bool Result::fail(const OraError &e)
 {
-    setLastError(QSqlError(QString(), e.message(), QSqlError::StatementError, QString::number(e.code())));
+    setLastError(
+        QSqlError(QString(), e.message(), QSqlError::StatementError, QString::number(e.code())));
     setActive(false);
     return false;
 }
@@ -272,10 +287,12 @@ void Result::prepareStatement()
     finalize();
     Session &session = driver()->session();
     m_generation = driver()->generation();
-    if (m_translation.kind != Translation::Kind::Query && m_translation.kind != Translation::Kind::Dml)
+    if (m_translation.kind != Translation::Kind::Query &&
+        m_translation.kind != Translation::Kind::Dml)
         return;
     const QByteArray text = m_translation.sqlite.toUtf8();
-    if (sqlite3_prepare_v2(session.handle(), text.constData(), int(text.size()), &m_stmt, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(session.handle(), text.constData(), int(text.size()), &m_stmt,
+                           nullptr) != SQLITE_OK) {
         finalize();
         throw session.lastError();
     }
@@ -444,10 +461,11 @@ void Result::runBlock()
         const Routine &routine = session.routine(call.routine, false);
         QVariantList arguments;
         if (!call.argumentsSql.isEmpty()) {
-            const QByteArray text = ("SELECT " + call.argumentsSql.join(QStringLiteral(", "))).toUtf8();
+            const QByteArray text =
+                ("SELECT " + call.argumentsSql.join(QStringLiteral(", "))).toUtf8();
             sqlite3_stmt *stmt = nullptr;
-            if (sqlite3_prepare_v2(session.handle(), text.constData(), int(text.size()), &stmt, nullptr)
-                != SQLITE_OK) {
+            if (sqlite3_prepare_v2(session.handle(), text.constData(), int(text.size()), &stmt,
+                                   nullptr) != SQLITE_OK) {
                 sqlite3_finalize(stmt);
                 throw session.lastError();
             }

@@ -29,7 +29,8 @@ QVariant toVariant(sqlite3_value *v)
         return QVariant(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(v)),
                                           sqlite3_value_bytes(v)));
     case SQLITE_BLOB:
-        return QVariant(QByteArray(static_cast<const char *>(sqlite3_value_blob(v)), sqlite3_value_bytes(v)));
+        return QVariant(
+            QByteArray(static_cast<const char *>(sqlite3_value_blob(v)), sqlite3_value_bytes(v)));
     default:
         return QVariant();
     }
@@ -81,10 +82,13 @@ QString implicitText(Session &s, sqlite3_value *v)
     case SQLITE_FLOAT:
         return numberToText(sqlite3_value_double(v), s.decimalCharacter());
     case SQLITE_TEXT:
-        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(v)),
+                                 sqlite3_value_bytes(v));
     case SQLITE_BLOB:
         return QString::fromLatin1(
-            QByteArray(static_cast<const char *>(sqlite3_value_blob(v)), sqlite3_value_bytes(v)).toHex().toUpper());
+            QByteArray(static_cast<const char *>(sqlite3_value_blob(v)), sqlite3_value_bytes(v))
+                .toHex()
+                .toUpper());
     default:
         return QString();
     }
@@ -183,25 +187,29 @@ void callFn(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         return;
     }
     if (g_callDepth >= MaxCallDepth) {
-        resultError(ctx, OraError(36, QStringLiteral("maximum number of recursive SQL levels (%1) exceeded")
-                                          .arg(MaxCallDepth)));
+        resultError(
+            ctx, OraError(36, QStringLiteral("maximum number of recursive SQL levels (%1) exceeded")
+                                  .arg(MaxCallDepth)));
         return;
     }
     try {
         const Routine &r = s.routine(implicitText(s, argv[0]), true);
         if (argc - 1 != r.parameters.size())
-            throw OraError(6553, QStringLiteral("PLS-306: wrong number or types of arguments in call to '%1'")
-                                     .arg(r.name.section(QLatin1Char('.'), -1)));
+            throw OraError(
+                6553, QStringLiteral("PLS-306: wrong number or types of arguments in call to '%1'")
+                          .arg(r.name.section(QLatin1Char('.'), -1)));
         const QByteArray sql = QByteArray("SELECT ") + r.body.value(0).toUtf8();
         sqlite3_stmt *stmt = nullptr;
-        if (sqlite3_prepare_v2(s.handle(), sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK) {
+        if (sqlite3_prepare_v2(s.handle(), sql.constData(), int(sql.size()), &stmt, nullptr) !=
+            SQLITE_OK) {
             sqlite3_finalize(stmt);
             throw s.lastError();
         }
         const int count = sqlite3_bind_parameter_count(stmt);
         for (int i = 1; i <= count; ++i) {
             const char *raw = sqlite3_bind_parameter_name(stmt, i);
-            const int at = raw ? int(r.parameters.indexOf(QString::fromUtf8(raw + 1).toUpper())) : -1;
+            const int at =
+                raw ? int(r.parameters.indexOf(QString::fromUtf8(raw + 1).toUpper())) : -1;
             if (at >= 0)
                 sqlite3_bind_value(stmt, i, argv[at + 1]);
         }
@@ -254,9 +262,10 @@ void raiseFn(sqlite3_context *ctx, int, sqlite3_value **argv)
     const int code = -int(sqlite3_value_int(argv[0]));
     // Like RAISE_APPLICATION_ERROR: only the application range is allowed.
     if (code < 20000 || code > 20999) {
-        resultError(ctx, OraError(21000, QStringLiteral("error number argument to raise_application_error "
-                                                        "of %1 is out of range")
-                                             .arg(-code)));
+        resultError(
+            ctx, OraError(21000, QStringLiteral("error number argument to raise_application_error "
+                                                "of %1 is out of range")
+                                     .arg(-code)));
         return;
     }
     resultError(ctx, OraError(code, implicitText(s, argv[1])));
@@ -282,8 +291,8 @@ QString numberToText(double value, QChar decimalCharacter)
             if (text.endsWith(QLatin1Char('.')))
                 text.chop(1);
         } else {
-            text = QString::number(value, 'E', 15).replace(QRegularExpression(QStringLiteral("0+E")),
-                                                           QStringLiteral("E"));
+            text = QString::number(value, 'E', 15)
+                       .replace(QRegularExpression(QStringLiteral("0+E")), QStringLiteral("E"));
         }
     }
     if (text.startsWith(QLatin1String("0.")))
@@ -324,7 +333,8 @@ QString dateToText(const QDateTime &value, const QString &format)
         else if (take("HH24"))
             out += QString::number(t.hour()).rightJustified(2, QLatin1Char('0'));
         else if (take("HH"))
-            out += QString::number(t.hour() % 12 == 0 ? 12 : t.hour() % 12).rightJustified(2, QLatin1Char('0'));
+            out += QString::number(t.hour() % 12 == 0 ? 12 : t.hour() % 12)
+                       .rightJustified(2, QLatin1Char('0'));
         else if (take("MI"))
             out += QString::number(t.minute()).rightJustified(2, QLatin1Char('0'));
         else if (take("SS"))
@@ -359,7 +369,8 @@ void bindValue(sqlite3_stmt *stmt, int index, const QVariant &value)
         sqlite3_bind_double(stmt, index, value.toDouble());
         return;
     case QMetaType::QDate:
-        bindValue(stmt, index, value.toDate().startOfDay().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        bindValue(stmt, index,
+                  value.toDate().startOfDay().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
         return;
     case QMetaType::QDateTime:
         bindValue(stmt, index, value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
@@ -394,7 +405,7 @@ void bindValue(sqlite3_stmt *stmt, int index, const QVariant &value)
     }
     const QByteArray text = value.toString().toUtf8();
     if (text.isEmpty())
-        sqlite3_bind_null(stmt, index);  // Oracle stores no empty texts
+        sqlite3_bind_null(stmt, index); // Oracle stores no empty texts
     else
         sqlite3_bind_text(stmt, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
 }

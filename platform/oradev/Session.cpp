@@ -26,7 +26,8 @@ public:
     sqlite3_stmt *get() const { return m_stmt; }
     QString text(int column) const
     {
-        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column)));
+        return QString::fromUtf8(
+            reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column)));
     }
 
 private:
@@ -40,7 +41,10 @@ QString schemaOf(const QString &qualifiedName)
     return dot < 0 ? QString() : qualifiedName.left(dot);
 }
 
-OraError logonDenied() { return OraError(1017, QStringLiteral("invalid username/password; logon denied")); }
+OraError logonDenied()
+{
+    return OraError(1017, QStringLiteral("invalid username/password; logon denied"));
+}
 
 } // namespace
 
@@ -52,10 +56,11 @@ QString hashPassword(const QString &password)
     char hash[crypto_pwhash_STRBYTES];
     // Argon2id at the interactive limits: a copied database file does not give
     // the passwords away cheaply, and a log-on still takes a fraction of a second.
-    if (crypto_pwhash_str(hash, utf8.constData(), quint64(utf8.size()), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                          crypto_pwhash_MEMLIMIT_INTERACTIVE)
-        != 0)
-        throw OraError(4030, QStringLiteral("out of process memory when trying to allocate password hash"));
+    if (crypto_pwhash_str(hash, utf8.constData(), quint64(utf8.size()),
+                          crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+        throw OraError(
+            4030, QStringLiteral("out of process memory when trying to allocate password hash"));
     return QString::fromLatin1(hash);
 }
 
@@ -65,36 +70,45 @@ bool verifyPassword(const QString &password, const QString &hash)
         return false;
     const QByteArray utf8 = password.toUtf8();
     const QByteArray stored = hash.toLatin1();
-    return crypto_pwhash_str_verify(stored.constData(), utf8.constData(), quint64(utf8.size())) == 0;
+    return crypto_pwhash_str_verify(stored.constData(), utf8.constData(), quint64(utf8.size())) ==
+           0;
 }
 
 Session::Session(const QString &databaseFile, const QString &user, const QString &password)
 {
     if (databaseFile.isEmpty() || !QFileInfo(databaseFile).isFile())
-        throw OraError(12154, QStringLiteral("TNS:could not resolve the connect identifier specified"));
+        throw OraError(12154,
+                       QStringLiteral("TNS:could not resolve the connect identifier specified"));
     const QByteArray path = databaseFile.toUtf8();
-    if (sqlite3_open_v2(path.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr)
-        != SQLITE_OK) {
+    if (sqlite3_open_v2(path.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK) {
         sqlite3_close(m_db);
         m_db = nullptr;
-        throw OraError(12154, QStringLiteral("TNS:could not resolve the connect identifier specified"));
+        throw OraError(12154,
+                       QStringLiteral("TNS:could not resolve the connect identifier specified"));
     }
     sqlite3_busy_timeout(m_db, 10000);
+    // A double-quoted name that is no column must fail as in Oracle, not
+    // turn into a string literal.
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     sqlite3_exec(m_db, "PRAGMA case_sensitive_like = ON", nullptr, nullptr, nullptr);
     sqlite3_exec(m_db, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
 
     try {
         Statement users(m_db, QStringLiteral("SELECT HASH FROM \"ORADEV$USERS\" WHERE NAME = ?"));
         if (!users.ok())
-            throw OraError(12154, QStringLiteral("TNS:could not resolve the connect identifier specified"));
+            throw OraError(
+                12154, QStringLiteral("TNS:could not resolve the connect identifier specified"));
         if (user.isEmpty())
             throw logonDenied();
         if (password.isEmpty())
             throw OraError(1005, QStringLiteral("null password given; logon denied"));
         // Unquoted user names are case-insensitive in Oracle; passwords are not.
-        m_user = user.startsWith(QLatin1Char('"')) && user.endsWith(QLatin1Char('"')) && user.size() > 1
-                     ? user.mid(1, user.size() - 2)
-                     : user.toUpper();
+        m_user =
+            user.startsWith(QLatin1Char('"')) && user.endsWith(QLatin1Char('"')) && user.size() > 1
+                ? user.mid(1, user.size() - 2)
+                : user.toUpper();
         const QByteArray name = m_user.toUtf8();
         sqlite3_bind_text(users.get(), 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
         if (sqlite3_step(users.get()) != SQLITE_ROW)
@@ -120,7 +134,8 @@ Session::~Session()
 void Session::loadCatalog()
 {
     {
-        Statement s(m_db, QStringLiteral("SELECT ROLE FROM \"ORADEV$ROLE_GRANTS\" WHERE GRANTEE = ?"));
+        Statement s(m_db,
+                    QStringLiteral("SELECT ROLE FROM \"ORADEV$ROLE_GRANTS\" WHERE GRANTEE = ?"));
         const QByteArray name = m_user.toUtf8();
         sqlite3_bind_text(s.get(), 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
         while (sqlite3_step(s.get()) == SQLITE_ROW)
@@ -137,7 +152,8 @@ void Session::loadCatalog()
             m_tables.insert(s.text(0), schemaOf(s.text(0)));
     }
     {
-        Statement s(m_db, QStringLiteral("SELECT NAME, KIND, PARAMS, BODY FROM \"ORADEV$ROUTINES\""));
+        Statement s(m_db,
+                    QStringLiteral("SELECT NAME, KIND, PARAMS, BODY FROM \"ORADEV$ROUTINES\""));
         while (sqlite3_step(s.get()) == SQLITE_ROW) {
             Routine r;
             r.name = s.text(0);
@@ -153,7 +169,8 @@ void Session::createPrivateTables()
 {
     // The main-schema table of the same name only carries the definition;
     // unqualified names resolve to the temp schema first.
-    Statement s(m_db, QStringLiteral("SELECT NAME, COLUMNS FROM \"ORADEV$TABLES\" WHERE SESSION_PRIVATE = 1"));
+    Statement s(m_db, QStringLiteral(
+                          "SELECT NAME, COLUMNS FROM \"ORADEV$TABLES\" WHERE SESSION_PRIVATE = 1"));
     QList<QPair<QString, QString>> tables;
     while (sqlite3_step(s.get()) == SQLITE_ROW)
         tables.append({s.text(0), s.text(1)});
@@ -201,12 +218,13 @@ bool Session::isRoutine(const QString &upperDottedName) const
 const Routine &Session::routine(const QString &upperDottedName, bool wantFunction) const
 {
     const auto it = m_routines.constFind(upperDottedName);
-    if (it == m_routines.constEnd() || it->isFunction != wantFunction
-        || !isSchemaVisible(schemaOf(upperDottedName))) {
+    if (it == m_routines.constEnd() || it->isFunction != wantFunction ||
+        !isSchemaVisible(schemaOf(upperDottedName))) {
         if (wantFunction)
             throw OraError(904, QStringLiteral("\"%1\": invalid identifier").arg(upperDottedName));
-        throw OraError(6550, QStringLiteral("line 1, column 7:\nPLS-00201: identifier '%1' must be declared")
-                                 .arg(upperDottedName));
+        throw OraError(
+            6550, QStringLiteral("line 1, column 7:\nPLS-00201: identifier '%1' must be declared")
+                      .arg(upperDottedName));
     }
     return it.value();
 }
@@ -214,9 +232,10 @@ const Routine &Session::routine(const QString &upperDottedName, bool wantFunctio
 void Session::runProcedure(const Routine &routine, const QVariantList &arguments)
 {
     if (arguments.size() != routine.parameters.size())
-        throw OraError(6550, QStringLiteral("line 1, column 7:\nPLS-00306: wrong number or types of "
-                                            "arguments in call to '%1'")
-                                 .arg(routine.name.section(QLatin1Char('.'), -1)));
+        throw OraError(6550,
+                       QStringLiteral("line 1, column 7:\nPLS-00306: wrong number or types of "
+                                      "arguments in call to '%1'")
+                           .arg(routine.name.section(QLatin1Char('.'), -1)));
     QHash<QString, QVariant> values;
     for (int i = 0; i < arguments.size(); ++i)
         values.insert(routine.parameters.at(i), arguments.at(i));
@@ -228,9 +247,11 @@ void Session::setNls(const QString &name, const QString &value)
 {
     const QString key = name.toUpper();
     if (key == QLatin1String("NLS_NUMERIC_CHARACTERS")) {
-        if (value.size() != 2 || value.at(0) == value.at(1) || value.at(0).isDigit()
-            || value.at(1).isDigit())
-            throw OraError(12705, QStringLiteral("Cannot access NLS data files or invalid environment specified"));
+        if (value.size() != 2 || value.at(0) == value.at(1) || value.at(0).isDigit() ||
+            value.at(1).isDigit())
+            throw OraError(
+                12705,
+                QStringLiteral("Cannot access NLS data files or invalid environment specified"));
         m_numericCharacters = value;
     } else if (key == QLatin1String("NLS_DATE_FORMAT")) {
         m_dateFormat = value;
@@ -284,7 +305,8 @@ OraError Session::lastError() const
     if (const auto m = ora.match(message); m.hasMatch())
         return OraError(m.captured(1).toInt(), m.captured(2));
     if (message.startsWith(QLatin1String("no such column: ")))
-        return OraError(904, QStringLiteral("\"%1\": invalid identifier").arg(message.mid(16).toUpper()));
+        return OraError(
+            904, QStringLiteral("\"%1\": invalid identifier").arg(message.mid(16).toUpper()));
     if (message.startsWith(QLatin1String("no such table")))
         return OraError(942, QStringLiteral("table or view does not exist"));
     if (message.startsWith(QLatin1String("UNIQUE constraint failed")))
@@ -294,7 +316,9 @@ OraError Session::lastError() const
     if (message.startsWith(QLatin1String("ambiguous column name: ")))
         return OraError(918, QStringLiteral("column ambiguously defined"));
     if (message.contains(QLatin1String("database is locked")))
-        return OraError(54, QStringLiteral("resource busy and acquire with NOWAIT specified or timeout expired"));
+        return OraError(
+            54,
+            QStringLiteral("resource busy and acquire with NOWAIT specified or timeout expired"));
     return OraError(600, QStringLiteral("internal error code, arguments: [%1]").arg(message));
 }
 

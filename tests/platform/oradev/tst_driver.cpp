@@ -42,7 +42,7 @@ private:
         return q;
     }
 
-    static QVariantList column(QSqlQuery q, int c = 0)
+    static QVariantList column(QSqlQuery &&q, int c = 0)
     {
         QVariantList values;
         while (q.next())
@@ -65,30 +65,39 @@ private slots:
         c.grantRole(QStringLiteral("APP_USER"), QStringLiteral("SCOTT"));
         c.grantRole(QStringLiteral("APP_USER"), QStringLiteral("ADAMS"));
         c.grantSchema(QStringLiteral("APP"), QStringLiteral("APP_USER"));
-        c.createTable(QStringLiteral("APP.ITEM"),
-                      QStringLiteral("ID NUMBER(10) PRIMARY KEY, NAME VARCHAR2(40), KIND NUMBER(6), "
-                                     "SMALL NUMBER(3), BIG NUMBER(9), PRICE NUMBER(12,2), "
-                                     "HUGE NUMBER(20,2), MADE DATE, PH NUMBER(4,2)"));
-        c.createTable(QStringLiteral("APP.PART"), QStringLiteral("ID NUMBER(10), ITEM_ID NUMBER(10), "
-                                                                 "COLOR_ID NUMBER(10), SIDE VARCHAR2(1)"));
-        c.createTable(QStringLiteral("APP.COLOR"), QStringLiteral("ID NUMBER(10), NAME VARCHAR2(20)"));
-        c.createTable(QStringLiteral("APP.KEYS"), QStringLiteral("CHAVE NUMBER(10), CARACTER VARCHAR2(100)"),
-                      true);
-        c.execute(QStringLiteral(
-            "INSERT INTO \"APP.ITEM\" VALUES (1, 'Fígado', 12, 7, 123456789, 10.5, 123456789012345.25, "
-            "'2026-12-14 00:00:00', 5.8);"
-            "INSERT INTO \"APP.ITEM\" VALUES (2, 'coração', 0, 0, 0, 0.5, 0, '2026-12-15 00:00:00', 6);"
-            "INSERT INTO \"APP.ITEM\" VALUES (3, 'Língua', NULL, NULL, NULL, NULL, NULL, NULL, NULL);"
-            "INSERT INTO \"APP.PART\" VALUES (10, 1, 100, 'L'), (11, 1, 999, 'R'), (12, 2, NULL, 'L');"
-            "INSERT INTO \"APP.COLOR\" VALUES (100, 'red');"));
-        c.createFunction(QStringLiteral("APP.PKG.GET_VALUE"), {}, QStringLiteral("oradev_state_get('APP.VALUE')"));
-        c.createFunction(QStringLiteral("APP.TWICE"), {QStringLiteral("N")}, QStringLiteral(":N * 2"));
+        c.createTable(
+            QStringLiteral("APP.ITEM"),
+            QStringLiteral("ID NUMBER(10) PRIMARY KEY, NAME VARCHAR2(40), KIND NUMBER(6), "
+                           "SMALL NUMBER(3), BIG NUMBER(9), PRICE NUMBER(12,2), "
+                           "HUGE NUMBER(20,2), MADE DATE, PH NUMBER(4,2)"));
+        c.createTable(QStringLiteral("APP.PART"),
+                      QStringLiteral("ID NUMBER(10), ITEM_ID NUMBER(10), "
+                                     "COLOR_ID NUMBER(10), SIDE VARCHAR2(1)"));
+        c.createTable(QStringLiteral("APP.COLOR"),
+                      QStringLiteral("ID NUMBER(10), NAME VARCHAR2(20)"));
+        c.createTable(QStringLiteral("APP.KEYS"),
+                      QStringLiteral("CHAVE NUMBER(10), CARACTER VARCHAR2(100)"), true);
+        c.execute(QStringLiteral("INSERT INTO \"APP.ITEM\" VALUES (1, 'Fígado', 12, 7, 123456789, "
+                                 "10.5, 123456789012345.25, "
+                                 "'2026-12-14 00:00:00', 5.8);"
+                                 "INSERT INTO \"APP.ITEM\" VALUES (2, 'coração', 0, 0, 0, 0.5, 0, "
+                                 "'2026-12-15 00:00:00', 6);"
+                                 "INSERT INTO \"APP.ITEM\" VALUES (3, 'Língua', NULL, NULL, NULL, "
+                                 "NULL, NULL, NULL, NULL);"
+                                 "INSERT INTO \"APP.PART\" VALUES (10, 1, 100, 'L'), (11, 1, 999, "
+                                 "'R'), (12, 2, NULL, 'L');"
+                                 "INSERT INTO \"APP.COLOR\" VALUES (100, 'red');"));
+        c.createFunction(QStringLiteral("APP.PKG.GET_VALUE"), {},
+                         QStringLiteral("oradev_state_get('APP.VALUE')"));
+        c.createFunction(QStringLiteral("APP.TWICE"), {QStringLiteral("N")},
+                         QStringLiteral(":N * 2"));
         c.createProcedure(QStringLiteral("APP.PKG.SET_VALUE"), {QStringLiteral("V")},
                           {QStringLiteral("SELECT CASE WHEN :V < 0 THEN oradev_raise(-20001, "
                                           "'Valor inválido') END"),
                            QStringLiteral("SELECT oradev_state_set('APP.VALUE', :V)")});
-        c.createProcedure(QStringLiteral("APP.SET_NLS"), {},
-                          {QStringLiteral("SELECT oradev_nls_set('NLS_NUMERIC_CHARACTERS', ',.')")});
+        c.createProcedure(
+            QStringLiteral("APP.SET_NLS"), {},
+            {QStringLiteral("SELECT oradev_nls_set('NLS_NUMERIC_CHARACTERS', ',.')")});
     }
 
     void logOn_data()
@@ -97,13 +106,34 @@ private slots:
         QTest::addColumn<QString>("user");
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("code");
-        QTest::newRow("user name in any case") << "" << "Scott" << "Tiger#1" << "";
-        QTest::newRow("password is case-sensitive") << "" << "scott" << "tiger#1" << "1017";
-        QTest::newRow("unknown user") << "" << "nobody" << "x" << "1017";
-        QTest::newRow("empty user") << "" << "" << "x" << "1017";
-        QTest::newRow("empty password") << "" << "scott" << "" << "1005";
-        QTest::newRow("no such database") << "missing.db" << "scott" << "Tiger#1" << "12154";
-        QTest::newRow("empty database name") << "-" << "scott" << "Tiger#1" << "12154";
+        QTest::newRow("user name in any case") << ""
+                                               << "Scott"
+                                               << "Tiger#1"
+                                               << "";
+        QTest::newRow("password is case-sensitive") << ""
+                                                    << "scott"
+                                                    << "tiger#1"
+                                                    << "1017";
+        QTest::newRow("unknown user") << ""
+                                      << "nobody"
+                                      << "x"
+                                      << "1017";
+        QTest::newRow("empty user") << ""
+                                    << ""
+                                    << "x"
+                                    << "1017";
+        QTest::newRow("empty password") << ""
+                                        << "scott"
+                                        << ""
+                                        << "1005";
+        QTest::newRow("no such database") << "missing.db"
+                                          << "scott"
+                                          << "Tiger#1"
+                                          << "12154";
+        QTest::newRow("empty database name") << "-"
+                                             << "scott"
+                                             << "Tiger#1"
+                                             << "12154";
     }
     void logOn()
     {
@@ -111,14 +141,18 @@ private slots:
         QFETCH(QString, user);
         QFETCH(QString, password);
         QFETCH(QString, code);
-        QSqlDatabase db = QSqlDatabase::addDatabase(QLatin1String(oradev::DriverName), QStringLiteral("logon"));
-        db.setDatabaseName(file.isEmpty() ? m_file : file == QLatin1String("-") ? QString() : m_dir.filePath(file));
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QLatin1String(oradev::DriverName), QStringLiteral("logon"));
+        db.setDatabaseName(file.isEmpty()               ? m_file
+                           : file == QLatin1String("-") ? QString()
+                                                        : m_dir.filePath(file));
         db.setUserName(user);
         db.setPassword(password);
         QCOMPARE(db.open(), code.isEmpty());
         QCOMPARE(db.lastError().nativeErrorCode(), code);
         if (!code.isEmpty())
-            QVERIFY(db.lastError().text().startsWith(QStringLiteral("ORA-%1").arg(code, 5, QLatin1Char('0'))));
+            QVERIFY(db.lastError().text().startsWith(
+                QStringLiteral("ORA-%1").arg(code, 5, QLatin1Char('0'))));
         db.close();
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(QStringLiteral("logon"));
@@ -128,10 +162,14 @@ private slots:
     {
         QSqlDatabase db = connect(QStringLiteral("scott"), QStringLiteral("Tiger#1"), false);
         QVERIFY(db.isOpen());
-        QCOMPARE(oraCode(run(db, QStringLiteral("select name from app.item"))), QStringLiteral("942"));
-        QCOMPARE(oraCode(run(db, QStringLiteral("SET ROLE APP_USER IDENTIFIED BY wrong"))), QStringLiteral("1979"));
-        QCOMPARE(oraCode(run(db, QStringLiteral("select name from app.item"))), QStringLiteral("942"));
-        QCOMPARE(oraCode(run(db, QStringLiteral("select x from app.nothing"))), QStringLiteral("942"));
+        QCOMPARE(oraCode(run(db, QStringLiteral("select name from app.item"))),
+                 QStringLiteral("942"));
+        QCOMPARE(oraCode(run(db, QStringLiteral("SET ROLE APP_USER IDENTIFIED BY wrong"))),
+                 QStringLiteral("1979"));
+        QCOMPARE(oraCode(run(db, QStringLiteral("select name from app.item"))),
+                 QStringLiteral("942"));
+        QCOMPARE(oraCode(run(db, QStringLiteral("select x from app.nothing"))),
+                 QStringLiteral("942"));
         QSqlQuery ok = run(db, QStringLiteral("SET ROLE APP_USER IDENTIFIED BY r0le"));
         QVERIFY2(!ok.lastError().isValid(), qPrintable(ok.lastError().text()));
         QCOMPARE(column(run(db, QStringLiteral("select count(*) from app.item"))), QVariantList{3});
@@ -141,27 +179,31 @@ private slots:
     {
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QVariant>("expected");
-        QTest::newRow("|| skips NULL") << "select 'A' || NULL from dual" << QVariant(QStringLiteral("A"));
-        QTest::newRow("'' is NULL") << "select nvl('', 'null') from dual" << QVariant(QStringLiteral("null"));
-        QTest::newRow("|| of two NULLs is NULL") << "select nvl('' || '', 'null') from dual"
-                                                 << QVariant(QStringLiteral("null"));
+        QTest::newRow("|| skips NULL")
+            << "select 'A' || NULL from dual" << QVariant(QStringLiteral("A"));
+        QTest::newRow("'' is NULL")
+            << "select nvl('', 'null') from dual" << QVariant(QStringLiteral("null"));
+        QTest::newRow("|| of two NULLs is NULL")
+            << "select nvl('' || '', 'null') from dual" << QVariant(QStringLiteral("null"));
         QTest::newRow("number in ||") << "select 'pH ' || ph from app.item where id = 1"
                                       << QVariant(QStringLiteral("pH 5.8"));
-        QTest::newRow("fraction without leading zero") << "select price || '' from app.item where id = 2"
-                                                       << QVariant(QStringLiteral(".5"));
+        QTest::newRow("fraction without leading zero")
+            << "select price || '' from app.item where id = 2" << QVariant(QStringLiteral(".5"));
         QTest::newRow("division keeps the fraction") << "select 10/4 from dual" << QVariant(2.5);
         QTest::newRow("exact division stays whole") << "select 10/5 from dual" << QVariant(2);
-        QTest::newRow("UPPER of accented letters") << "select upper('ção') from dual"
-                                                   << QVariant(QStringLiteral("ÇÃO"));
-        QTest::newRow("LOWER of accented letters") << "select Lower('LÍNGUA') from dual"
-                                                   << QVariant(QStringLiteral("língua"));
-        QTest::newRow("DECODE matches NULL") << "select decode(null, null, 1, 2) from dual" << QVariant(1);
-        QTest::newRow("DECODE default") << "select decode(3, 1, 'a', 2, 'b', 'z') from dual"
-                                        << QVariant(QStringLiteral("z"));
-        QTest::newRow("TRIM of blanks only is NULL") << "select nvl(trim('   '), 'null') from dual"
-                                                     << QVariant(QStringLiteral("null"));
+        QTest::newRow("UPPER of accented letters")
+            << "select upper('ção') from dual" << QVariant(QStringLiteral("ÇÃO"));
+        QTest::newRow("LOWER of accented letters")
+            << "select Lower('LÍNGUA') from dual" << QVariant(QStringLiteral("língua"));
+        QTest::newRow("DECODE matches NULL")
+            << "select decode(null, null, 1, 2) from dual" << QVariant(1);
+        QTest::newRow("DECODE default")
+            << "select decode(3, 1, 'a', 2, 'b', 'z') from dual" << QVariant(QStringLiteral("z"));
+        QTest::newRow("TRIM of blanks only is NULL")
+            << "select nvl(trim('   '), 'null') from dual" << QVariant(QStringLiteral("null"));
         QTest::newRow("USER") << "select user from dual" << QVariant(QStringLiteral("SCOTT"));
-        QTest::newRow("function of the catalog") << "select app.twice(21) from dual" << QVariant(42);
+        QTest::newRow("function of the catalog")
+            << "select app.twice(21) from dual" << QVariant(42);
     }
     void oracleValues()
     {
@@ -200,17 +242,20 @@ private slots:
     void likeIsCaseSensitive()
     {
         QSqlDatabase db = connect();
-        QCOMPARE(column(run(db, QStringLiteral("select id from app.item where name like 'f%'"))), QVariantList{});
-        QCOMPARE(column(run(db, QStringLiteral("select id from app.item where name like 'F%'"))), QVariantList{1});
+        QCOMPARE(column(run(db, QStringLiteral("select id from app.item where name like 'f%'"))),
+                 QVariantList{});
+        QCOMPARE(column(run(db, QStringLiteral("select id from app.item where name like 'F%'"))),
+                 QVariantList{1});
     }
 
     void bindNamesIgnoreCaseAndRepeat()
     {
         QSqlDatabase db = connect();
-        QSqlQuery q = run(db, QStringLiteral("select id from app.item where id = :Id or kind = :ID * 6"),
-                          {{QStringLiteral(":id"), 2}});
+        QSqlQuery q =
+            run(db, QStringLiteral("select id from app.item where id = :Id or kind = :ID * 6"),
+                {{QStringLiteral(":id"), 2}});
         QVERIFY2(!q.lastError().isValid(), qPrintable(q.lastError().text()));
-        QCOMPARE(column(q), (QVariantList{1, 2}));
+        QCOMPARE(column(std::move(q)), (QVariantList{1, 2}));
         QCOMPARE(oraCode(run(db, QStringLiteral("select id from app.item where id = :missing"))),
                  QStringLiteral("1008"));
     }
@@ -218,8 +263,9 @@ private slots:
     void columnNamesAsOracleGivesThem()
     {
         QSqlDatabase db = connect();
-        QSqlQuery q = run(db, QStringLiteral("select name, sum(kind) quantidade, id \"Destino\", "
-                                             "name \"Descrição\" from app.item i group by name, id"));
+        QSqlQuery q =
+            run(db, QStringLiteral("select name, sum(kind) quantidade, id \"Destino\", "
+                                   "name \"Descrição\" from app.item i group by name, id"));
         QVERIFY2(!q.lastError().isValid(), qPrintable(q.lastError().text()));
         const QSqlRecord r = q.record();
         QCOMPARE(r.fieldName(0), QStringLiteral("NAME"));
@@ -240,10 +286,12 @@ private slots:
         QTest::newRow("NUMBER(9)") << "big" << 2 << 9 << 0 << QVariant(qlonglong(123456789));
         QTest::newRow("NUMBER(12,2)") << "price" << 2 << 12 << 2 << QVariant(10.5);
         QTest::newRow("NUMBER(20,2)") << "huge" << 2 << 20 << 2 << QVariant(123456789012345.25);
-        QTest::newRow("VARCHAR2(40)") << "name" << 1 << 40 << 0 << QVariant(QStringLiteral("Fígado"));
+        QTest::newRow("VARCHAR2(40)")
+            << "name" << 1 << 40 << 0 << QVariant(QStringLiteral("Fígado"));
         QTest::newRow("DATE") << "made" << 12 << 7 << 0
                               << QVariant(QDateTime(QDate(2026, 12, 14), QTime(0, 0)));
-        QTest::newRow("SUM has no precision") << "sum(kind)" << 2 << 0 << -127 << QVariant(qlonglong(12));
+        QTest::newRow("SUM has no precision")
+            << "sum(kind)" << 2 << 0 << -127 << QVariant(qlonglong(12));
         QTest::newRow("SYSDATE is a DATE") << "sysdate" << 12 << 7 << 0 << QVariant();
     }
     void fieldMetadata()
@@ -274,7 +322,8 @@ private slots:
                "order by i.id, p.id"
             << QStringList{"1:10", "1:11", "2:12", "3:"};
         QTest::newRow("chained through three tables")
-            << "select i.id || ':' || p.id || ':' || c.name from app.item i, app.part p, app.color c "
+            << "select i.id || ':' || p.id || ':' || c.name from app.item i, app.part p, app.color "
+               "c "
                "where i.id = p.item_id(+) and p.color_id = c.id(+) order by i.id, p.id"
             << QStringList{"1:10:red", "1:11:", "2:12:", "3::"};
         QTest::newRow("two conditions on one table")
@@ -307,7 +356,8 @@ private slots:
                                           "where i.id = p.item_id(+) or i.id = 1"
                                        << "1719";
         QTest::newRow("one condition, two outer tables")
-            << "select 1 from app.item i, app.part p, app.color c where p.id(+) = c.id(+)" << "1468";
+            << "select 1 from app.item i, app.part p, app.color c where p.id(+) = c.id(+)"
+            << "1468";
     }
     void refusedOuterJoins()
     {
@@ -320,33 +370,41 @@ private slots:
     void routinesKeepSessionState()
     {
         QSqlDatabase db = connect();
-        QSqlQuery set = run(db, QStringLiteral("BEGIN APP.PKG.SET_VALUE(:v); END;"), {{QStringLiteral(":v"), 7.0}});
+        QSqlQuery set = run(db, QStringLiteral("BEGIN APP.PKG.SET_VALUE(:v); END;"),
+                            {{QStringLiteral(":v"), 7.0}});
         QVERIFY2(!set.lastError().isValid(), qPrintable(set.lastError().text()));
         // A bare dotted name without parentheses is a call.
-        QCOMPARE(column(run(db, QStringLiteral("select APP.PKG.Get_Value from dual"))), QVariantList{7.0});
+        QCOMPARE(column(run(db, QStringLiteral("select APP.PKG.Get_Value from dual"))),
+                 QVariantList{7.0});
         QSqlQuery refused = run(db, QStringLiteral("BEGIN APP.PKG.SET_VALUE(-1); END;"));
         QCOMPARE(oraCode(refused), QStringLiteral("20001"));
         QVERIFY(refused.lastError().text().contains(QStringLiteral("Valor inválido")));
-        QCOMPARE(column(run(db, QStringLiteral("select APP.PKG.GET_VALUE from dual"))), QVariantList{7.0});
+        QCOMPARE(column(run(db, QStringLiteral("select APP.PKG.GET_VALUE from dual"))),
+                 QVariantList{7.0});
         QCOMPARE(oraCode(run(db, QStringLiteral("BEGIN APP.NOPE; END;"))), QStringLiteral("6550"));
 
         QSqlDatabase other = connect(QStringLiteral("adams"), QStringLiteral("pw2"));
-        QCOMPARE(column(run(other, QStringLiteral("select nvl(APP.PKG.GET_VALUE, 0) from dual"))), QVariantList{0});
+        QCOMPARE(column(run(other, QStringLiteral("select nvl(APP.PKG.GET_VALUE, 0) from dual"))),
+                 QVariantList{0});
     }
 
     void sessionPrivateRows()
     {
         QSqlDatabase a = connect();
         QSqlDatabase b = connect(QStringLiteral("adams"), QStringLiteral("pw2"));
-        QSqlQuery ins = run(a, QStringLiteral("INSERT INTO APP.KEYS ( CHAVE ,\nCARACTER )\nVALUES ( :CHAVE , :DADOS )"),
-                            {{QStringLiteral(":CHAVE"), 1}, {QStringLiteral(":DADOS"), QStringLiteral("PT")}});
+        QSqlQuery ins =
+            run(a,
+                QStringLiteral(
+                    "INSERT INTO APP.KEYS ( CHAVE ,\nCARACTER )\nVALUES ( :CHAVE , :DADOS )"),
+                {{QStringLiteral(":CHAVE"), 1}, {QStringLiteral(":DADOS"), QStringLiteral("PT")}});
         QVERIFY2(!ins.lastError().isValid(), qPrintable(ins.lastError().text()));
         run(b, QStringLiteral("INSERT INTO APP.KEYS (CHAVE, CARACTER) VALUES (1, 'CN')"));
         QCOMPARE(column(run(a, QStringLiteral("select caracter from app.keys where chave = 1"))),
                  QVariantList{QStringLiteral("PT")});
         QCOMPARE(column(run(b, QStringLiteral("select caracter from app.keys where chave = 1"))),
                  QVariantList{QStringLiteral("CN")});
-        QSqlQuery del = run(a, QStringLiteral("DELETE APP.KEYS WHERE CHAVE = :Chave"), {{QStringLiteral(":Chave"), 1}});
+        QSqlQuery del = run(a, QStringLiteral("DELETE APP.KEYS WHERE CHAVE = :Chave"),
+                            {{QStringLiteral(":Chave"), 1}});
         QVERIFY2(!del.lastError().isValid(), qPrintable(del.lastError().text()));
         QCOMPARE(del.numRowsAffected(), 1);
         QCOMPARE(column(run(b, QStringLiteral("select count(*) from app.keys"))), QVariantList{1});
@@ -357,9 +415,11 @@ private slots:
         QSqlDatabase db = connect();
         const QDateTime t(QDate(2026, 3, 1), QTime(10, 20, 30));
         oradev::setClock(db, t);
-        QCOMPARE(column(run(db, QStringLiteral("SELECT SYSDATE \"Data\" FROM DUAL"))), QVariantList{t});
+        QCOMPARE(column(run(db, QStringLiteral("SELECT SYSDATE \"Data\" FROM DUAL"))),
+                 QVariantList{t});
         oradev::setClock(db, QDateTime());
-        const QDateTime now = column(run(db, QStringLiteral("SELECT SYSDATE FROM DUAL"))).value(0).toDateTime();
+        const QDateTime now =
+            column(run(db, QStringLiteral("SELECT SYSDATE FROM DUAL"))).value(0).toDateTime();
         QVERIFY(qAbs(now.secsTo(QDateTime::currentDateTime())) < 5);
     }
 
@@ -378,10 +438,14 @@ private slots:
     {
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QString>("code");
-        QTest::newRow("unknown column") << "select nope from app.item" << "904";
-        QTest::newRow("unsupported construct") << "select level from dual connect by level < 3" << "3001";
-        QTest::newRow("division by zero") << "select 1/0 from dual" << "1476";
-        QTest::newRow("block with a statement") << "BEGIN select 1 from dual; END;" << "6550";
+        QTest::newRow("unknown column") << "select nope from app.item"
+                                        << "904";
+        QTest::newRow("unsupported construct") << "select level from dual connect by level < 3"
+                                               << "3001";
+        QTest::newRow("division by zero") << "select 1/0 from dual"
+                                          << "1476";
+        QTest::newRow("block with a statement") << "BEGIN select 1 from dual; END;"
+                                                << "6550";
     }
     void badStatementsFailClearly()
     {

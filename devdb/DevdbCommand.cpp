@@ -105,8 +105,9 @@ int create(const QStringList &arguments, QTextStream &out)
         for (int c : user.companies)
             companies.append(QString::number(c));
         out << "User " << user.name << ", password " << user.password << " ("
-            << (companies.isEmpty()
-                    ? QStringLiteral("no company")
+            << (companies.isEmpty() ? QStringLiteral("no company")
+                : companies.size() == 1
+                    ? QStringLiteral("company ") + companies.first()
                     : QStringLiteral("companies ") + companies.join(QStringLiteral(", ")))
             << ")\n";
     }

@@ -118,9 +118,10 @@ void createIndexes(oradev::Catalog &catalog)
 {
     for (const char *sql : Indexes)
         catalog.execute(QLatin1String(sql));
-    // Statistics let SQLite pick the line-and-day indexes over a scan of the
-    // small tables that the report joins to.
-    catalog.execute(QStringLiteral("PRAGMA analysis_limit = 1000; ANALYZE"));
+    // Full statistics, not a sample: with sampled ones SQLite takes each line's
+    // lots as a thousand whatever the day, and answers the report by reading
+    // every lot of the line that has a slaughter date (a hundred times slower).
+    catalog.execute(QStringLiteral("ANALYZE"));
 }
 
 void createRoutines(oradev::Catalog &catalog)
@@ -172,7 +173,8 @@ void createRoutines(oradev::Catalog &catalog)
         {QStringLiteral("P_CODIGO_EMPRESA"), QStringLiteral("P_SIF"),
          QStringLiteral("P_DATA_ABATE")},
         QStringLiteral("CASE WHEN :P_SIF IS NULL OR :P_DATA_ABATE IS NULL THEN NULL"
-                       " ELSE oradev_concat(:P_SIF, '-', strftime('%y%j', :P_DATA_ABATE))"
+                       " ELSE oradev_concat(:P_SIF, '-', substr(strftime('%Y', :P_DATA_ABATE), 3),"
+                       " strftime('%j', :P_DATA_ABATE))"
                        " END"));
 
     // Heads slaughtered for traced markets on the line that day; the time of

@@ -171,7 +171,9 @@ QString formatField(const QVariant &value)
     case QMetaType::QDate:
         return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
     case QMetaType::Double:
-        return QString::number(value.toDouble(), 'f', QLocale::FloatingPointShortest);
+        // Fifteen digits: sums of NUMBER(12,3) weights come back as binary
+        // doubles, and Oracle would show 58.364, not 58.364000000000004.
+        return QString::number(value.toDouble(), 'g', 15);
     case QMetaType::QByteArray:
         return QStringLiteral("(BLOB, %1 bytes)").arg(value.toByteArray().size());
     default:

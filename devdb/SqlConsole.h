@@ -36,7 +36,8 @@ void runSql(const SqlRequest &request, QTextStream &out);
 QPair<QString, QVariant> parseParameter(const QString &argument);
 
 // A value as one field of the tab-separated output: NULL as nothing, dates
-// as YYYY-MM-DD HH:MM:SS, numbers with a point, tabs, line breaks and
+// as YYYY-MM-DD HH:MM:SS, numbers with a point and at most 15 significant
+// digits, tabs, line breaks and
 // backslashes escaped as \t, \n, \r and \\.
 QString formatField(const QVariant &value);
 

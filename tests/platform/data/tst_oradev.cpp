@@ -49,7 +49,7 @@ private:
     static QVariant company(Connection &c)
     {
         Query q(c);
-        q.setText(QStringLiteral("SELECT APP.PKG.EMPRESA_DE(0) EMPRESA FROM DUAL"));
+        q.setText(QStringLiteral("SELECT APP.PKG.GET_EMPRESA EMPRESA FROM DUAL"));
         q.open();
         return q.field(QStringLiteral("EMPRESA")).asInteger();
     }
@@ -73,7 +73,7 @@ private slots:
                            "123456789012345.25, 10.5, '2026-12-14 00:00:00', 'Fígado');"
                            "INSERT INTO \"APP.ITEM\" VALUES (2, -7, 12, 999999999, -99, 0.5, 0.1, "
                            "'2026-12-15 13:45:10', 'Coração');"));
-        c.createFunction(QStringLiteral("APP.PKG.EMPRESA_DE"), {QStringLiteral("SESSAO")},
+        c.createFunction(QStringLiteral("APP.PKG.GET_EMPRESA"), {},
                          QStringLiteral("oradev_state_get('APP.EMPRESA')"));
         c.createProcedure(QStringLiteral("APP.PKG.SET_EMPRESA"), {QStringLiteral("EMPRESA")},
                           {QStringLiteral("SELECT oradev_state_set('APP.EMPRESA', :EMPRESA)")});

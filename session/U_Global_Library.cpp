@@ -1,0 +1,89 @@
+#include "session/U_Global_Library.h"
+
+#include "platform/data/Command.h"
+#include "platform/data/DataError.h"
+#include "session/ModuleSettings.h"
+
+#include <QLocale>
+
+TGlobal_Library *Global_Library = nullptr;
+
+TGlobal_Library::TGlobal_Library(QObject *owner)
+    : QObject(owner), SQLconectionThreads(ModuleSettings::driverName()),
+      DBXConnection(ModuleSettings::driverName())
+{
+    setObjectName(QStringLiteral("Global_Library"));
+    DBXConnection.setMapRules(mapRules());
+    SQLconectionThreads.setMapRules(mapRules());
+    DBXConnection.setAfterConnect([this](data::Connection &c) { DBXConnectionAfterConnect(c); });
+    SQLconectionThreads.setBeforeConnect(
+        [this](data::Connection &c) { SQLconectionThreadsBeforeConnect(c); });
+    FormCreate(this);
+}
+
+TGlobal_Library::~TGlobal_Library()
+{
+    SQLconectionThreads.close();
+    DBXConnection.close();
+}
+
+data::MapRules TGlobal_Library::mapRules()
+{
+    using data::FieldType;
+    return {
+        {FieldType::FmtBCD, {0, 38}, {1, 38}, FieldType::Double},
+        {FieldType::BCD, {0, 2}, {0, 0}, FieldType::SByte},
+        {FieldType::BCD, {3, 4}, {0, 0}, FieldType::Int16},
+        {FieldType::BCD, {5, 8}, {0, 0}, FieldType::Int32},
+        {FieldType::DateTime, {}, {}, FieldType::DateTimeStamp},
+    };
+}
+
+void TGlobal_Library::FormCreate(QObject *)
+{
+    SQLconectionThreads.close();
+}
+
+QString TGlobal_Library::setRoleStatement(const QString &rolePassword)
+{
+    for (const QChar c : rolePassword) {
+        if (c == QLatin1Char('"') || c.category() == QChar::Other_Control)
+            throw data::DataError(
+                QStringLiteral("A senha do papel do banco de dados contém aspas duplas ou "
+                               "caracteres de controle e não pode ser usada."));
+    }
+    if (rolePassword.isEmpty())
+        throw data::DataError(QStringLiteral("A senha do papel do banco de dados está vazia."));
+    return QStringLiteral("SET ROLE VELKO_USER IDENTIFIED BY \"%1\"").arg(rolePassword);
+}
+
+double TGlobal_Library::defaultCompany(const QString &text)
+{
+    bool ok = false;
+    const double value = QLocale().toDouble(text.trimmed(), &ok);
+    return ok ? value : 0;
+}
+
+void TGlobal_Library::DBXConnectionAfterConnect(data::Connection &connection)
+{
+    // A connect of the session's own (not an automatic reconnection) starts
+    // on the default company again.
+    if (!connection.isReconnecting())
+        m_selectedCompany.reset();
+    data::Command command(connection);
+    command.setText(setRoleStatement(ModuleSettings::rolePassword()));
+    command.execute();
+    command.setText(QStringLiteral("BEGIN VELKO.SET_NLS_PARAMETERS; END;"));
+    command.execute();
+    command.setText(QStringLiteral("BEGIN VELKO.PKG_VELKO.SET_EMPRESA(:empresa); END;"));
+    command.setFloat(QStringLiteral("empresa"),
+                     m_selectedCompany.value_or(
+                         defaultCompany(connection.param(QStringLiteral("DEFAULT COMPANY")))));
+    command.execute();
+}
+
+void TGlobal_Library::SQLconectionThreadsBeforeConnect(data::Connection &connection)
+{
+    connection.setParams(DBXConnection.params());
+    connection.setParam(QStringLiteral("EnableBCD"), QStringLiteral("False"));
+}

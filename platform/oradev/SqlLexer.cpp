@@ -33,14 +33,19 @@ void checkNameLength(const QString &name, int offset)
 
 } // namespace
 
+// The parser asks these for every token it looks at: cheap checks first.
 bool Token::isWord(const char *upperWord) const
 {
-    return type == Type::Word && text.compare(QLatin1String(upperWord), Qt::CaseInsensitive) == 0;
+    if (type != Type::Word || text.isEmpty() || text.at(0).toUpper() != QLatin1Char(upperWord[0]))
+        return false;
+    return text.compare(QLatin1String(upperWord), Qt::CaseInsensitive) == 0;
 }
 
 bool Token::isSymbol(const char *symbol) const
 {
-    return type == Type::Symbol && text == QLatin1String(symbol);
+    if (type != Type::Symbol || text.at(0) != QLatin1Char(symbol[0]))
+        return false;
+    return text.size() == 1 ? symbol[1] == 0 : text == QLatin1String(symbol);
 }
 
 QList<Token> tokenize(const QString &text)

@@ -782,7 +782,7 @@ Writer::Written Writer::expr(const Expr &e)
 Writer::Written Writer::chain(const Expr &e)
 {
     const QList<Name> &n = e.names;
-    const QString name = dotted(n);
+    const QString name = n.size() == 1 ? n.front().text : dotted(n);
     auto asRoutine = [&] {
         if (e.outerJoin)
             throw OraError(30563, QStringLiteral("outer join operator (+) is not allowed here at "

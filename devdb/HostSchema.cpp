@@ -82,24 +82,6 @@ const char *const Indexes[] = {
 
 const char *const CompanyState = "VELKO.PKG_VELKO.EMPRESA";
 
-// The catalog stores an empty parameter list as NULL, which its own routine
-// table refuses. Until it takes routines without parameters, such a routine is
-// registered with a placeholder parameter that is then cleared.
-template <typename Create>
-void createWithoutParameters(oradev::Catalog &catalog, const QString &name, Create create)
-{
-    try {
-        create(QStringList());
-        return;
-    } catch (const oradev::OraError &e) {
-        if (e.code() != 600 || !e.text().contains(QLatin1String("NOT NULL")))
-            throw;
-    }
-    create(QStringList{QStringLiteral("UNUSED")});
-    catalog.execute(
-        QStringLiteral("UPDATE \"ORADEV$ROUTINES\" SET PARAMS = '' WHERE NAME = '%1'").arg(name));
-}
-
 } // namespace
 
 QStringList hostSchemas()
@@ -145,11 +127,8 @@ void createRoutines(oradev::Catalog &catalog)
              .arg(state)});
 
     // A session that never chose a company works without one.
-    const QString getCompany = QStringLiteral("VELKO.PKG_VELKO.GET_EMPRESA");
-    createWithoutParameters(catalog, getCompany, [&](const QStringList &parameters) {
-        catalog.createFunction(getCompany, parameters,
-                               QStringLiteral("coalesce(oradev_state_get('%1'), 0)").arg(state));
-    });
+    catalog.createFunction(QStringLiteral("VELKO.PKG_VELKO.GET_EMPRESA"), {},
+                           QStringLiteral("coalesce(oradev_state_get('%1'), 0)").arg(state));
 
     catalog.createFunction(
         QStringLiteral("VELKO.PERMISSAO_EMPRESA"), {QStringLiteral("P_CODIGO_EMPRESA")},
@@ -157,13 +136,10 @@ void createRoutines(oradev::Catalog &catalog)
                        " WHERE u.USUARIO = oradev_user()"
                        " AND u.CODIGO_EMPRESA = :P_CODIGO_EMPRESA) THEN 1 ELSE 0 END"));
 
-    const QString setNls = QStringLiteral("VELKO.SET_NLS_PARAMETERS");
-    createWithoutParameters(catalog, setNls, [&](const QStringList &parameters) {
-        catalog.createProcedure(
-            setNls, parameters,
-            {QStringLiteral("SELECT oradev_nls_set('NLS_NUMERIC_CHARACTERS', ',.')"),
-             QStringLiteral("SELECT oradev_nls_set('NLS_DATE_FORMAT', 'DD/MM/YYYY')")});
-    });
+    catalog.createProcedure(
+        QStringLiteral("VELKO.SET_NLS_PARAMETERS"), {},
+        {QStringLiteral("SELECT oradev_nls_set('NLS_NUMERIC_CHARACTERS', ',.')"),
+         QStringLiteral("SELECT oradev_nls_set('NLS_DATE_FORMAT', 'DD/MM/YYYY')")});
 
     // The inspection number, a hyphen, the two-digit year and the day of the
     // year: SIF 2543 on 14/12/2026 gives "2543-26348", the Julian-date lot code

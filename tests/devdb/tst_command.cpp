@@ -149,6 +149,8 @@ private slots:
         QTest::newRow("no role: tables invisible") << asAna({legend}) << 1 << "ORA-00942";
         QTest::newRow("syntax error")
             << asAna({role, pw, QStringLiteral("select from dual")}) << 1 << "ORA-00936";
+        QTest::newRow("unknown column")
+            << asAna({role, pw, QStringLiteral("select nada from dual")}) << 1 << "ORA-00904";
         QTest::newRow("no such database")
             << QStringList{"sql", "missing.db", "--user", "ana", "--password", "x", legend} << 1
             << "does not exist";

@@ -50,6 +50,11 @@ bool Token::isSymbol(const char *symbol) const
 
 QList<Token> tokenize(const QString &text)
 {
+    // SQLite reads its text only up to a NUL, so one inside a literal or a
+    // quoted name would cut the statement short.
+    if (const qsizetype nul = text.indexOf(QChar(0)); nul >= 0)
+        fail(911, QStringLiteral("invalid character"), int(nul));
+
     QList<Token> tokens;
     const int n = int(text.size());
     int i = 0;

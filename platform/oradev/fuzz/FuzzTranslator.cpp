@@ -1,23 +1,77 @@
 #include "platform/oradev/Translator.h"
 
+#include <QByteArray>
 #include <QString>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <sqlite3.h>
+
+namespace {
+
+bool isRoutine(const QString &name)
+{
+    return name == QLatin1String("VELKO.PKG_VELKO.GET_EMPRESA") ||
+           name == QLatin1String("VELKO.PERMISSAO_EMPRESA") ||
+           name == QLatin1String("VELKO_PCP.PKG_PARAMETROS.FORMATA_COD_RASTREABILIDADE") ||
+           name == QLatin1String("VELKO_PEC.PKG_ORDEM_COMPRA_GADO.TOTAL_ABATIDO_RASTREADO") ||
+           name == QLatin1String("F") || name == QLatin1String("PKG.F");
+}
+
+void noResult(sqlite3_context *context, int, sqlite3_value **)
+{
+    sqlite3_result_null(context);
+}
+
+sqlite3 *database()
+{
+    static sqlite3 *db = [] {
+        sqlite3 *handle = nullptr;
+        sqlite3_open(":memory:", &handle);
+        for (const char *name : {"oradev_concat", "oradev_div", "oradev_upper", "oradev_lower",
+                                 "oradev_trim", "oradev_user", "oradev_sysdate", "oradev_call"})
+            sqlite3_create_function(handle, name, -1, SQLITE_UTF8, nullptr, noResult, nullptr,
+                                    nullptr);
+        return handle;
+    }();
+    return db;
+}
+
+// SQLite's parser is the judge of the text written: tables and columns are
+// unknown here, but a syntax error means the writer produced broken SQL.
+void checkSqliteAccepts(const QString &sql)
+{
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare_v2(database(), text.constData(), int(text.size()), &stmt, nullptr) !=
+        SQLITE_OK) {
+        const char *message = sqlite3_errmsg(database());
+        if (strstr(message, "syntax error") || strstr(message, "unrecognized token") ||
+            strstr(message, "incomplete input")) {
+            fprintf(stderr, "SQLite refused the translation: %s\n%s\n", message, text.constData());
+            abort();
+        }
+    }
+    sqlite3_finalize(stmt);
+}
+
+} // namespace
 
 // Any input either translates or fails with an OraError; anything else that
-// escapes, and every crash or sanitizer report, is a finding.
+// escapes, a translation SQLite cannot parse, and every crash or sanitizer
+// report is a finding.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
-    const auto isRoutine = [](const QString &name) {
-        return name == QLatin1String("VELKO.PKG_VELKO.GET_EMPRESA") ||
-               name == QLatin1String("VELKO.PERMISSAO_EMPRESA") ||
-               name == QLatin1String("VELKO_PCP.PKG_PARAMETROS.FORMATA_COD_RASTREABILIDADE") ||
-               name == QLatin1String("VELKO_PEC.PKG_ORDEM_COMPRA_GADO.TOTAL_ABATIDO_RASTREADO") ||
-               name == QLatin1String("F") || name == QLatin1String("PKG.F");
-    };
     try {
-        oradev::translate(text, isRoutine);
+        const oradev::Translation t = oradev::translate(text, isRoutine);
+        if (!t.sqlite.isEmpty())
+            checkSqliteAccepts(t.sqlite);
+        for (const oradev::BlockCall &call : t.calls) {
+            if (!call.argumentsSql.isEmpty())
+                checkSqliteAccepts(QStringLiteral("SELECT ") + call.argumentsSql.join(u", "));
+        }
     } catch (const oradev::OraError &) {
     }
     return 0;

@@ -1083,6 +1083,8 @@ void TestTranslator::errors_data()
                                         << "ORA-00911: invalid character at offset 18";
     QTest::newRow("invalid character") << "select 1 ? from dual"
                                        << "ORA-00911";
+    QTest::newRow("NUL inside a quoted name") << QString("select \"a") + QChar(0) + "b\" from dual"
+                                              << "ORA-00911: invalid character at offset 9";
     QTest::newRow("unterminated string") << "select 'abc from dual"
                                          << "ORA-01756";
     QTest::newRow("unterminated comment") << "select 1 from dual /* x"

@@ -163,6 +163,18 @@ TypeHint common(const std::vector<const Expr *> &exprs, const QList<TypeHint> &h
     return result.value_or(TypeHint::Unknown);
 }
 
+// SQLite parses a chain of AND or OR as a left-deep tree and refuses trees
+// deeper than 1000; long chains are grouped into a balanced one instead.
+QString joinConditions(const QStringList &parts, const QString &op)
+{
+    constexpr qsizetype flat = 16;
+    if (parts.size() <= flat)
+        return parts.join(op);
+    const qsizetype half = parts.size() / 2;
+    return u'(' + joinConditions(parts.mid(0, half), op) + u')' + op + u'(' +
+           joinConditions(parts.mid(half), op) + u')';
+}
+
 void flattenAnd(const Expr *e, std::vector<const Expr *> &out)
 {
     if (e->kind == Expr::Kind::And) {
@@ -513,13 +525,13 @@ QString Writer::fromAndWhere(const QueryBlock &b, const QStringList &items)
         for (const Expr *e : on[size_t(next)])
             conditions.append(operand(*e));
         sql += QStringLiteral(" LEFT JOIN ") + items.at(next) + QStringLiteral(" ON ") +
-               conditions.join(QStringLiteral(" AND "));
+               joinConditions(conditions, QStringLiteral(" AND "));
     }
     if (!where.empty()) {
         QStringList conditions;
         for (const Expr *e : where)
             conditions.append(operand(*e));
-        sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+        sql += QStringLiteral(" WHERE ") + joinConditions(conditions, QStringLiteral(" AND "));
     }
     m_outerMarkAllowed = false;
     return sql;
@@ -701,8 +713,8 @@ Writer::Written Writer::expr(const Expr &e)
         QStringList parts;
         for (const ExprPtr &a : e.args)
             parts.append(operand(*a));
-        return {parts.join(e.kind == Expr::Kind::And ? QStringLiteral(" AND ")
-                                                     : QStringLiteral(" OR ")),
+        return {joinConditions(parts, e.kind == Expr::Kind::And ? QStringLiteral(" AND ")
+                                                                : QStringLiteral(" OR ")),
                 TypeHint::Unknown,
                 {}};
     }

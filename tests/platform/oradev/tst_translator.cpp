@@ -563,6 +563,7 @@ private slots:
     void blocks();
     void errors_data();
     void errors();
+    void longConditionsRunOnSqlite();
     void deepInputFailsCleanly_data();
     void deepInputFailsCleanly();
 };
@@ -1223,6 +1224,16 @@ void TestTranslator::deepInputFailsCleanly_data()
         << "select 1 from dual where 1 = 1" + QString(" and 1 = 1").repeated(deep) << true;
     QTest::newRow("nesting the module could use")
         << "select " + QString(50, '(') + "1" + QString(50, ')') + " from dual" << true;
+}
+
+// A long flat AND is no nesting in Oracle; SQLite must take it as well.
+void TestTranslator::longConditionsRunOnSqlite()
+{
+    QString oracle = "select count(*) from t.a a, t.b b where a.id = b.a_id(+)";
+    for (int i = 0; i < 3000; ++i)
+        oracle += QStringLiteral(" and (a.id > -%1 or a.id = %1)").arg(i);
+    Database db;
+    QCOMPARE(db.scalar(oracle), "3");
 }
 
 void TestTranslator::deepInputFailsCleanly()

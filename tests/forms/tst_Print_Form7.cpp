@@ -1,0 +1,149 @@
+// The report parameter window base: the guard around Visualiza and Imprime.
+#include "forms/C_Print_Form7.h"
+#include "platform/ui/FeedbackRecorder.h"
+#include "platform/ui/SilentAbort.h"
+
+#include <QLineEdit>
+#include <QtTest>
+#include <stdexcept>
+
+namespace {
+
+class ExitEdit : public QLineEdit
+{
+public:
+    using QLineEdit::QLineEdit;
+    QStringList *log = nullptr;
+
+protected:
+    void focusOutEvent(QFocusEvent *event) override
+    {
+        log->append(QStringLiteral("exit"));
+        QLineEdit::focusOutEvent(event);
+    }
+};
+
+class ReportWindow : public TCF_Print_Form7
+{
+public:
+    ReportWindow()
+    {
+        edit = new ExitEdit(this);
+        edit->log = &log;
+        edit->setGeometry(10, 60, 100, 21);
+    }
+    void B_VisualizaClick(QObject *Sender) override
+    {
+        log.append(
+            QStringLiteral("visualiza:%1 flag:%2").arg(Sender->objectName()).arg(BotaoClicado));
+        if (clickOther) {
+            B_Imprime->Click();
+            log.append(QStringLiteral("after the inner click"));
+        }
+        if (fail)
+            throw std::runtime_error("falhou");
+    }
+    void B_ImprimeClick(QObject *Sender) override
+    {
+        log.append(QStringLiteral("imprime:%1").arg(Sender->objectName()));
+    }
+    ExitEdit *edit;
+    QStringList log;
+    bool clickOther = false;
+    bool fail = false;
+};
+
+} // namespace
+
+class tst_Print_Form7 : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void windowDefinition()
+    {
+        std::unique_ptr<ReportWindow> w(TCF_Print_Form7::Create<ReportWindow>());
+        QCOMPARE(w->windowTitle(), QStringLiteral("Relatorio"));
+        QCOMPARE(w->size(), QSize(481, 199));
+        QCOMPARE(w->B_Visualiza->text(), QStringLiteral("&Visualiza"));
+        QCOMPARE(w->B_Visualiza->toolTip(), QStringLiteral("Exibir o relatório em vídeo"));
+        QCOMPARE(w->B_Imprime->geometry(), QRect(70, 0, 65, 26));
+        QCOMPARE(w->B_Sair->geometry(), QRect(143, 0, 65, 26));
+        QCOMPARE(w->Visualiza1->shortcut(), QKeySequence(QStringLiteral("Ctrl+I")));
+        QCOMPARE(w->Sair1->shortcut(), QKeySequence(QStringLiteral("Ctrl+F4")));
+        QVERIFY(!w->B_Visualiza->icon().isNull());
+    }
+
+    void exitHandlingRunsBeforeTheAction()
+    {
+        std::unique_ptr<ReportWindow> w(TCF_Print_Form7::Create<ReportWindow>());
+        w->show();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        w->edit->setFocus();
+        QTest::mouseClick(w->B_Visualiza, Qt::LeftButton);
+        QCOMPARE(w->log, (QStringList{"exit", "visualiza:B_Visualiza flag:1"}));
+        QCOMPARE(w->BotaoClicado, false);
+    }
+
+    void aCommandStartedByTheActionEndsItSilently()
+    {
+        ui::FeedbackRecorder feedback;
+        std::unique_ptr<ReportWindow> w(TCF_Print_Form7::Create<ReportWindow>());
+        w->show();
+        w->clickOther = true;
+        QTest::mouseClick(w->B_Visualiza, Qt::LeftButton);
+        QCOMPARE(w->log, QStringList{"visualiza:B_Visualiza flag:1"});
+        QCOMPARE(w->BotaoClicado, false);
+        QCOMPARE(feedback.errors, QStringList());
+    }
+
+    void anErrorIsShownAndTheNextClickRunsAgain()
+    {
+        ui::FeedbackRecorder feedback;
+        std::unique_ptr<ReportWindow> w(TCF_Print_Form7::Create<ReportWindow>());
+        w->show();
+        w->fail = true;
+        QTest::mouseClick(w->B_Visualiza, Qt::LeftButton);
+        QCOMPARE(feedback.errors, QStringList{"falhou"});
+        QCOMPARE(w->BotaoClicado, false);
+        w->fail = false;
+        QTest::mouseClick(w->B_Visualiza, Qt::LeftButton);
+        QCOMPARE(w->log.size(), 2);
+    }
+
+    void menuItemsTakeTheButtonsPath()
+    {
+        std::unique_ptr<ReportWindow> w(TCF_Print_Form7::Create<ReportWindow>());
+        w->Visualiza1Click(w->Visualiza1);
+        w->Imprime1Click(w->Imprime1);
+        QCOMPARE(w->log, (QStringList{"visualiza:B_Visualiza flag:1", "imprime:B_Imprime"}));
+        // Through the guard: a running command refuses the menu's click.
+        w->BotaoClicado = true;
+        QVERIFY_THROWS_EXCEPTION(ui::SilentAbort, w->Visualiza1Click(w->Visualiza1));
+        QCOMPARE(w->BotaoClicado, true);
+    }
+
+    void shortcutsOfTheUnattachedMenuDoNothing()
+    {
+        std::unique_ptr<ReportWindow> w(TCF_Print_Form7::Create<ReportWindow>());
+        w->show();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        w->edit->setFocus();
+        QTest::keyClick(w->edit, Qt::Key_I, Qt::ControlModifier);
+        QTest::keyClick(w->edit, Qt::Key_P, Qt::ControlModifier);
+        QTest::keyClick(w->edit, Qt::Key_F4, Qt::ControlModifier);
+        QCOMPARE(w->log, QStringList());
+        QVERIFY(w->isVisible());
+    }
+
+    void sairCloses()
+    {
+        std::unique_ptr<ReportWindow> w(TCF_Print_Form7::Create<ReportWindow>());
+        w->show();
+        QTest::mouseClick(w->B_Sair, Qt::LeftButton);
+        QVERIFY(!w->isVisible());
+    }
+};
+
+QTEST_MAIN(tst_Print_Form7)
+#include "tst_Print_Form7.moc"

@@ -10,6 +10,8 @@ FontFace::FontFace(const QRawFont &raw) : m_raw(raw), m_unitsPerEm(raw.unitsPerE
 
 const FontFace::Glyph &FontFace::glyph(char32_t c) const
 {
+    if (c < m_latin.size() && m_latinKnown[c])
+        return m_latin[c];
     auto it = m_glyphs.find(c);
     if (it != m_glyphs.end())
         return *it;
@@ -19,14 +21,23 @@ const FontFace::Glyph &FontFace::glyph(char32_t c) const
     m_raw.glyphIndexesForChars(s.constData(), int(s.size()), &index, &count);
     QPointF advance;
     m_raw.advancesForGlyphIndexes(&index, &advance, 1, QRawFont::UseDesignMetrics);
+    if (c < m_latin.size()) {
+        m_latinKnown[c] = true;
+        return m_latin[c] = Glyph{index, advance.x()};
+    }
     return *m_glyphs.insert(c, Glyph{index, advance.x()});
 }
 
 int FontFace::width(const QString &text, double pointSize) const
 {
     double units = 0;
-    for (char32_t c : QStringView(text).toUcs4())
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        char32_t c = text[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < size && text[i + 1].isLowSurrogate())
+            c = QChar::surrogateToUcs4(char16_t(c), text[++i].unicode());
         units += glyph(c).advance;
+    }
     return int(std::lround(units * micrometresPerUnit(pointSize, m_unitsPerEm)));
 }
 

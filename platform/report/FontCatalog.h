@@ -6,6 +6,7 @@
 #include <QList>
 #include <QRawFont>
 #include <QString>
+#include <array>
 #include <memory>
 
 namespace report {
@@ -26,6 +27,8 @@ public:
     int ascent(double pointSize) const;
     int descent(double pointSize) const;
 
+    quint32 glyphIndex(char32_t c) const { return glyph(c).index; }
+
     // Glyphs and the pen position before each one, in font units.
     void glyphs(const QString &text, QList<quint32> *indexes, QList<double> *offsets) const;
 
@@ -45,6 +48,9 @@ private:
     QRawFont m_raw;
     double m_unitsPerEm;
     mutable QHash<char32_t, Glyph> m_glyphs;
+    // Latin text never leaves this table.
+    mutable std::array<Glyph, 512> m_latin{};
+    mutable std::array<bool, 512> m_latinKnown{};
 };
 
 class FontCatalog

@@ -79,7 +79,10 @@ PageGenerator::Context PageGenerator::makeContext(const ReportLayout &layout,
                 throw ReportError(
                     QStringLiteral("O campo \"%1\" de \"%2\" não existe no pipeline \"%3\".")
                         .arg(c.field, c.name, pipeline));
-            ctx.fields.insert(&c, index);
+            m_resolved.erase(&c);
+            Resolved r = resolve(c);
+            r.field = index;
+            m_resolved[&c] = r;
             if (c.kind == ComponentKind::RunningTotal) {
                 ctx.totals.emplace_back(&c, index);
                 m_totals.insert(&c, 0.0);
@@ -302,7 +305,7 @@ void PageGenerator::placeBand(const Band &band, int context, int row, int top, i
     for (const Component &c : band.components) {
         if (skipSubReports && c.kind == ComponentKind::SubReport)
             continue;
-        if (!m_report.state(c).visible)
+        if (!resolve(c).state->visible)
             continue;
         placeComponent(c, ctx, row, left, top, height);
     }
@@ -317,7 +320,7 @@ QString PageGenerator::componentText(const Component &c, const Context &ctx, int
     case ComponentKind::DataText:
         if (row < 0 || row >= ctx.rows)
             return QString();
-        return formatter.format(ctx.source->value(row, ctx.fields.value(&c)), c.format);
+        return formatter.format(ctx.source->value(row, resolve(c).field), c.format);
     case ComponentKind::RunningTotal:
         return formatter.formatNumber(m_totals.value(&c), c.format);
     case ComponentKind::SystemVariable:
@@ -346,9 +349,9 @@ int PageGenerator::bandHeight(const Band &band, int context, int row) const
     if (!band.grows)
         return height;
     for (const Component &c : band.components) {
-        if (!c.wordWrap || !m_report.state(c).visible)
+        if (!c.wordWrap || !resolve(c).state->visible)
             continue;
-        const FontFace &face = FontCatalog::instance().face(c.font);
+        const FontFace &face = *resolve(c).face;
         const QString text = componentText(c, m_contexts[context], row);
         const int lines = int(wrapLines(face, text, c.font.pointSize, c.width).size());
         height = std::max(height,
@@ -359,20 +362,22 @@ int PageGenerator::bandHeight(const Band &band, int context, int row) const
 
 void PageGenerator::placeText(const Component &c, const QString &text, int bandLeft, int bandTop)
 {
-    const FontFace &face = FontCatalog::instance().face(c.font);
-    if (c.wordWrap) {
-        const int step = lineHeight(face, c.font.pointSize);
-        int top = bandTop + c.top;
-        for (const QString &line : wrapLines(face, text, c.font.pointSize, c.width)) {
-            Component one = c;
-            one.wordWrap = false;
-            one.top = top - bandTop;
-            one.height = step;
-            placeText(one, line, bandLeft, bandTop);
-            top += step;
-        }
+    const FontFace &face = *resolve(c).face;
+    if (!c.wordWrap) {
+        placeTextLine(c, face, text, bandLeft, bandTop + c.top, c.height);
         return;
     }
+    const int step = lineHeight(face, c.font.pointSize);
+    int top = bandTop + c.top;
+    for (const QString &line : wrapLines(face, text, c.font.pointSize, c.width)) {
+        placeTextLine(c, face, line, bandLeft, top, step);
+        top += step;
+    }
+}
+
+void PageGenerator::placeTextLine(const Component &c, const FontFace &face, const QString &text,
+                                  int bandLeft, int top, int height)
+{
     const int textWidth = face.width(text, c.font.pointSize);
     int boxLeft = bandLeft + c.left;
     int boxWidth = c.width;
@@ -388,7 +393,7 @@ void PageGenerator::placeText(const Component &c, const QString &text, int bandL
     if (text.isEmpty())
         return;
     TextRun run;
-    run.clip = QRect(boxLeft, bandTop + c.top, boxWidth, c.height);
+    run.clip = QRect(boxLeft, top, boxWidth, height);
     switch (c.alignment) {
     case TextAlignment::Left:
         run.x = boxLeft;
@@ -400,10 +405,22 @@ void PageGenerator::placeText(const Component &c, const QString &text, int bandL
         run.x = boxLeft + boxWidth - textWidth;
         break;
     }
-    run.baseline = bandTop + c.top + face.ascent(c.font.pointSize);
+    run.baseline = top + face.ascent(c.font.pointSize);
     run.font = c.font;
     run.text = text;
     m_page.items.emplace_back(std::move(run));
+}
+
+const PageGenerator::Resolved &PageGenerator::resolve(const Component &c) const
+{
+    auto it = m_resolved.find(&c);
+    if (it != m_resolved.end())
+        return it->second;
+    Resolved r;
+    r.state = &m_report.state(c);
+    if (c.isText())
+        r.face = &FontCatalog::instance().face(c.font);
+    return m_resolved.emplace(&c, r).first->second;
 }
 
 void PageGenerator::placeComponent(const Component &c, const Context &ctx, int row, int bandLeft,
@@ -457,7 +474,7 @@ void PageGenerator::placeComponent(const Component &c, const Context &ctx, int r
         break;
     }
     case ComponentKind::Image: {
-        const QImage &picture = m_report.state(c).picture;
+        const QImage &picture = resolve(c).state->picture;
         if (picture.isNull())
             break;
         QSizeF size;

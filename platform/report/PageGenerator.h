@@ -7,9 +7,12 @@
 #include <QHash>
 #include <deque>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace report {
+
+class FontFace;
 
 // Lays a report out page by page: each call of nextPage() produces one more
 // page, so a device that needs only the first page pays only for it. One
@@ -34,7 +37,6 @@ private:
         QString pipelineName;
         int rows = 0;
         int left = 0; // offset of the sub-report inside the printable area
-        QHash<const Component *, int> fields;
         std::vector<std::pair<const Component *, int>> totals;
     };
 
@@ -72,7 +74,18 @@ private:
                    bool skipSubReports);
     void placeComponent(const Component &c, const Context &ctx, int row, int bandLeft, int bandTop,
                         int bandHeight);
+    struct Resolved
+    {
+        const ComponentState *state = nullptr;
+        const FontFace *face = nullptr;
+        int field = -1;
+    };
+    // Looked up once per generation: these are asked for on every row.
+    const Resolved &resolve(const Component &c) const;
+
     void placeText(const Component &c, const QString &text, int bandLeft, int bandTop);
+    void placeTextLine(const Component &c, const FontFace &face, const QString &text, int bandLeft,
+                       int top, int height);
     int bandHeight(const Band &band, int context, int row) const;
     QString componentText(const Component &c, const Context &ctx, int row) const;
 
@@ -82,6 +95,7 @@ private:
     std::vector<Context> m_contexts;
     std::deque<Item> m_queue;
     QHash<const Component *, double> m_totals;
+    mutable std::unordered_map<const Component *, Resolved> m_resolved;
     QHash<QString, Mark> m_subReportEnds;
 
     enum class Phase

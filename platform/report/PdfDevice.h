@@ -1,17 +1,26 @@
 #pragma once
 
+#include "Layout.h"
 #include "PageDevice.h"
-#include "PageRenderer.h"
 
-#include <QPainter>
+#include <QByteArray>
+#include <QFile>
+#include <QHash>
 #include <QString>
+#include <map>
 #include <memory>
-
-class QPdfWriter;
+#include <set>
+#include <vector>
 
 namespace report {
 
-// A PDF file with its fonts embedded as subsets; the text stays extractable.
+class FontFace;
+
+// A PDF file written directly: one content stream per page, fonts embedded as
+// TrueType subsets with a Unicode map (the text can be extracted), each
+// picture stored once however many pages show it. Going through QPdfWriter
+// cost nine tenths of the time of a long report; the glyph positions here come
+// from the same design metrics the pages were laid out with.
 class PdfDevice : public PageDevice
 {
 public:
@@ -22,11 +31,44 @@ public:
     void finish() override;
 
 private:
+    struct Font
+    {
+        const FontFace *face = nullptr;
+        QByteArray resource; // "F1"
+        QByteArray baseName; // "LiberationSans-Bold"
+        std::map<quint32, char32_t> used;
+    };
+    struct Image
+    {
+        QByteArray resource; // "I1"
+        int object = 0;
+    };
+
+    int reserveObject();
+    void beginObject(int object);
+    void write(const QByteArray &bytes);
+    void writeStream(int object, const QByteArray &dictionary, const QByteArray &data,
+                     bool compress);
+    Font &font(const FontSpec &spec);
+    Font &namedFont(const FontSpec &spec);
+    const Image &image(const QImage &picture);
+    void writeFont(const Font &font, int object);
+
     QString m_path;
-    std::unique_ptr<QPdfWriter> m_writer;
-    QPainter m_painter;
-    PageRenderer m_renderer;
-    int m_pages = 0;
+    QString m_title;
+    QFile m_file;
+    qint64 m_offset = 0;
+    std::vector<qint64> m_offsets; // by object number; 0: not written yet
+    std::vector<int> m_pageObjects;
+    int m_pagesObject = 0;
+    int m_resourcesObject = 0;
+    std::vector<std::unique_ptr<Font>> m_fonts;
+    QHash<QString, Font *> m_fontsByKey;
+    QHash<qint64, Image> m_images;
+    std::vector<int> m_fontObjects;
+    QByteArray m_content;
+    FontSpec m_lastSpec;
+    Font *m_lastFont = nullptr;
 };
 
 } // namespace report

@@ -68,23 +68,32 @@ void TestPdfDevice::textAndFontsReadBack()
     QVERIFY(text.contains(QStringLiteral("-1.234,500")));
     QVERIFY(text.contains(QStringLiteral("Page 3")));
     QCOMPARE(text.count(QStringLiteral("Mapeamento de Miúdos")), 3);
+    QVERIFY2(!text.contains("Error"), qPrintable(text));
 
     const QString info = run("pdfinfo", {path});
     QVERIFY2(info.contains(QRegularExpression("Pages:\\s+3")), qPrintable(info));
-    QVERIFY2(info.contains(QRegularExpression("Page size:\\s+283 x 170 pts")), qPrintable(info));
-    QVERIFY(!info.contains("Syntax Error"));
+    QVERIFY2(info.contains(QRegularExpression("Page size:\\s+283.46 x 170.08 pts")),
+             qPrintable(info));
+    QVERIFY(!info.contains("Error"));
 
-    // Every font embedded with a Unicode map, and Arial came out as
-    // Liberation Sans. Qt writes subsets without the subset tag, so the size
-    // shows it: the whole regular face alone is over 300 kB.
+    // Poppler draws it without a complaint.
+    QProcess render;
+    render.start("pdftoppm", {"-r", "20", "-png", path, m_dir.filePath("page")});
+    QVERIFY(render.waitForFinished(30000));
+    QCOMPARE(render.exitCode(), 0);
+    QCOMPARE(render.readAllStandardError(), QByteArray());
+
+    // Every font embedded as a subset with a Unicode map, and Arial came
+    // out as Liberation Sans.
     const QString fonts = run("pdffonts", {path});
     const QStringList lines = fonts.split('\n', Qt::SkipEmptyParts).mid(2);
     QCOMPARE(lines.size(), 2);
     for (const QString &line : lines) {
-        QVERIFY2(line.startsWith("LiberationSans"), qPrintable(fonts));
-        QVERIFY2(line.contains(QRegularExpression("\\s+yes\\s+\\w+\\s+yes\\s+")),
+        QVERIFY2(line.contains(QRegularExpression("^[A-Z]{6}\\+LiberationSans")),
                  qPrintable(fonts));
+        QVERIFY2(line.contains(QRegularExpression("\\s+yes\\s+yes\\s+yes\\s+")), qPrintable(fonts));
     }
+    // The whole regular face alone is over 300 kB.
     QVERIFY(QFileInfo(path).size() < 60000);
 }
 

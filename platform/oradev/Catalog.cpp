@@ -14,6 +14,7 @@ CREATE TABLE IF NOT EXISTS "ORADEV$ROLES" (NAME TEXT PRIMARY KEY, HASH TEXT NOT 
 CREATE TABLE IF NOT EXISTS "ORADEV$ROLE_GRANTS" (ROLE TEXT NOT NULL, GRANTEE TEXT NOT NULL, PRIMARY KEY (ROLE, GRANTEE));
 CREATE TABLE IF NOT EXISTS "ORADEV$SCHEMA_GRANTS" (SCHEMA TEXT NOT NULL, ROLE TEXT NOT NULL, PRIMARY KEY (SCHEMA, ROLE));
 CREATE TABLE IF NOT EXISTS "ORADEV$TABLES" (NAME TEXT PRIMARY KEY, COLUMNS TEXT NOT NULL, SESSION_PRIVATE INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS "ORADEV$CLOCK" (OFFSET_SECONDS INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS "ORADEV$ROUTINES" (NAME TEXT PRIMARY KEY, KIND TEXT NOT NULL, PARAMS TEXT, BODY TEXT NOT NULL);
 )";
 
@@ -146,6 +147,12 @@ void Catalog::createProcedure(const QString &name, const QStringList &parameters
         params.append(checkedName(p, false));
     d->exec(QStringLiteral("INSERT OR REPLACE INTO \"ORADEV$ROUTINES\" VALUES (?, 'P', ?, ?)"),
             {checkedName(name, true), params.join(QLatin1Char(',')), statements.join(QChar(0x1e))});
+}
+
+void Catalog::setClockOffset(qint64 seconds)
+{
+    d->exec(QStringLiteral("DELETE FROM \"ORADEV$CLOCK\"; INSERT INTO \"ORADEV$CLOCK\" VALUES (?)"),
+            {QVariant(seconds)});
 }
 
 void Catalog::execute(const QString &sqliteSql)

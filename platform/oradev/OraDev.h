@@ -58,6 +58,10 @@ public:
     void createProcedure(const QString &name, const QStringList &parameters,
                          const QStringList &statements);
 
+    // Moves SYSDATE of every session on the file by this many seconds from
+    // the computer's clock (0 puts it back), as a server whose clock differs.
+    void setClockOffset(qint64 seconds);
+
     // Plain SQLite on the file, for schema details and fixture rows that the
     // Oracle dialect cannot express (indexes, bulk inserts).
     void execute(const QString &sqliteSql);

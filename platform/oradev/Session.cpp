@@ -262,7 +262,17 @@ void Session::setNls(const QString &name, const QString &value)
 
 QDateTime Session::now() const
 {
-    QDateTime t = m_clock.isValid() ? m_clock : QDateTime::currentDateTime();
+    QDateTime t = m_clock;
+    if (!t.isValid()) {
+        t = QDateTime::currentDateTime();
+        // A server clock set apart from the computer's, for tests of the difference.
+        sqlite3_stmt *stmt = nullptr;
+        if (sqlite3_prepare_v2(m_db, "SELECT OFFSET_SECONDS FROM \"ORADEV$CLOCK\"", -1, &stmt,
+                               nullptr) == SQLITE_OK &&
+            sqlite3_step(stmt) == SQLITE_ROW)
+            t = t.addSecs(sqlite3_column_int64(stmt, 0));
+        sqlite3_finalize(stmt);
+    }
     // The server's clock counts whole seconds.
     t.setTime(QTime(t.time().hour(), t.time().minute(), t.time().second()));
     return t;

@@ -421,6 +421,13 @@ private slots:
         const QDateTime now =
             column(run(db, QStringLiteral("SELECT SYSDATE FROM DUAL"))).value(0).toDateTime();
         QVERIFY(qAbs(now.secsTo(QDateTime::currentDateTime())) < 5);
+
+        // A server clock three hours ahead, for every session on the file.
+        oradev::Catalog(m_file).setClockOffset(3 * 3600);
+        const QDateTime ahead =
+            column(run(db, QStringLiteral("SELECT SYSDATE FROM DUAL"))).value(0).toDateTime();
+        oradev::Catalog(m_file).setClockOffset(0);
+        QVERIFY(qAbs(QDateTime::currentDateTime().secsTo(ahead) - 3 * 3600) < 5);
     }
 
     void lostLink()

@@ -1,108 +1,99 @@
 #include "SqlConsole.h"
 
 #include "DevdbError.h"
-#include "platform/oradev/OraDev.h"
+#include "platform/data/Command.h"
+#include "platform/data/Connection.h"
+#include "platform/data/DataError.h"
+#include "platform/data/Decimal.h"
+#include "platform/data/Query.h"
 
-#include <QAtomicInt>
 #include <QDateTime>
 #include <QRegularExpression>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTextStream>
 
 namespace devdb {
 
 namespace {
 
-// Each run has its own Qt SQL connection name, removed afterwards.
-class ScopedConnection
+// Whether the statement is a query: its first word, after blanks, comments
+// and opening parentheses, is SELECT or WITH. Anything else runs as a
+// command, so that a DML statement never runs twice.
+bool returnsRows(const QString &statement)
 {
-public:
-    ScopedConnection()
-    {
-        static QAtomicInt counter;
-        m_name = QStringLiteral("devdb-sql-%1").arg(counter.fetchAndAddRelaxed(1));
-        m_db = QSqlDatabase::addDatabase(QLatin1String(oradev::DriverName), m_name);
-    }
-    ~ScopedConnection()
-    {
-        m_db.close();
-        m_db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(m_name);
-    }
-    ScopedConnection(const ScopedConnection &) = delete;
-    ScopedConnection &operator=(const ScopedConnection &) = delete;
-
-    QSqlDatabase &db() { return m_db; }
-
-private:
-    QString m_name;
-    QSqlDatabase m_db;
-};
-
-QString errorText(const QSqlError &error)
-{
-    const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
-    return text.isEmpty() ? QStringLiteral("unknown database error") : text;
+    static const QRegularExpression lead(
+        QStringLiteral("^(?:\\s+|/\\*.*?\\*/|--[^\\n]*(?:\\n|$)|\\()*(\\w+)"),
+        QRegularExpression::DotMatchesEverythingOption);
+    const QString word = lead.match(statement).captured(1).toUpper();
+    return word == QLatin1String("SELECT") || word == QLatin1String("WITH");
 }
 
-void exec(QSqlQuery &query, const QString &sql,
-          const QList<QPair<QString, QVariant>> &parameters = {})
+template <typename StatementType>
+void bindAll(StatementType &statement, const QList<QPair<QString, QVariant>> &parameters)
 {
-    if (!query.prepare(sql))
-        throw DevdbError(errorText(query.lastError()));
     for (const auto &[name, value] : parameters)
-        query.bindValue(QLatin1Char(':') + name, value);
-    if (!query.exec())
-        throw DevdbError(errorText(query.lastError()));
+        statement.setValue(name, value);
 }
 
 } // namespace
 
 void runSql(const SqlRequest &request, QTextStream &out)
 {
-    oradev::registerDriver();
-    ScopedConnection connection;
-    QSqlDatabase &db = connection.db();
-    db.setDatabaseName(request.file);
-    db.setUserName(request.user);
-    db.setPassword(request.password);
-    if (!db.open())
-        throw DevdbError(errorText(db.lastError()));
+    try {
+        data::Connection connection;
+        connection.setParam(QStringLiteral("Database"), request.file);
+        connection.setParam(QStringLiteral("User_Name"), request.user);
+        connection.setParam(QStringLiteral("Password"), request.password);
+        if (request.rolePassword) {
+            // The module's session set-up, in its order, each step only when
+            // the one before succeeded; it runs again after a reconnection.
+            const QString rolePassword = *request.rolePassword;
+            const double company = request.company;
+            connection.setAfterConnect([rolePassword, company](data::Connection &c) {
+                data::Command role(c);
+                role.setText(QStringLiteral("SET ROLE VELKO_USER IDENTIFIED BY ") + rolePassword);
+                role.execute();
+                data::Command nls(c);
+                nls.setText(QStringLiteral("BEGIN VELKO.SET_NLS_PARAMETERS; END;"));
+                nls.execute();
+                data::Command setCompany(c);
+                setCompany.setText(
+                    QStringLiteral("BEGIN VELKO.PKG_VELKO.SET_EMPRESA(:empresa); END;"));
+                setCompany.setFloat(QStringLiteral("empresa"), company);
+                setCompany.execute();
+            });
+        }
+        connection.open();
 
-    if (request.rolePassword) {
-        // The session set-up of the module, in its order, each step only when
-        // the one before succeeded.
-        QSqlQuery setup(db);
-        exec(setup, QStringLiteral("SET ROLE VELKO_USER IDENTIFIED BY ") + *request.rolePassword);
-        exec(setup, QStringLiteral("BEGIN VELKO.SET_NLS_PARAMETERS; END;"));
-        exec(setup, QStringLiteral("BEGIN VELKO.PKG_VELKO.SET_EMPRESA(:empresa); END;"),
-             {{QStringLiteral("empresa"), QVariant(request.company)}});
-    }
+        if (!returnsRows(request.statement)) {
+            data::Command command(connection);
+            command.setText(request.statement);
+            bindAll(command, request.parameters);
+            command.execute();
+            if (command.rowsAffected() > 0)
+                out << command.rowsAffected() << " row(s) affected\n";
+            out.flush();
+            return;
+        }
 
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    exec(query, request.statement, request.parameters);
-    if (!query.isSelect()) {
-        if (query.numRowsAffected() > 0)
-            out << query.numRowsAffected() << " row(s) affected\n";
+        data::Query query(connection);
+        query.setText(request.statement);
+        bindAll(query, request.parameters);
+        query.open();
+        const data::RowSet &rows = query.rowSet();
+        QStringList header;
+        for (int c = 0; c < rows.fieldCount(); ++c)
+            header.append(formatField(rows.fieldAt(c).name()));
+        out << header.join(QLatin1Char('\t')) << '\n';
+        for (int r = 0; r < rows.recordCount(); ++r) {
+            QStringList fields;
+            for (int c = 0; c < rows.fieldCount(); ++c)
+                fields.append(formatField(rows.value(r, c)));
+            out << fields.join(QLatin1Char('\t')) << '\n';
+        }
         out.flush();
-        return;
+    } catch (const data::DataError &e) {
+        throw DevdbError(e.message());
     }
-    const QSqlRecord record = query.record();
-    QStringList header;
-    for (int c = 0; c < record.count(); ++c)
-        header.append(formatField(record.fieldName(c)));
-    out << header.join(QLatin1Char('\t')) << '\n';
-    while (query.next()) {
-        QStringList fields;
-        for (int c = 0; c < record.count(); ++c)
-            fields.append(formatField(query.value(c)));
-        out << fields.join(QLatin1Char('\t')) << '\n';
-    }
-    out.flush();
 }
 
 QPair<QString, QVariant> parseParameter(const QString &argument)
@@ -165,6 +156,12 @@ QString formatField(const QVariant &value)
 {
     if (value.isNull() || !value.isValid())
         return QString();
+    if (value.metaType() == QMetaType::fromType<data::Decimal>()) {
+        const data::Decimal d = value.value<data::Decimal>();
+        if (d.isInteger())
+            return d.normalized().toString();
+        return formatField(d.toDouble());
+    }
     switch (value.typeId()) {
     case QMetaType::QDateTime:
         return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));

@@ -10,8 +10,8 @@ class QTextStream;
 
 namespace devdb {
 
-// One statement run the way the module runs it: log on through the
-// development driver, the session set-up when a role password is known
+// One statement run the way the module runs it, through the connection
+// layer on the development driver: log on, the session set-up when a role password is known
 // (role, language settings, working company), named parameters.
 struct SqlRequest
 {
@@ -25,8 +25,9 @@ struct SqlRequest
 };
 
 // Runs the request and writes the rows as tab-separated text with a header
-// line; a statement without rows writes nothing, or the count of rows that
-// DML changed. Throws DevdbError with the database's message ("ORA-...").
+// line; a statement that is no query writes nothing, or the count of rows
+// that DML changed. Throws DevdbError with the database's message
+// ("ORA-...") or the connection layer's (a parameter the text does not use).
 void runSql(const SqlRequest &request, QTextStream &out);
 
 // A parameter from the command line, "name=value" or "name:kind=value" with

@@ -17,6 +17,8 @@ bool haveWidgetApplication()
 }
 } // namespace
 
+void FeedbackObserver::informationShown(QWidget *, const QString &) {}
+
 FeedbackObserver *setObserver(FeedbackObserver *observer)
 {
     FeedbackObserver *previous = g_observer;
@@ -45,6 +47,19 @@ void showError(QWidget *parent, const QString &message)
         return;
     }
     QMessageBox::critical(parent, QApplication::applicationDisplayName(), message);
+}
+
+void showInformation(QWidget *parent, const QString &message)
+{
+    if (g_observer) {
+        g_observer->informationShown(parent, message);
+        return;
+    }
+    if (!haveWidgetApplication()) {
+        qInfo("%s", qUtf8Printable(message));
+        return;
+    }
+    QMessageBox::information(parent, QApplication::applicationDisplayName(), message);
 }
 
 } // namespace ui

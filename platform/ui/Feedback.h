@@ -14,6 +14,9 @@ public:
     virtual ~FeedbackObserver() = default;
     virtual void beeped() = 0;
     virtual void errorShown(QWidget *parent, const QString &message) = 0;
+    // Not pure, so that observers written before the information box keep
+    // compiling; such an observer simply does not see it.
+    virtual void informationShown(QWidget *parent, const QString &message);
 };
 
 // nullptr restores the real beep and error box. Returns the previous observer.
@@ -24,5 +27,8 @@ void beep();
 
 // The standard error box: a critical message box with the message as its text.
 void showError(QWidget *parent, const QString &message);
+
+// An information box with the message as its text and one OK button.
+void showInformation(QWidget *parent, const QString &message);
 
 } // namespace ui

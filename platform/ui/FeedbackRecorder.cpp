@@ -19,10 +19,16 @@ void FeedbackRecorder::errorShown(QWidget *, const QString &message)
     errors.append(message);
 }
 
+void FeedbackRecorder::informationShown(QWidget *, const QString &message)
+{
+    informationMessages.append(message);
+}
+
 void FeedbackRecorder::clear()
 {
     beeps = 0;
     errors.clear();
+    informationMessages.clear();
 }
 
 } // namespace ui

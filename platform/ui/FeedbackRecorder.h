@@ -6,7 +6,7 @@
 
 namespace ui {
 
-// Collects beeps and error messages for as long as it lives, then puts the
+// Collects beeps, error and information messages for as long as it lives, then puts the
 // previous observer back. For tests.
 class FeedbackRecorder : public FeedbackObserver
 {
@@ -18,11 +18,13 @@ public:
 
     void beeped() override;
     void errorShown(QWidget *parent, const QString &message) override;
+    void informationShown(QWidget *parent, const QString &message) override;
 
     void clear();
 
     int beeps = 0;
     QStringList errors;
+    QStringList informationMessages;
 
 private:
     FeedbackObserver *m_previous;

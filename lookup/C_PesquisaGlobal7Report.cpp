@@ -1,0 +1,963 @@
+#include "lookup/C_PesquisaGlobal7Report.h"
+
+#include "forms/SpeedButton.h"
+#include "platform/data/DataError.h"
+#include "platform/data/Query.h"
+#include "platform/data/RowSet.h"
+#include "platform/data/RowSetModel.h"
+#include "platform/ui/Feedback.h"
+#include "platform/ui/RunHandler.h"
+#include "platform/ui/SilentAbort.h"
+#include "platform/ui/WaitCursor.h"
+#include "session/U_Global_Library.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEventLoop>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QScopeGuard>
+#include <QScopedValueRollback>
+#include <QSortFilterProxyModel>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <array>
+
+TF_PesquisaGlobal7Report *F_PesquisaGlobal7Report = nullptr;
+
+namespace {
+
+const QString WhereMarker = QStringLiteral("/* Clausula WHERE */");
+const QString OrderMarker = QStringLiteral("/* Clausula ORDER BY */");
+const QString MarkField = QStringLiteral("SEL");
+const QString DetectedActiveField = QStringLiteral("ATIVO");
+const QStringList Operators = {
+    QStringLiteral("Iniciado"), QStringLiteral("Finalizado"), QStringLiteral("Contendo"),
+    QStringLiteral("="),        QStringLiteral("<"),          QStringLiteral("<="),
+    QStringLiteral(">"),        QStringLiteral(">="),         QStringLiteral("<>"),
+};
+
+// Only ASCII letters change: the database's Upper and Lower do fold accented
+// letters, so an accented letter typed in the "wrong" case does not match.
+QString foldAscii(const QString &value, TF_PesquisaGlobal7Report::CaseMode mode)
+{
+    QString folded = value;
+    for (QChar &c : folded) {
+        const char16_t u = c.unicode();
+        if (mode == TF_PesquisaGlobal7Report::CaseMode::Upper && u >= u'a' && u <= u'z')
+            c = QChar(u - u'a' + u'A');
+        else if (mode == TF_PesquisaGlobal7Report::CaseMode::Lower && u >= u'A' && u <= u'Z')
+            c = QChar(u - u'A' + u'a');
+    }
+    return folded;
+}
+
+// Blanks and control characters (codes 0 to 32) at both ends, and nothing
+// else: QString::trimmed() would also take Unicode spaces and keep controls.
+QString trimControls(const QString &value)
+{
+    qsizetype begin = 0;
+    qsizetype end = value.size();
+    while (begin < end && value.at(begin).unicode() <= 32)
+        ++begin;
+    while (end > begin && value.at(end - 1).unicode() <= 32)
+        --end;
+    return value.mid(begin, end - begin);
+}
+
+// A field name as a quoted identifier that no name can break out of.
+QString quoted(const QString &name)
+{
+    QString escaped = name;
+    escaped.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + escaped + QLatin1Char('"');
+}
+
+qsizetype lastLineContaining(const QStringList &lines, const QString &marker)
+{
+    for (qsizetype i = lines.size() - 1; i >= 0; --i) {
+        if (lines.at(i).contains(marker))
+            return i;
+    }
+    return 0;
+}
+
+// A 1-based position as a list index, -1 when it is no number or outside.
+int listIndex(const QVariant &position, int count)
+{
+    bool ok = false;
+    const int index = position.toInt(&ok) - 1;
+    return ok && index >= 0 && index < count ? index : -1;
+}
+
+data::DataError contractError(const QString &message)
+{
+    return data::DataError(QStringLiteral("A consulta da pesquisa não serve: ") + message);
+}
+
+} // namespace
+
+namespace lookup {
+
+// The grid's 11 fixed column slots over the row set's model: each slot shows
+// the field bound to it by name (or nothing), and every cell's text colour
+// follows the row's active flag in slot 10.
+class SlotModel : public QAbstractTableModel
+{
+public:
+    explicit SlotModel(QObject *parent) : QAbstractTableModel(parent) {}
+
+    void setSource(data::RowSetModel *source)
+    {
+        beginResetModel();
+        if (m_source)
+            m_source->disconnect(this);
+        m_source = source;
+        if (source) {
+            connect(source, &QAbstractItemModel::modelAboutToBeReset, this,
+                    &SlotModel::beginResetModel);
+            connect(source, &QAbstractItemModel::modelReset, this, [this] {
+                resolve();
+                endResetModel();
+            });
+            connect(source, &QAbstractItemModel::dataChanged, this,
+                    [this](const QModelIndex &from, const QModelIndex &to) {
+                        emit dataChanged(index(from.row(), 0),
+                                         index(to.row(), TF_PesquisaGlobal7Report::SlotCount - 1));
+                    });
+        }
+        resolve();
+        endResetModel();
+    }
+
+    void bind(int slot, const QString &fieldName)
+    {
+        m_fields[slot] = fieldName;
+        m_headers[slot] = fieldName;
+        resolve();
+        emit headerDataChanged(Qt::Horizontal, slot, slot);
+    }
+    void setHeader(int slot, const QString &text)
+    {
+        m_headers[slot] = text;
+        emit headerDataChanged(Qt::Horizontal, slot, slot);
+    }
+    void setActiveFilterShown(bool shown)
+    {
+        m_activeFilterShown = shown;
+        if (rowCount() > 0)
+            emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1),
+                             {Qt::ForegroundRole});
+    }
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override
+    {
+        return parent.isValid() || !m_source ? 0 : m_source->rowCount();
+    }
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : TF_PesquisaGlobal7Report::SlotCount;
+    }
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!index.isValid() || !m_source)
+            return QVariant();
+        if (role == Qt::ForegroundRole)
+            return textColour(index.row());
+        const int column = m_columns[index.column()];
+        if (column < 0)
+            return QVariant();
+        return m_source->data(m_source->index(index.row(), column), role);
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation != Qt::Horizontal || section < 0 || section >= columnCount())
+            return QVariant();
+        if (role == Qt::DisplayRole)
+            return m_headers[section];
+        if (role == Qt::TextAlignmentRole)
+            return QVariant(Qt::AlignCenter);
+        return QVariant();
+    }
+
+    Qt::ItemFlags flags(const QModelIndex &index) const override
+    {
+        if (!index.isValid() || !m_source)
+            return Qt::NoItemFlags;
+        const int column = m_columns[index.column()];
+        if (column < 0)
+            return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
+        Qt::ItemFlags f = m_source->flags(m_source->index(index.row(), column));
+        if (index.column() != TF_PesquisaGlobal7Report::grdColunSelecionado)
+            f &= ~(Qt::ItemIsEditable | Qt::ItemIsUserCheckable);
+        return f;
+    }
+
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override
+    {
+        if (!index.isValid() || !m_source ||
+            index.column() != TF_PesquisaGlobal7Report::grdColunSelecionado ||
+            m_columns[index.column()] < 0)
+            return false;
+        return m_source->setData(m_source->index(index.row(), m_columns[index.column()]), value,
+                                 role);
+    }
+
+private:
+    // Black for an active row, or for every row when there is no active
+    // filter; red for an inactive row. The selected row's white on dark
+    // blue comes from the grid's palette.
+    QVariant textColour(int row) const
+    {
+        if (!m_activeFilterShown)
+            return QColor(Qt::black);
+        const int column = m_columns[TF_PesquisaGlobal7Report::grdAtivo];
+        const QString flag =
+            column < 0 ? QString() : m_source->data(m_source->index(row, column)).toString();
+        return QColor(flag == QLatin1String("1") ? Qt::black : Qt::red);
+    }
+
+    void resolve()
+    {
+        const data::RowSet *rows = m_source ? m_source->rowSet() : nullptr;
+        for (int slot = 0; slot < TF_PesquisaGlobal7Report::SlotCount; ++slot) {
+            const data::Field *field = rows && rows->isOpen() && !m_fields[slot].isEmpty()
+                                           ? rows->findField(m_fields[slot])
+                                           : nullptr;
+            m_columns[slot] = field ? field->index() : -1;
+        }
+    }
+
+    QPointer<data::RowSetModel> m_source;
+    std::array<QString, TF_PesquisaGlobal7Report::SlotCount> m_fields;
+    std::array<QString, TF_PesquisaGlobal7Report::SlotCount> m_headers;
+    std::array<int, TF_PesquisaGlobal7Report::SlotCount> m_columns{};
+    bool m_activeFilterShown = false;
+};
+
+} // namespace lookup
+
+TF_PesquisaGlobal7Report::TF_PesquisaGlobal7Report(QWidget *parent) : QDialog(parent)
+{
+    buildWindow();
+    FormCreate(this);
+}
+
+TF_PesquisaGlobal7Report::~TF_PesquisaGlobal7Report()
+{
+    // The grid's models read the row set: let go of them before it goes.
+    if (m_slots)
+        m_slots->setSource(nullptr);
+    if (F_PesquisaGlobal7Report == this)
+        F_PesquisaGlobal7Report = nullptr;
+}
+
+void TF_PesquisaGlobal7Report::buildWindow()
+{
+    setObjectName(QStringLiteral("F_PesquisaGlobal7Report"));
+    setWindowTitle(QStringLiteral("Pesquisa "));
+    QFont formFont(QStringLiteral("MS Sans Serif"));
+    formFont.setPixelSize(11);
+    setFont(formFont);
+    resize(526, 380);
+    move(209, 128);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    // Tool bar: a white strip with a rule under it.
+    auto *toolBar = new QWidget(this);
+    toolBar->setObjectName(QStringLiteral("Panel_ToolBar"));
+    toolBar->setFixedHeight(37);
+    toolBar->setAutoFillBackground(true);
+    QPalette white = toolBar->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    toolBar->setPalette(white);
+    ToolBar1 = new QWidget(toolBar);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setGeometry(0, 5, 300, 26);
+    auto *rule = new QFrame(toolBar);
+    rule->setFrameShape(QFrame::HLine);
+    rule->setFrameShadow(QFrame::Sunken);
+    rule->setGeometry(0, 34, 2000, 3);
+    auto commandButton = [this](const char *name, const QString &caption, int x) {
+        auto *button = new TSpeedButton(ToolBar1);
+        button->setObjectName(QLatin1String(name));
+        button->setText(caption);
+        button->setGeometry(x, 0, 65, 26);
+        return button;
+    };
+    B_OK = commandButton("B_OK", QStringLiteral("&OK"), 0);
+    B_Cancela = commandButton("B_Cancela", QStringLiteral("&Cancela"), 65);
+    ToolButton1 = new QFrame(ToolBar1);
+    ToolButton1->setObjectName(QStringLiteral("ToolButton1"));
+    ToolButton1->setFrameShape(QFrame::VLine);
+    ToolButton1->setFrameShadow(QFrame::Sunken);
+    ToolButton1->setGeometry(130, 2, 8, 22);
+    B_Localiza = commandButton("B_Localiza", QStringLiteral("&Localizar"), 139);
+    B_Localiza->setToolTip(QStringLiteral("Localiza um registro"));
+    B_Localiza->setEnabled(false);
+    B_Tabela = commandButton("B_Tabela", QStringLiteral("&Tabela"), 204);
+    B_Tabela->hide();
+    layout->addWidget(toolBar);
+
+    // Search bar: column, operator, value and active filter on the left, the
+    // case mode on the right.
+    Panel1 = new QWidget(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFixedHeight(57);
+    auto *barLayout = new QHBoxLayout(Panel1);
+    barLayout->setContentsMargins(0, 0, 0, 0);
+    barLayout->setSpacing(0);
+    auto *left = new QWidget(Panel1);
+    left->setMinimumWidth(435);
+    ComboBox1 = new QComboBox(left);
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1->setGeometry(2, 8, 145, 21);
+    ComboBox2 = new QComboBox(left);
+    ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
+    ComboBox2->setGeometry(152, 8, 81, 21);
+    ComboBox2->addItems(Operators);
+    Word_Search = new QLineEdit(left);
+    Word_Search->setObjectName(QStringLiteral("Word_Search"));
+    Word_Search->setGeometry(237, 7, 196, 21);
+    pnlAtivo = new QWidget(left);
+    pnlAtivo->setObjectName(QStringLiteral("pnlAtivo"));
+    pnlAtivo->setGeometry(0, 33, 260, 22);
+    chkAtivos = new QCheckBox(QStringLiteral("Ativos"), pnlAtivo);
+    chkAtivos->setObjectName(QStringLiteral("chkAtivos"));
+    chkAtivos->setGeometry(15, 0, 97, 17);
+    chkAtivos->setChecked(true);
+    chkInativos = new QCheckBox(QStringLiteral("Inativos"), pnlAtivo);
+    chkInativos->setObjectName(QStringLiteral("chkInativos"));
+    chkInativos->setGeometry(152, 0, 97, 17);
+    pnlAtivo->hide();
+    barLayout->addWidget(left);
+    barLayout->addStretch();
+    auto *right = new QWidget(Panel1);
+    right->setFixedWidth(95);
+    QFont radioFont(QStringLiteral("Tahoma"));
+    radioFont.setPixelSize(9);
+    radioFont.setBold(true);
+    auto radio = [&](const char *name, const QString &caption, int y) {
+        auto *button = new QRadioButton(caption, right);
+        button->setObjectName(QLatin1String(name));
+        button->setFont(radioFont);
+        button->setGeometry(8, y, 83, 17);
+        return button;
+    };
+    RadioMaiuscula = radio("RadioMaiuscula", QStringLiteral("&Maiúsculas"), 4);
+    RadioMinuscula = radio("RadioMinuscula", QStringLiteral("Mi&núsculas"), 20);
+    RadioIdentico = radio("RadioIdentico", QStringLiteral("&Idêntico"), 36);
+    RadioMaiuscula->setChecked(true);
+    barLayout->addWidget(right);
+    layout->addWidget(Panel1);
+
+    // The grid: 11 fixed slots over the row set, sorted by header clicks in
+    // the view only, so that the statement's order stays the row set's.
+    cxGrid1 = new QTableView(this);
+    cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
+    m_slots = new lookup::SlotModel(this);
+    m_sorted = new QSortFilterProxyModel(this);
+    m_sorted->setSourceModel(m_slots);
+    m_sorted->setSortRole(Qt::EditRole);
+    cxGrid1->setModel(m_sorted);
+    cxGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    cxGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    cxGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    cxGrid1->verticalHeader()->hide();
+    cxGrid1->horizontalHeader()->setSortIndicatorClearable(true);
+    cxGrid1->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    cxGrid1->setSortingEnabled(true);
+    QPalette gridColours = cxGrid1->palette();
+    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+        gridColours.setColor(group, QPalette::Highlight, QColor(10, 36, 106));
+        gridColours.setColor(group, QPalette::HighlightedText, Qt::white);
+    }
+    cxGrid1->setPalette(gridColours);
+    cxGrid1->setColumnWidth(grdColunSelecionado, 41);
+    for (int slot = 0; slot < SlotCount; ++slot)
+        cxGrid1->setColumnHidden(slot, slot != grdColunSelecionado);
+    layout->addWidget(cxGrid1, 1);
+
+    pnlMultiplasSelecao = new QWidget(this);
+    pnlMultiplasSelecao->setObjectName(QStringLiteral("pnlMultiplasSelecao"));
+    pnlMultiplasSelecao->setFixedHeight(25);
+    auto markButton = [this](const char *name, const QString &hint, const QString &picture, int x) {
+        auto *button = new TSpeedButton(pnlMultiplasSelecao);
+        button->setObjectName(QLatin1String(name));
+        button->setToolTip(hint);
+        button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        button->setIconSize(QSize(25, 25));
+        button->setPictures(picture, picture);
+        button->setGeometry(x, -1, 28, 27);
+        return button;
+    };
+    b_SelecionarTodos = markButton("b_SelecionarTodos", QStringLiteral("Selecionar Todos"),
+                                   QStringLiteral(":/lookup/pesquisa7report_selecionar.xpm"), 3);
+    b_DesmarcarTodos = markButton("b_DesmarcarTodos", QStringLiteral("Desmarcar Todos"),
+                                  QStringLiteral(":/lookup/pesquisa7report_desmarcar.xpm"), 31);
+    b_InverterSelecao = markButton("b_InverterSelecao", QStringLiteral("Inverter Seleção"),
+                                   QStringLiteral(":/lookup/pesquisa7report_inverter.xpm"), 59);
+    pnlMultiplasSelecao->hide();
+    layout->addWidget(pnlMultiplasSelecao);
+
+    // PopupMenu1: the form's menu; its shortcuts work anywhere in the
+    // dialog, except Enter in the search box (see eventFilter).
+    auto formAction = [this](const char *name, const QString &caption, const QKeySequence &key) {
+        auto *action = new QAction(caption, this);
+        action->setObjectName(QLatin1String(name));
+        action->setShortcut(key);
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);
+        return action;
+    };
+    Pesquisar1 = formAction("Pesquisar1", QStringLiteral("&Localizar"), QKeySequence(Qt::Key_F3));
+    N1 = new QAction(this);
+    N1->setObjectName(QStringLiteral("N1"));
+    N1->setSeparator(true);
+    addAction(N1);
+    OK1 = formAction("OK1", QStringLiteral("OK"), QKeySequence(Qt::Key_Return));
+    OK1->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+    Cancela1 = formAction("Cancela1", QStringLiteral("Cancela"), QKeySequence(Qt::Key_Escape));
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+
+    // PopupMenu2: the search box's own menu. Enter is only shown beside the
+    // caption; the box handles the key itself and keeps the focus.
+    Localizar1 = new QAction(QStringLiteral("Localizar\tEnter"), Word_Search);
+    Localizar1->setObjectName(QStringLiteral("Localizar1"));
+    Word_Search->addAction(Localizar1);
+    Word_Search->setContextMenuPolicy(Qt::ActionsContextMenu);
+    Word_Search->installEventFilter(this);
+
+    B_OK->OnClick = [this](QObject *Sender) { B_OKClick(Sender); };
+    B_Cancela->OnClick = [this](QObject *Sender) { B_CancelaClick(Sender); };
+    B_Localiza->OnClick = [this](QObject *Sender) { B_LocalizaClick(Sender); };
+    b_SelecionarTodos->OnClick = [this](QObject *Sender) { b_SelecionarTodosClick(Sender); };
+    b_DesmarcarTodos->OnClick = [this](QObject *Sender) { b_DesmarcarTodosClick(Sender); };
+    b_InverterSelecao->OnClick = [this](QObject *Sender) { b_InverterSelecaoClick(Sender); };
+    connect(Word_Search, &QLineEdit::textChanged, this, [this] { Word_SearchChange(Word_Search); });
+    connect(chkAtivos, &QCheckBox::clicked, this,
+            [this] { ui::runHandler(this, [this] { chkAtivosClick(chkAtivos); }); });
+    connect(chkInativos, &QCheckBox::clicked, this,
+            [this] { ui::runHandler(this, [this] { chkInativosClick(chkInativos); }); });
+    connect(cxGrid1, &QAbstractItemView::doubleClicked, this,
+            [this] { ui::runHandler(this, [this] { cxGrid1DBTableView1DblClick(cxGrid1); }); });
+    const auto menuItem = [this](QAction *action,
+                                 void (TF_PesquisaGlobal7Report::*handler)(QObject *)) {
+        connect(action, &QAction::triggered, this, [this, action, handler] {
+            ui::runHandler(this, [this, action, handler] { (this->*handler)(action); });
+        });
+    };
+    menuItem(Pesquisar1, &TF_PesquisaGlobal7Report::Pesquisar1Click);
+    menuItem(OK1, &TF_PesquisaGlobal7Report::OK1Click);
+    menuItem(Cancela1, &TF_PesquisaGlobal7Report::Cancela1Click);
+    menuItem(Localizar1, &TF_PesquisaGlobal7Report::Localizar1Click);
+
+    // A data-aware grid: the current row follows the grid's focused row.
+    connect(cxGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current) {
+                data::RowSet *rows = cdsMain();
+                if (m_movingCursor || !current.isValid() || !rows || !rows->isOpen())
+                    return;
+                const int row = m_sorted->mapToSource(current).row();
+                if (row >= 0 && row < rows->recordCount())
+                    rows->moveTo(row);
+            });
+}
+
+data::RowSet *TF_PesquisaGlobal7Report::cdsMain() const
+{
+    return m_query ? &m_query->rowSet() : nullptr;
+}
+
+data::Query &TF_PesquisaGlobal7Report::sessionQuery()
+{
+    if (!Global_Library)
+        throw data::DataError(QStringLiteral("A sessão do banco de dados não existe."));
+    // A new session object (the module reloaded, or a test's) needs a query
+    // of its own: the old one points at a connection that may be gone.
+    if (!m_query || m_library != Global_Library) {
+        m_slots->setSource(nullptr);
+        DataSource1.reset();
+        m_query = std::make_unique<data::Query>(Global_Library->DBXConnection);
+        DataSource1 = std::make_unique<data::RowSetModel>(&m_query->rowSet());
+        m_slots->setSource(DataSource1.get());
+        m_library = Global_Library;
+    }
+    return *m_query;
+}
+
+TF_PesquisaGlobal7Report::TPredicado TF_PesquisaGlobal7Report::Predicado(const QString &operador,
+                                                                         const QString &valor)
+{
+    const QString value = trimControls(valor);
+    const QString bind = QLatin1Char(':') + QLatin1String(SearchParameter);
+    const QString percent = QStringLiteral("%");
+    if (operador == QLatin1String("Iniciado"))
+        return {QStringLiteral("LIKE ") + bind, value + percent};
+    if (operador == QLatin1String("Finalizado"))
+        return {QStringLiteral("LIKE ") + bind, percent + value};
+    if (operador == QLatin1String("Contendo"))
+        return {QStringLiteral("LIKE ") + bind, percent + value + percent};
+    if (Operators.contains(operador))
+        return {operador + QLatin1Char(' ') + bind, value};
+    if (operador.isEmpty())
+        throw data::DataError(QStringLiteral("Escolha o operador da pesquisa."));
+    throw data::DataError(QStringLiteral("Operador de pesquisa inválido: \"%1\".").arg(operador));
+}
+
+TF_PesquisaGlobal7Report::TPredicado TF_PesquisaGlobal7Report::searchLine(const QString &fieldName,
+                                                                          const QString &operador,
+                                                                          const QString &valor,
+                                                                          CaseMode mode)
+{
+    if (fieldName.isEmpty())
+        throw data::DataError(QStringLiteral("Escolha a coluna da pesquisa."));
+    QString column = quoted(fieldName);
+    if (mode == CaseMode::Upper)
+        column = QStringLiteral("Upper(%1)").arg(column);
+    else if (mode == CaseMode::Lower)
+        column = QStringLiteral("Lower(%1)").arg(column);
+    const TPredicado comparison = Predicado(operador, foldAscii(valor, mode));
+    return {QStringLiteral("WHERE %1 %2").arg(column, comparison.Texto), comparison.Valor};
+}
+
+void TF_PesquisaGlobal7Report::FormCreate(QObject *)
+{
+    LimparParametros();
+}
+
+void TF_PesquisaGlobal7Report::LimparParametros()
+{
+    parametrosPesquisa = TParametrosPesquisa();
+}
+
+void TF_PesquisaGlobal7Report::baseStatement()
+{
+    data::Query &q = sessionQuery();
+    q.close();
+    // A value left from the last search must not reach a caller's statement
+    // that happens to use the same bind name.
+    q.clearParams();
+    q.setLines({QStringLiteral("SELECT T.*  FROM ("), parametrosPesquisa.Sql,
+                QStringLiteral(") T "), WhereMarker, OrderMarker});
+}
+
+void TF_PesquisaGlobal7Report::AbrirConsulta()
+{
+    baseStatement();
+    m_query->open();
+    showCurrentRow();
+}
+
+TF_PesquisaGlobal7Report::CaseMode TF_PesquisaGlobal7Report::caseMode() const
+{
+    if (RadioMaiuscula->isChecked())
+        return CaseMode::Upper;
+    if (RadioMinuscula->isChecked())
+        return CaseMode::Lower;
+    return CaseMode::AsTyped;
+}
+
+bool TF_PesquisaGlobal7Report::activeFilterShown() const
+{
+    return !pnlAtivo->isHidden();
+}
+
+void TF_PesquisaGlobal7Report::prepareOpening()
+{
+    const bool multiple = parametrosPesquisa.utilizaMultiplasSelecao;
+    pnlMultiplasSelecao->setVisible(multiple);
+    cxGrid1->setColumnHidden(grdColunSelecionado, !multiple);
+
+    AbrirConsulta();
+    DataSource1->setCheckField(multiple ? MarkField : QString());
+    const data::RowSet &rows = m_query->rowSet();
+    const QStringList names = rows.fieldNames();
+    const int count = int(names.size());
+
+    // The active flag is the caller's column, or ATIVO when the result has
+    // one. Looking for the word in the statement's text instead would turn
+    // the filter on for a table or column that merely contains it, and then
+    // every search would fail.
+    QString activeName = parametrosPesquisa.nomeCampoAtivo.trimmed();
+    int activePosition = -1;
+    if (activeName.isEmpty() && rows.findField(DetectedActiveField))
+        activeName = DetectedActiveField;
+    if (!activeName.isEmpty()) {
+        const data::Field *field = rows.findField(activeName);
+        if (!field)
+            throw contractError(QStringLiteral("a coluna de situação \"%1\" não está no resultado.")
+                                    .arg(activeName));
+        activePosition = field->index();
+        parametrosPesquisa.nomeCampoAtivo = activeName.toUpper();
+    }
+
+    const int slotsForFields = multiple ? SlotCount : SlotCount - 1;
+    if (count > slotsForFields)
+        throw contractError(QStringLiteral("ela retorna %1 colunas e a grade mostra no máximo %2.")
+                                .arg(count)
+                                .arg(slotsForFields));
+    const int firstData = multiple ? 1 : 0;
+    if (multiple && (count == 0 || names.first().compare(MarkField, Qt::CaseInsensitive) != 0))
+        throw contractError(QStringLiteral("a primeira coluna deve ser SEL, a marca."));
+    if (count <= firstData || activePosition == firstData)
+        throw contractError(QStringLiteral("falta a coluna do valor a devolver."));
+    if (activePosition >= 0 && activePosition != count - 1)
+        throw contractError(QStringLiteral("a coluna de situação \"%1\" deve ser a última.")
+                                .arg(names.at(activePosition)));
+
+    pnlAtivo->setVisible(activePosition >= 0);
+    m_activeField = activePosition >= 0 ? names.at(activePosition) : QString();
+    if (activePosition >= 0)
+        m_slots->bind(grdAtivo, m_activeField);
+    m_slots->setActiveFilterShown(activePosition >= 0);
+
+    B_Localiza->setVisible(true);
+    Panel1->setVisible(true);
+    Pesquisar1->setEnabled(true);
+
+    QStringList list = names;
+    for (int i = 0; i < count; ++i)
+        m_slots->bind(multiple ? i : i + 1, names.at(i));
+    if (activePosition >= 0)
+        list.removeAt(activePosition);
+
+    // Every opening shows the slots its fields fill and hides the rest, so a
+    // wider statement after a narrower one gets its columns back.
+    const int n = int(list.size());
+    const int firstHidden = multiple ? n : n + 1;
+    for (int slot = 1; slot < grdAtivo; ++slot)
+        cxGrid1->setColumnHidden(slot, slot >= firstHidden);
+    cxGrid1->setColumnHidden(grdAtivo, true);
+    if (multiple)
+        m_slots->setHeader(grdColunSelecionado, QString());
+
+    // More than three entries would be squeezed by an even share of the
+    // width: size them to their content instead.
+    QHeaderView *header = cxGrid1->horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    header->setSectionResizeMode(grdColunSelecionado, QHeaderView::Fixed);
+    cxGrid1->setColumnWidth(grdColunSelecionado, 41);
+    if (n > 3) {
+        for (int slot = 1; slot < grdAtivo; ++slot) {
+            if (!cxGrid1->isColumnHidden(slot))
+                cxGrid1->resizeColumnToContents(slot);
+        }
+    } else {
+        for (int slot = 1; slot < grdAtivo; ++slot)
+            header->setSectionResizeMode(slot, QHeaderView::Stretch);
+    }
+    if (cxGrid1->columnWidth(1) < 50)
+        cxGrid1->setColumnWidth(1, 50);
+
+    if (multiple)
+        list.removeAt(0);
+
+    ComboBox1->clear();
+    ComboBox1->addItems(list);
+    ComboBox1->setCurrentIndex(listIndex(parametrosPesquisa.DefaultField, ComboBox1->count()));
+    ComboBox2->setCurrentIndex(listIndex(parametrosPesquisa.DefaultOperator, ComboBox2->count()));
+
+    // Each opening starts in the statement's own order.
+    header->setSortIndicator(-1, Qt::AscendingOrder);
+    m_sorted->sort(-1);
+}
+
+std::optional<QStringList> TF_PesquisaGlobal7Report::Open()
+{
+    if (m_loop || isVisible()) {
+        ui::showError(this, QStringLiteral("A pesquisa já está aberta."));
+        return std::nullopt;
+    }
+    const auto reset = qScopeGuard([this] {
+        LimparParametros();
+        if (m_query)
+            m_query->close();
+    });
+    const bool multiple = parametrosPesquisa.utilizaMultiplasSelecao;
+    // Failures here are not the user's doing, and a dialog that never
+    // appears would otherwise look like a button that does nothing.
+    if (!ui::runHandler(this, [this] { prepareOpening(); }))
+        return std::nullopt;
+    showModally();
+    if (result() != QDialog::Accepted)
+        return std::nullopt;
+    std::optional<QStringList> chosen;
+    ui::runHandler(this, [&] { chosen = collect(multiple); });
+    return chosen;
+}
+
+void TF_PesquisaGlobal7Report::showModally()
+{
+    setResult(0);
+    setWindowModality(Qt::ApplicationModal);
+    show();
+    // The search at showing may already close the dialog (a lone row); the
+    // loop is only needed when it is still up.
+    FormShow(this);
+    if (!isVisible())
+        return;
+    QEventLoop loop;
+    m_loop = &loop;
+    const auto clear = qScopeGuard([this] { m_loop = nullptr; });
+    const QMetaObject::Connection quit =
+        connect(this, &QDialog::finished, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::DialogExec);
+    disconnect(quit);
+}
+
+QStringList TF_PesquisaGlobal7Report::collect(bool multiple)
+{
+    QStringList chosen;
+    data::RowSet &rows = m_query->rowSet();
+    if (!rows.isOpen() || rows.isEmpty())
+        return chosen;
+    const int valueColumn = multiple ? 1 : 0;
+    // A null is no value: passing it on as an empty text would put a blank
+    // entry among the caller's codes.
+    const auto value = [&] {
+        const data::Field &field = rows.fieldAt(valueColumn);
+        if (field.isNull())
+            throw data::DataError(
+                QStringLiteral("A linha %1 não tem valor na coluna \"%2\"; nada foi escolhido.")
+                    .arg(rows.recNo())
+                    .arg(field.name()));
+        return field.asString();
+    };
+    if (!multiple) {
+        chosen.append(value());
+        return chosen;
+    }
+    const QScopedValueRollback moving(m_movingCursor, true);
+    rows.first();
+    if (rows.recordCount() == 1) {
+        chosen.append(value());
+        return chosen;
+    }
+    const data::Field &mark = rows.fieldAt(0);
+    for (; !rows.eof(); rows.next()) {
+        if (mark.asInteger() == 1)
+            chosen.append(value());
+    }
+    return chosen;
+}
+
+void TF_PesquisaGlobal7Report::FormShow(QObject *)
+{
+    vAtualizandoCheck = false;
+    chkAtivos->setChecked(true);
+    chkInativos->setChecked(false);
+    Word_Search->setFocus();
+    Word_Search->selectAll();
+    ui::runHandler(this, [this] { B_LocalizaClick(this); });
+}
+
+void TF_PesquisaGlobal7Report::FormCloseQuery(int modalResult)
+{
+    if (modalResult != QDialog::Accepted)
+        LimparParametros();
+}
+
+void TF_PesquisaGlobal7Report::done(int result)
+{
+    FormCloseQuery(result);
+    QDialog::done(result);
+}
+
+void TF_PesquisaGlobal7Report::B_OKClick(QObject *)
+{
+    done(QDialog::Accepted);
+}
+
+void TF_PesquisaGlobal7Report::B_CancelaClick(QObject *)
+{
+    done(QDialog::Rejected);
+}
+
+void TF_PesquisaGlobal7Report::B_LocalizaClick(QObject *)
+{
+    if (activeFilterShown() && !chkAtivos->isChecked() && !chkInativos->isChecked()) {
+        ui::showInformation(
+            this, QStringLiteral("Informe uma das situações, \"Ativo\" ou \"Inativo\" !"));
+        return;
+    }
+    ui::WaitCursor wait;
+    // The base statement is rebuilt but not run: the search runs it at once,
+    // with its condition.
+    baseStatement();
+    data::Query &q = *m_query;
+    const qsizetype where = lastLineContaining(q.lines(), WhereMarker);
+    const qsizetype order = lastLineContaining(q.lines(), OrderMarker);
+    for (qsizetype i = where; i < order; ++i)
+        q.removeLine(where);
+    const TPredicado line = searchLine(ComboBox1->currentText(), ComboBox2->currentText(),
+                                       Word_Search->text(), caseMode());
+    q.insertLine(where, WhereMarker);
+    q.insertLine(where + 1, line.Texto);
+    q.setString(QLatin1String(SearchParameter), line.Valor);
+    if (activeFilterShown()) {
+        const bool active = chkAtivos->isChecked();
+        const bool inactive = chkInativos->isChecked();
+        q.addLine(
+            active && inactive
+                ? QString()
+                : QStringLiteral("AND %1 = %2").arg(quoted(m_activeField)).arg(active ? 1 : 0));
+    }
+    q.open();
+    showCurrentRow();
+
+    data::RowSet &rows = q.rowSet();
+    if (vAtualizandoCheck || rows.isEmpty())
+        return;
+    if (rows.recordCount() >= 2) {
+        rows.first();
+        showCurrentRow();
+        throw ui::SilentAbort();
+    }
+    B_OK->Click();
+}
+
+void TF_PesquisaGlobal7Report::Word_SearchChange(QObject *)
+{
+    B_Localiza->setEnabled(!Word_Search->text().isEmpty());
+}
+
+void TF_PesquisaGlobal7Report::Word_SearchKeyDown(QObject *, int Key)
+{
+    if (Key == Qt::Key_Return || Key == Qt::Key_Enter)
+        B_Localiza->Click();
+}
+
+void TF_PesquisaGlobal7Report::runCheckSearch(QObject *)
+{
+    // Cleared also when the search fails, so that a later search still
+    // picks a lone row by itself.
+    const QScopedValueRollback updating(vAtualizandoCheck, true);
+    B_LocalizaClick(B_Localiza);
+}
+
+void TF_PesquisaGlobal7Report::chkAtivosClick(QObject *Sender)
+{
+    runCheckSearch(Sender);
+}
+
+void TF_PesquisaGlobal7Report::chkInativosClick(QObject *Sender)
+{
+    runCheckSearch(Sender);
+}
+
+void TF_PesquisaGlobal7Report::cxGrid1DBTableView1DblClick(QObject *)
+{
+    data::RowSet *rows = cdsMain();
+    if (!rows || !rows->isOpen() || rows->isEmpty())
+        return;
+    if (parametrosPesquisa.utilizaMultiplasSelecao) {
+        rows->edit();
+        rows->field(MarkField).setValue(1);
+        rows->post();
+    }
+    B_OK->Click();
+}
+
+void TF_PesquisaGlobal7Report::markRows(Mark mark)
+{
+    data::RowSet *rows = cdsMain();
+    if (!rows || !rows->isOpen() || rows->isEmpty())
+        return;
+    // The display order is taken first: while the grid is sorted by the
+    // mark, every post would move rows that are still to come.
+    QList<int> order;
+    for (int r = 0; r < m_sorted->rowCount(); ++r)
+        order.append(m_sorted->mapToSource(m_sorted->index(r, 0)).row());
+    const data::Bookmark current = rows->bookmark();
+    {
+        const QScopedValueRollback moving(m_movingCursor, true);
+        const auto back = qScopeGuard([&] { rows->gotoBookmark(current); });
+        for (const int row : std::as_const(order)) {
+            rows->moveTo(row);
+            rows->edit();
+            data::Field &sel = rows->field(MarkField);
+            const int value = mark == Mark::All ? 1 : mark == Mark::None ? 0 : sel.asInteger() == 0;
+            sel.setValue(value);
+            rows->post();
+        }
+    }
+    showCurrentRow();
+}
+
+void TF_PesquisaGlobal7Report::b_SelecionarTodosClick(QObject *)
+{
+    markRows(Mark::All);
+}
+
+void TF_PesquisaGlobal7Report::b_DesmarcarTodosClick(QObject *)
+{
+    markRows(Mark::None);
+}
+
+void TF_PesquisaGlobal7Report::b_InverterSelecaoClick(QObject *)
+{
+    markRows(Mark::Invert);
+}
+
+void TF_PesquisaGlobal7Report::Pesquisar1Click(QObject *)
+{
+    B_Localiza->Click();
+}
+
+void TF_PesquisaGlobal7Report::OK1Click(QObject *)
+{
+    B_OK->Click();
+}
+
+void TF_PesquisaGlobal7Report::Cancela1Click(QObject *)
+{
+    B_Cancela->Click();
+}
+
+void TF_PesquisaGlobal7Report::Localizar1Click(QObject *)
+{
+    B_Localiza->Click();
+    cxGrid1->setFocus();
+}
+
+void TF_PesquisaGlobal7Report::showCurrentRow()
+{
+    const data::RowSet *rows = cdsMain();
+    if (!rows || !rows->isOpen() || rows->isEmpty())
+        return;
+    const QScopedValueRollback moving(m_movingCursor, true);
+    const QModelIndex index = m_sorted->mapFromSource(m_slots->index(rows->currentRow(), 1));
+    cxGrid1->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                          QItemSelectionModel::Rows);
+}
+
+bool TF_PesquisaGlobal7Report::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Word_Search &&
+        (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        const bool enter = (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+                           (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        if (enter && event->type() == QEvent::ShortcutOverride) {
+            // Enter in the box searches; it must not reach OK1 and close.
+            event->accept();
+            return true;
+        }
+        if (enter) {
+            ui::runHandler(this, [this, key] { Word_SearchKeyDown(Word_Search, key->key()); });
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}

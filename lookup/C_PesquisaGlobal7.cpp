@@ -1,0 +1,569 @@
+#include "lookup/C_PesquisaGlobal7.h"
+
+#include "platform/data/DataError.h"
+#include "platform/data/Query.h"
+#include "platform/data/RowSet.h"
+#include "platform/data/RowSetModel.h"
+#include "platform/ui/RunHandler.h"
+#include "platform/ui/SilentAbort.h"
+#include "platform/ui/WaitCursor.h"
+#include "session/U_Global_Library.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+TF_PesquisaGlobal7 *F_PesquisaGlobal7 = nullptr;
+
+namespace {
+
+const QString WhereMarker = QStringLiteral("/* Clausula WHERE */");
+const QString OrderMarker = QStringLiteral("/* Clausula ORDER BY */");
+const QString ValueParam = QStringLiteral("PESQUISA");
+
+const QStringList Operators = {
+    QStringLiteral("Iniciado"), QStringLiteral("Finalizado"), QStringLiteral("Contendo"),
+    QStringLiteral("="),        QStringLiteral("<"),          QStringLiteral("<="),
+    QStringLiteral(">"),        QStringLiteral(">="),         QStringLiteral("<>"),
+};
+
+// Blanks and control characters (codes 0 to 32) at either end; QString's
+// trimmed() would keep the control characters and drop other Unicode spaces.
+QString trimBlanks(const QString &text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text.at(begin).unicode() <= 32)
+        ++begin;
+    while (end > begin && text.at(end - 1).unicode() <= 32)
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+// A double quote inside the name is doubled, so a name can never end the
+// quoted identifier and go on as statement text.
+QString quotedName(const QString &name)
+{
+    QString inner = name;
+    inner.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + inner + QLatin1Char('"');
+}
+
+qsizetype lastLineContaining(const QStringList &lines, const QString &marker)
+{
+    for (qsizetype i = lines.size() - 1; i >= 0; --i) {
+        if (lines.at(i).contains(marker))
+            return i;
+    }
+    return 0;
+}
+
+bool isRowId(const QString &fieldName)
+{
+    return fieldName.toUpper() == QLatin1String("ROWID");
+}
+
+QFont pixelFont(const QString &family, int pixels, bool bold = false)
+{
+    QFont f(family);
+    f.setPixelSize(pixels);
+    f.setBold(bold);
+    return f;
+}
+
+// The grid's row indicator: a triangle beside the current row, as the
+// data-aware grids of the module's platform drew it, in place of row numbers.
+class RowIndicator : public QHeaderView
+{
+public:
+    explicit RowIndicator(QWidget *parent) : QHeaderView(Qt::Vertical, parent)
+    {
+        setSectionResizeMode(QHeaderView::Fixed);
+        setFixedWidth(12);
+    }
+
+protected:
+    void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override
+    {
+        painter->save();
+        QStyleOptionHeader option;
+        initStyleOption(&option);
+        option.rect = rect;
+        style()->drawControl(QStyle::CE_HeaderSection, &option, painter, this);
+        painter->restore();
+        const auto *view = qobject_cast<const QAbstractItemView *>(parent());
+        if (!view || view->currentIndex().row() != logicalIndex)
+            return;
+        const QPoint c = rect.center();
+        const QPolygon arrow(
+            {QPoint(c.x() - 2, c.y() - 4), QPoint(c.x() + 2, c.y()), QPoint(c.x() - 2, c.y() + 4)});
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setBrush(Qt::black);
+        painter->drawPolygon(arrow);
+        painter->restore();
+    }
+};
+
+TSpeedButton *commandButton(QWidget *parent, const char *name, const QString &caption, int x)
+{
+    auto *b = new TSpeedButton(parent);
+    b->setObjectName(QLatin1String(name));
+    b->setText(caption);
+    b->setGeometry(x, 0, 65, 26);
+    return b;
+}
+
+QRadioButton *caseRadio(QWidget *parent, const char *name, const QString &caption, int y)
+{
+    auto *r = new QRadioButton(caption, parent);
+    r->setObjectName(QLatin1String(name));
+    r->setFont(pixelFont(QStringLiteral("Tahoma"), 9, true));
+    QPalette p = r->palette();
+    p.setColor(QPalette::WindowText, Qt::black);
+    r->setPalette(p);
+    r->setGeometry(435, y, 83, 17);
+    r->setFocusPolicy(Qt::StrongFocus);
+    return r;
+}
+
+} // namespace
+
+TF_PesquisaGlobal7::TF_PesquisaGlobal7(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("F_PesquisaGlobal7"));
+    setWindowTitle(QStringLiteral("Pesquisa "));
+    setFont(pixelFont(QStringLiteral("MS Sans Serif"), 11));
+    resize(506, 360);
+    move(209, 128);
+
+    auto *toolStrip = new QWidget(this);
+    toolStrip->setObjectName(QStringLiteral("Panel_ToolBar"));
+    toolStrip->setFixedHeight(37);
+    toolStrip->setAutoFillBackground(true);
+    QPalette white = toolStrip->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    toolStrip->setPalette(white);
+    ToolBar1 = new QWidget(toolStrip);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setGeometry(0, 0, 600, 34);
+    auto *rule = new QFrame(toolStrip);
+    rule->setFrameShape(QFrame::HLine);
+    rule->setFrameShadow(QFrame::Sunken);
+    rule->setGeometry(0, 34, 4000, 3);
+
+    B_OK = commandButton(ToolBar1, "B_OK", QStringLiteral("&OK"), 0);
+    B_OK->setToolTip(QStringLiteral("Confirma a escolha"));
+    B_Cancela = commandButton(ToolBar1, "B_Cancela", QStringLiteral("&Cancela"), 65);
+    B_Cancela->setToolTip(QStringLiteral("Fecha sem escolher"));
+    ToolButton1 = new QFrame(ToolBar1);
+    ToolButton1->setObjectName(QStringLiteral("ToolButton1"));
+    ToolButton1->setFrameShape(QFrame::VLine);
+    ToolButton1->setFrameShadow(QFrame::Sunken);
+    ToolButton1->setGeometry(130, 2, 8, 22);
+    B_Localiza = commandButton(ToolBar1, "B_Localiza", QStringLiteral("&Localizar"), 139);
+    B_Localiza->setToolTip(QStringLiteral("Localiza um registro"));
+    B_Localiza->setEnabled(false);
+    B_Tabela = commandButton(ToolBar1, "B_Tabela", QStringLiteral("&Tabela"), 204);
+    B_Tabela->setVisible(false);
+
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFrameShape(QFrame::StyledPanel);
+    Panel1->setFixedHeight(54);
+    ComboBox1 = new QComboBox(Panel1);
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1->setGeometry(2, 8, 145, 21);
+    ComboBox2 = new QComboBox(Panel1);
+    ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
+    ComboBox2->setGeometry(152, 8, 81, 21);
+    ComboBox2->addItems(Operators);
+    Word_Search = new QLineEdit(Panel1);
+    Word_Search->setObjectName(QStringLiteral("Word_Search"));
+    Word_Search->setGeometry(237, 7, 196, 21);
+    RadioMaiuscula = caseRadio(Panel1, "RadioMaiuscula", QStringLiteral("&Maiúsculas"), 4);
+    RadioMinuscula = caseRadio(Panel1, "RadioMinuscula", QStringLiteral("Mi&núsculas"), 20);
+    RadioIdentico = caseRadio(Panel1, "RadioIdentico", QStringLiteral("&Idêntico"), 36);
+    RadioMaiuscula->setChecked(true);
+    setTabOrder(ComboBox1, ComboBox2);
+    setTabOrder(ComboBox2, Word_Search);
+
+    DBGrid1 = new TDBGrid(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1->setVerticalHeader(new RowIndicator(DBGrid1));
+    DBGrid1->verticalHeader()->setDefaultSectionSize(18);
+    DBGrid1->setShowGrid(true);
+    DBGrid1->setFont(pixelFont(QStringLiteral("MS Sans Serif"), 11));
+    QPalette gridText = DBGrid1->palette();
+    gridText.setColor(QPalette::Text, Qt::black);
+    DBGrid1->setPalette(gridText);
+    QHeaderView *titles = DBGrid1->horizontalHeader();
+    titles->setFont(pixelFont(QStringLiteral("MS Sans Serif"), 11, true));
+    titles->setSectionsClickable(true);
+    titles->setSectionResizeMode(QHeaderView::Interactive);
+    titles->setMouseTracking(true);
+    DBGrid1->viewport()->installEventFilter(this);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(toolStrip);
+    layout->addWidget(Panel1);
+    layout->addWidget(DBGrid1, 1);
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    Pesquisar1 = PopupMenu1->addAction(QStringLiteral("&Localizar"));
+    Pesquisar1->setObjectName(QStringLiteral("Pesquisar1"));
+    Pesquisar1->setShortcut(Qt::Key_F3);
+    N1 = PopupMenu1->addSeparator();
+    N1->setObjectName(QStringLiteral("N1"));
+    OK1 = PopupMenu1->addAction(QStringLiteral("OK"));
+    OK1->setObjectName(QStringLiteral("OK1"));
+    OK1->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+    Cancela1 = PopupMenu1->addAction(QStringLiteral("Cancela"));
+    Cancela1->setObjectName(QStringLiteral("Cancela1"));
+    Cancela1->setShortcut(Qt::Key_Escape);
+    // Attached to the dialog itself, the shortcuts work wherever the focus is.
+    addActions({Pesquisar1, OK1, Cancela1});
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+    const auto showPopupMenu1 = [this](QWidget *from, const QPoint &at) {
+        PopupMenu1->popup(from->mapToGlobal(at));
+    };
+    connect(this, &QWidget::customContextMenuRequested, this,
+            [this, showPopupMenu1](const QPoint &at) { showPopupMenu1(this, at); });
+    connect(DBGrid1, &QWidget::customContextMenuRequested, this,
+            [this, showPopupMenu1](const QPoint &at) { showPopupMenu1(DBGrid1->viewport(), at); });
+
+    PopupMenu2 = new QMenu(this);
+    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
+    // Enter is only shown: the search box handles the key itself, so that the
+    // focus stays in the box.
+    Localizar1 = PopupMenu2->addAction(QStringLiteral("Localizar\tEnter"));
+    Localizar1->setObjectName(QStringLiteral("Localizar1"));
+    Word_Search->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(Word_Search, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &at) { PopupMenu2->popup(Word_Search->mapToGlobal(at)); });
+    Word_Search->installEventFilter(this);
+
+    B_OK->OnClick = [this](QObject *sender) { B_OKClick(sender); };
+    B_Cancela->OnClick = [this](QObject *sender) { B_CancelaClick(sender); };
+    B_Localiza->OnClick = [this](QObject *sender) { B_LocalizaClick(sender); };
+    const auto handle = [this](QAction *action, void (TF_PesquisaGlobal7::*handler)(QObject *)) {
+        connect(action, &QAction::triggered, this,
+                [=, this] { ui::runHandler(this, [=, this] { (this->*handler)(action); }); });
+    };
+    handle(Pesquisar1, &TF_PesquisaGlobal7::Pesquisar1Click);
+    handle(OK1, &TF_PesquisaGlobal7::OK1Click);
+    handle(Cancela1, &TF_PesquisaGlobal7::Cancela1Click);
+    handle(Localizar1, &TF_PesquisaGlobal7::Localizar1Click);
+    connect(Word_Search, &QLineEdit::textChanged, this, [this] { Word_SearchChange(Word_Search); });
+    connect(titles, &QHeaderView::sectionClicked, this, [this](int column) {
+        ui::runHandler(this, [this, column] { DBGrid1TitleClick(column); });
+    });
+}
+
+TF_PesquisaGlobal7::~TF_PesquisaGlobal7()
+{
+    // The grid's model goes before the row set it reads.
+    DBGrid1->setModel(nullptr);
+}
+
+data::RowSet *TF_PesquisaGlobal7::cdsMain() const
+{
+    return m_query ? &m_query->rowSet() : nullptr;
+}
+
+data::Query &TF_PesquisaGlobal7::queryOnSession()
+{
+    if (!Global_Library)
+        throw data::DataError(
+            QStringLiteral("A sessão do banco de dados do módulo não foi criada."));
+    if (m_query && m_library == Global_Library)
+        return *m_query;
+    // First opening, or the session holder was replaced: the query names its
+    // connection, so it follows the one that exists now.
+    DBGrid1->setModel(nullptr);
+    DataSource1.reset();
+    m_query = std::make_unique<data::Query>(Global_Library->DBXConnection);
+    m_library = Global_Library;
+    DataSource1 = std::make_unique<data::RowSetModel>(&m_query->rowSet());
+    DBGrid1->setModel(DataSource1.get());
+    data::RowSet *rows = &m_query->rowSet();
+    connect(rows, &data::RowSet::afterOpen, this, [this] { cdsMainAfterOpen(); });
+    connect(rows, &data::RowSet::currentChanged, this, [this] { showCurrentRow(); });
+    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current) {
+                data::RowSet &set = m_query->rowSet();
+                if (current.isValid() && set.isOpen() && current.row() < set.recordCount())
+                    set.moveTo(current.row());
+                DBGrid1->verticalHeader()->viewport()->update();
+            });
+    return *m_query;
+}
+
+QVariant TF_PesquisaGlobal7::Open(const QString &SQL, int ResultField, int DefaultField,
+                                  int DefaultOperator, pgStyle Style, const QString &OrderField)
+{
+    if (isVisible())
+        throw data::DataError(QStringLiteral("A pesquisa já está aberta."));
+    data::Query &q = queryOnSession();
+    q.close();
+    QStringList lines = {QStringLiteral("SELECT * FROM ("), SQL, QStringLiteral(")"), WhereMarker,
+                         OrderMarker};
+    // A name of blanks only would make an empty quoted identifier: no order.
+    const QString orderField = trimBlanks(OrderField);
+    if (!orderField.isEmpty())
+        lines.append(QStringLiteral("ORDER BY ") + quotedName(orderField));
+    q.setLines(lines);
+    q.open();
+
+    m_style = Style;
+    const bool search = Style == pgWordSearch;
+    B_Localiza->setVisible(search);
+    ToolButton1->setVisible(search);
+    Panel1->setVisible(search);
+    Pesquisar1->setEnabled(search);
+    if (search) {
+        const data::RowSet &rows = q.rowSet();
+        ComboBox1->clear();
+        int rowIdPosition = -1;
+        for (int i = 0; i < rows.fieldCount(); ++i) {
+            const QString name = rows.fieldAt(i).name();
+            ComboBox1->addItem(name);
+            if (isRowId(name))
+                rowIdPosition = i;
+        }
+        const auto select = [](QComboBox *box, int position) {
+            box->setCurrentIndex(position >= 0 && position < box->count() ? position : -1);
+        };
+        select(ComboBox1, DefaultField - 1);
+        if (rowIdPosition >= 0) {
+            // Qt would move the choice to a neighbour; the ROWID column cannot
+            // be searched, so its preselection becomes none.
+            const bool chosen = ComboBox1->currentIndex() == rowIdPosition;
+            ComboBox1->removeItem(rowIdPosition);
+            if (chosen)
+                ComboBox1->setCurrentIndex(-1);
+        }
+        select(ComboBox2, DefaultOperator - 1);
+    }
+
+    QVariant result;
+    if (exec() == QDialog::Accepted) {
+        data::RowSet &rows = q.rowSet();
+        // After a failed search there are no rows to choose from.
+        if (rows.isOpen()) {
+            if (ResultField < 1 || ResultField > rows.fieldCount())
+                throw data::DataError(
+                    QStringLiteral("Coluna de resultado %1 inexistente: a consulta tem %2 colunas.")
+                        .arg(ResultField)
+                        .arg(rows.fieldCount()));
+            result = rows.fieldAt(ResultField - 1).value();
+        }
+    }
+    q.close();
+    return result;
+}
+
+TPredicado TF_PesquisaGlobal7::Predicado(const QString &operador, const QString &valor)
+{
+    const QString value = trimBlanks(valor);
+    const QString bind = QLatin1Char(':') + ValueParam;
+    if (operador == QLatin1String("Iniciado"))
+        return {QStringLiteral("LIKE ") + bind, value + QLatin1Char('%')};
+    if (operador == QLatin1String("Finalizado"))
+        return {QStringLiteral("LIKE ") + bind, QLatin1Char('%') + value};
+    if (operador == QLatin1String("Contendo"))
+        return {QStringLiteral("LIKE ") + bind, QLatin1Char('%') + value + QLatin1Char('%')};
+    if (!Operators.contains(operador))
+        throw data::DataError(
+            QStringLiteral("Operador de pesquisa inválido: \"%1\".").arg(operador));
+    return {operador + QLatin1Char(' ') + bind, value};
+}
+
+void TF_PesquisaGlobal7::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    FormShow(this);
+}
+
+void TF_PesquisaGlobal7::FormShow(QObject *)
+{
+    if (m_style == pgWordSearch) {
+        Word_Search->setFocus();
+        Word_Search->selectAll();
+    } else {
+        DBGrid1->setFocus();
+    }
+}
+
+void TF_PesquisaGlobal7::cdsMainAfterOpen()
+{
+    const data::RowSet &rows = m_query->rowSet();
+    for (int i = 0; i < rows.fieldCount(); ++i)
+        DBGrid1->setColumnHidden(i, isRowId(rows.fieldAt(i).name()));
+    DBGrid1->resizeColumnsToContents();
+    showCurrentRow();
+}
+
+void TF_PesquisaGlobal7::showCurrentRow()
+{
+    const data::RowSet &rows = m_query->rowSet();
+    const int row = rows.currentRow();
+    if (row < 0 || row >= DataSource1->rowCount())
+        return;
+    int column = DBGrid1->currentIndex().isValid() ? DBGrid1->currentIndex().column() : 0;
+    while (column < rows.fieldCount() - 1 && DBGrid1->isColumnHidden(column))
+        ++column;
+    DBGrid1->setCurrentIndex(DataSource1->index(row, column));
+}
+
+void TF_PesquisaGlobal7::B_OKClick(QObject *)
+{
+    accept();
+}
+
+void TF_PesquisaGlobal7::B_CancelaClick(QObject *)
+{
+    reject();
+}
+
+void TF_PesquisaGlobal7::B_LocalizaClick(QObject *)
+{
+    ui::WaitCursor wait;
+    const QString column = ComboBox1->currentText();
+    if (column.isEmpty())
+        throw data::DataError(QStringLiteral("Escolha a coluna da pesquisa."));
+    if (ComboBox2->currentIndex() < 0)
+        throw data::DataError(QStringLiteral("Escolha o operador da pesquisa."));
+
+    QString value = Word_Search->text();
+    QString columnExpression = quotedName(column);
+    // The value is folded the way the database folds the column, accented
+    // letters included, or "fígado" would never find "FÍGADO".
+    if (RadioMaiuscula->isChecked()) {
+        value = value.toUpper();
+        columnExpression = QStringLiteral("Upper(%1)").arg(columnExpression);
+    } else if (RadioMinuscula->isChecked()) {
+        value = value.toLower();
+        columnExpression = QStringLiteral("Lower(%1)").arg(columnExpression);
+    }
+    const TPredicado comparison = Predicado(ComboBox2->currentText(), value);
+
+    data::Query &q = *m_query;
+    QStringList lines = q.lines();
+    const qsizetype where = lastLineContaining(lines, WhereMarker);
+    const qsizetype order = lastLineContaining(lines, OrderMarker);
+    lines.remove(where, qMax<qsizetype>(0, order - where));
+    lines.insert(where, WhereMarker);
+    lines.insert(where + 1, QStringLiteral("WHERE %1 %2").arg(columnExpression, comparison.Texto));
+    q.setLines(lines);
+    q.setString(ValueParam, comparison.Valor);
+    reopen();
+
+    data::RowSet &rows = q.rowSet();
+    if (rows.isEmpty())
+        return;
+    int count = 0;
+    rows.first();
+    while (!rows.eof()) {
+        ++count;
+        if (count == 2) {
+            // Several rows: the user picks one; whatever the command that
+            // started the search still had to do is skipped.
+            rows.first();
+            throw ui::SilentAbort();
+        }
+        rows.next();
+    }
+    B_OK->Click();
+}
+
+void TF_PesquisaGlobal7::DBGrid1TitleClick(int column)
+{
+    ui::WaitCursor wait;
+    data::Query &q = *m_query;
+    const QString field = q.rowSet().fieldAt(column).name();
+    QStringList lines = q.lines();
+    lines.resize(lastLineContaining(lines, OrderMarker));
+    lines.append(OrderMarker);
+    lines.append(QStringLiteral("ORDER BY ") + quotedName(field));
+    q.setLines(lines);
+    reopen();
+}
+
+void TF_PesquisaGlobal7::reopen()
+{
+    m_query->close();
+    m_query->open();
+}
+
+void TF_PesquisaGlobal7::Word_SearchChange(QObject *)
+{
+    B_Localiza->setEnabled(!Word_Search->text().isEmpty());
+}
+
+void TF_PesquisaGlobal7::Word_SearchKeyDown(QObject *, int Key)
+{
+    if (Key == Qt::Key_Return || Key == Qt::Key_Enter)
+        B_Localiza->Click();
+}
+
+void TF_PesquisaGlobal7::DBGrid1DblClick(QObject *)
+{
+    B_OK->Click();
+}
+
+void TF_PesquisaGlobal7::Pesquisar1Click(QObject *)
+{
+    B_Localiza->Click();
+}
+
+void TF_PesquisaGlobal7::OK1Click(QObject *)
+{
+    B_OK->Click();
+}
+
+void TF_PesquisaGlobal7::Cancela1Click(QObject *)
+{
+    B_Cancela->Click();
+}
+
+void TF_PesquisaGlobal7::Localizar1Click(QObject *)
+{
+    B_Localiza->Click();
+    DBGrid1->setFocus();
+}
+
+bool TF_PesquisaGlobal7::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Word_Search &&
+        (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (!enter)
+            return QDialog::eventFilter(watched, event);
+        // Claimed before the dialog's Enter shortcut sees it: Enter in the box
+        // searches instead of confirming.
+        if (event->type() == QEvent::ShortcutOverride) {
+            event->accept();
+            return true;
+        }
+        ui::runHandler(this, [this, key] { Word_SearchKeyDown(Word_Search, key->key()); });
+        return true;
+    }
+    if (watched == DBGrid1->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        ui::runHandler(this, [this] { DBGrid1DblClick(DBGrid1); });
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}

@@ -1,3 +1,6 @@
+// Built in one allocation: the writer joins many small pieces.
+#define QT_USE_QSTRINGBUILDER
+
 #include "SqlWriter.h"
 
 #include "OraError.h"
@@ -12,6 +15,8 @@ namespace {
 
 QString quoted(const QString &name)
 {
+    if (!name.contains(u'"'))
+        return u'"' + name + u'"';
     QString escaped = name;
     escaped.replace(u'"', QLatin1String("\"\""));
     return u'"' + escaped + u'"';

@@ -11,8 +11,10 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QLocale>
+#include <QMenu>
 #include <QPointer>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -165,6 +167,19 @@ void TestPreview7::showingGeneratesOnceWhenTheBoxFirstTakesTheFocus()
     QCOMPARE(p.box()->text(), QStringLiteral("1"));
     QCOMPARE(p.box()->selectedText(), QStringLiteral("1"));
     QTRY_COMPARE(p.window->L_Status->text(), QStringLiteral("Página 1 de 3"));
+
+    // A right click on the page opens the window's menu.
+    const QPoint at(100, 100);
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, p.viewer()->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(p.viewer()->viewport(), &click);
+    QMenu *menu = p.window->PopupMenu1;
+    QTRY_VERIFY(menu->isVisible());
+    QStringList items;
+    for (const QAction *action : menu->actions())
+        items << action->text() + ' ' + action->shortcut().toString();
+    QCOMPARE(items, QStringList({"Imprime Ctrl+P", " ", "Ir para página ... Ctrl+G", "Zoom Ctrl+Z",
+                                 " ", "Sair Esc"}));
+    menu->hide();
 
     // Every way back into the box, also the zoom list's, keeps the pages.
     p.chooseZoom(5);

@@ -104,6 +104,23 @@ private slots:
         QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("other.ini"))));
     }
 
+    void settingsGoBesideTheDatabaseByDefault()
+    {
+        const QString file = m_dir.filePath(QStringLiteral("plain.db"));
+        const Result made =
+            devdb({QStringLiteral("create"), file, QStringLiteral("--days"), QStringLiteral("1"),
+                   QStringLiteral("--lots-per-day"), QStringLiteral("10")});
+        QCOMPARE(made.status, 0);
+        const QString settings = file + QStringLiteral(".ini");
+        QVERIFY2(made.out.contains(settings), qPrintable(made.out));
+        QCOMPARE(QFile::permissions(settings) & (QFile::ReadGroup | QFile::ReadOther),
+                 QFile::Permissions());
+        QVERIFY(!QSettings(settings, QSettings::IniFormat)
+                     .value(QStringLiteral("database/role_password"))
+                     .toString()
+                     .isEmpty());
+    }
+
     void rowsAreTabSeparatedWithAHeader()
     {
         const Result r = devdb(asAna({QStringLiteral("--role-password"), handFixture::RolePassword,

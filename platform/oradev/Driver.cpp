@@ -3,6 +3,8 @@
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlField>
+#include <algorithm>
+#include <cmath>
 #include <sqlite3.h>
 
 namespace oradev {
@@ -108,6 +110,28 @@ QMetaType metaTypeFor(const ColumnType &t)
     }
 }
 
+// Decimal text of a binary value: rounded to the scale when the column has
+// one, else to the 15 significant digits a double holds, never in exponent form.
+QString decimalText(double value, int scale)
+{
+    if (!std::isfinite(value))
+        return QString::number(value);
+    if (scale >= 0)
+        return QString::number(value, 'f', scale);
+    const double magnitude = std::fabs(value);
+    const int integerDigits = magnitude < 1 ? 1 : int(std::floor(std::log10(magnitude))) + 1;
+    QString text = QString::number(value, 'f', std::clamp(15 - integerDigits, 0, 40));
+    if (text.contains(QLatin1Char('.'))) {
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+    }
+    if (text == QLatin1String("-0"))
+        text = QStringLiteral("0");
+    return text;
+}
+
 QVariant convert(const QVariant &raw, const QSqlField &field, QSql::NumericalPrecisionPolicy policy)
 {
     if (raw.isNull())
@@ -121,16 +145,22 @@ QVariant convert(const QVariant &raw, const QSqlField &field, QSql::NumericalPre
                 return raw;
             return convert(QVariant(d), field, policy);
         }
-        if (policy == QSql::HighPrecision) {
-            return raw.typeId() == QMetaType::LongLong
-                       ? raw.toString()
-                       : QString::number(raw.toDouble(), 'g', QLocale::FloatingPointShortest);
-        }
-        if (field.precision() == 0 && raw.typeId() == QMetaType::Double) {
+        if (raw.typeId() == QMetaType::Double) {
+            // SQLite sums and divides in binary; Oracle's NUMBER is decimal
+            // with 38 digits. A double's 15 significant digits (or the
+            // column's scale) give back the decimal the server would have.
             const double d = raw.toDouble();
-            if (d == std::trunc(d) && std::fabs(d) < 9e15)
-                return QVariant(qlonglong(d));
+            const QString text = decimalText(d, field.precision() > 0 ? field.precision() : -1);
+            if (policy == QSql::HighPrecision)
+                return text;
+            const double rounded = text.toDouble();
+            if (field.precision() <= 0 && rounded == std::trunc(rounded) &&
+                std::fabs(rounded) < 9e15)
+                return QVariant(qlonglong(rounded));
+            return QVariant(rounded);
         }
+        if (policy == QSql::HighPrecision)
+            return raw.toString();
         return raw;
     }
     case Date:

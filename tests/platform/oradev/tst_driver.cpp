@@ -190,6 +190,8 @@ private slots:
         QTest::newRow("fraction without leading zero")
             << "select price || '' from app.item where id = 2" << QVariant(QStringLiteral(".5"));
         QTest::newRow("division keeps the fraction") << "select 10/4 from dual" << QVariant(2.5);
+        QTest::newRow("binary noise of a sum is gone")
+            << "select 0.1 + 0.2 from dual" << QVariant(0.3);
         QTest::newRow("exact division stays whole") << "select 10/5 from dual" << QVariant(2);
         QTest::newRow("UPPER of accented letters")
             << "select upper('ção') from dual" << QVariant(QStringLiteral("ÇÃO"));

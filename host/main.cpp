@@ -1,0 +1,118 @@
+// Stands in for the plant's management application: loads the report
+// module at run time, resolves its four exports and calls them in the
+// documented order.
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+#include <QLibrary>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QTextStream>
+#include <cstdint>
+#include <exception>
+
+namespace {
+
+using DBSyncXE = void (*)(int32_t, int32_t, const char *);
+using SetEmpresa = void (*)(double);
+using ExFRMapeamentoMiudos = void (*)(int32_t, uint8_t);
+using LibExit = void (*)();
+
+struct Exports
+{
+    DBSyncXE dbSync = nullptr;
+    SetEmpresa setEmpresa = nullptr;
+    ExFRMapeamentoMiudos open = nullptr;
+    LibExit libExit = nullptr;
+};
+
+int fail(const QString &message)
+{
+    QTextStream(stderr) << message << '\n';
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("host"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Host of the offal mapping report module."));
+    parser.addHelpOption();
+    const QCommandLineOption library(
+        QStringLiteral("library"), QStringLiteral("The module's shared library."),
+        QStringLiteral("file"),
+        QDir(QCoreApplication::applicationDirPath())
+            .filePath(QStringLiteral("../plugin/libMapeamentoMiudos.so")));
+    const QCommandLineOption connection(
+        QStringLiteral("connection"),
+        QStringLiteral("Connection text: NAME=VALUE lines separated by \\n "
+                       "(SERVER NAME, USER NAME, PASSWORD, DEFAULT COMPANY)."),
+        QStringLiteral("text"));
+    const QCommandLineOption company(QStringLiteral("company"),
+                                     QStringLiteral("Working company to select after connecting."),
+                                     QStringLiteral("code"));
+    const QCommandLineOption modeless(
+        QStringLiteral("modeless"),
+        QStringLiteral("Open the report window without waiting for it."));
+    const QCommandLineOption openings(QStringLiteral("openings"),
+                                      QStringLiteral("How many times to open it."),
+                                      QStringLiteral("n"), QStringLiteral("1"));
+    parser.addOptions({library, connection, company, modeless, openings});
+    parser.process(app);
+
+    QLibrary module(parser.value(library));
+    if (!module.load())
+        return fail(QStringLiteral("Cannot load the module: %1").arg(module.errorString()));
+    Exports e;
+    e.dbSync = reinterpret_cast<DBSyncXE>(module.resolve("DBSyncXE"));
+    e.setEmpresa = reinterpret_cast<SetEmpresa>(module.resolve("SetEmpresa"));
+    e.open = reinterpret_cast<ExFRMapeamentoMiudos>(module.resolve("Ex_F_RMapeamentoMiudos"));
+    e.libExit = reinterpret_cast<LibExit>(module.resolve("LibExit"));
+    if (!e.dbSync || !e.setEmpresa || !e.open || !e.libExit)
+        return fail(QStringLiteral("The module lacks one of its four exports."));
+
+    // The text travels in the system's 8-bit code page, as the module expects.
+    const QByteArray text =
+        parser.value(connection).replace(QLatin1String("\\n"), QLatin1String("\n")).toLocal8Bit();
+    bool ok = true;
+    const int count = parser.value(openings).toInt(&ok);
+    if (!ok || count < 0)
+        return fail(QStringLiteral("--openings takes a whole number."));
+
+    int status = 0;
+    try {
+        e.dbSync(0, 0, text.constData());
+        if (parser.isSet(company)) {
+            const double code = parser.value(company).toDouble(&ok);
+            if (!ok)
+                return fail(QStringLiteral("--company takes a number."));
+            e.setEmpresa(code);
+        }
+        if (parser.isSet(modeless)) {
+            for (int i = 0; i < count; ++i)
+                e.open(0, 0);
+            // The host's own window: closing it ends the host.
+            QMainWindow window;
+            window.setWindowTitle(QStringLiteral("Gestão — host"));
+            auto *quit = new QPushButton(QStringLiteral("Sair"), &window);
+            window.setCentralWidget(quit);
+            QObject::connect(quit, &QPushButton::clicked, &window, &QMainWindow::close);
+            window.resize(320, 80);
+            window.show();
+            status = app.exec();
+        } else {
+            for (int i = 0; i < count; ++i)
+                e.open(0, 1);
+        }
+        e.libExit();
+    } catch (const std::exception &error) {
+        return fail(QString::fromLocal8Bit(error.what()));
+    }
+    module.unload();
+    return status;
+}

@@ -1,0 +1,164 @@
+// The library's main file: the four exports, the load sequence and the
+// opening of the report window.
+#include "forms/C_Print_Form7.h"
+#include "lookup/C_PesquisaGlobal7.h"
+#include "lookup/C_PesquisaGlobal7Report.h"
+#include "platform/data/Command.h"
+#include "platform/data/DataError.h"
+#include "platform/ui/ModuleApplication.h"
+#include "plugin/ConnectionText.h"
+#include "reports/U_RMapeamentoMiudos.h"
+#include "session/ShortDate.h"
+#include "session/U_Global_Library.h"
+#include "session/U_RotinasBanco.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QMessageBox>
+#include <cstdint>
+#include <stdexcept>
+
+#define MODULE_EXPORT extern "C" __attribute__((visibility("default")))
+
+MODULE_EXPORT void DBSyncXE(int32_t, int32_t, const char *text);
+MODULE_EXPORT void SetEmpresa(double empresa);
+MODULE_EXPORT void Ex_F_RMapeamentoMiudos(int32_t, uint8_t modal);
+MODULE_EXPORT void LibExit();
+
+namespace {
+
+bool g_released = false;
+
+// Windows still open when the toolkit's application object goes are
+// destroyed with it, while that is still safe.
+void destroyModuleObjects()
+{
+    ui::ModuleApplication::instance().destroyAll();
+    Global_Library = nullptr;
+    F_PesquisaGlobal7 = nullptr;
+    F_PesquisaGlobal7Report = nullptr;
+}
+
+// Widgets need the toolkit's application object: with a host that has one
+// the dialogs exist from load on, otherwise from the first DBSyncXE.
+void createDialogs()
+{
+    if (F_PesquisaGlobal7 || g_released)
+        return;
+    ui::ModuleApplication &application = ui::ModuleApplication::instance();
+    F_PesquisaGlobal7 = new TF_PesquisaGlobal7(nullptr);
+    application.own(F_PesquisaGlobal7);
+    F_PesquisaGlobal7Report = new TF_PesquisaGlobal7Report(nullptr);
+    application.own(F_PesquisaGlobal7Report);
+    qAddPostRoutine(destroyModuleObjects);
+}
+
+__attribute__((constructor)) void moduleLoad()
+{
+    Global_Library = new TGlobal_Library(nullptr);
+    ui::ModuleApplication::instance().own(Global_Library);
+    if (ui::ModuleApplication::hasToolkit())
+        createDialogs();
+    ShortDate::setPattern(QStringLiteral("dd/mm/yyyy"));
+}
+
+__attribute__((destructor)) void moduleUnload()
+{
+    // Report windows opened without waiting live until now; so do the
+    // module's objects when the host never called LibExit.
+    destroyModuleObjects();
+}
+
+TGlobal_Library &session()
+{
+    if (!Global_Library)
+        throw std::runtime_error("O módulo já foi liberado (LibExit).");
+    return *Global_Library;
+}
+
+void requireConnection()
+{
+    if (!session().DBXConnection.isOpen())
+        throw std::runtime_error(
+            "A conexão com o banco de dados não está aberta: chame DBSyncXE antes.");
+}
+
+} // namespace
+
+void DBSyncXE(int32_t, int32_t, const char *text)
+{
+    TGlobal_Library &library = session();
+    ui::ModuleApplication::instance().ensureToolkit();
+    createDialogs();
+
+    const QStringList lines = ConnectionText::lines(text);
+    data::Connection &connection = library.DBXConnection;
+    connection.close();
+    connection.setParam(QStringLiteral("Database"),
+                        ConnectionText::value(lines, QStringLiteral("SERVER NAME")));
+    connection.setParam(QStringLiteral("User_Name"),
+                        ConnectionText::value(lines, QStringLiteral("USER NAME")));
+    connection.setParam(QStringLiteral("Password"),
+                        ConnectionText::value(lines, QStringLiteral("PASSWORD")));
+    const QString company = ConnectionText::value(lines, QStringLiteral("DEFAULT COMPANY"));
+    if (company.isEmpty())
+        connection.removeParam(QStringLiteral("DEFAULT COMPANY"));
+    else
+        connection.setParam(QStringLiteral("DEFAULT COMPANY"), company);
+    connection.open();
+}
+
+void SetEmpresa(double empresa)
+{
+    requireConnection();
+    TGlobal_Library &library = session();
+    data::Command command(library.DBXConnection);
+    command.setText(QStringLiteral("BEGIN VELKO.PKG_VELKO.SET_EMPRESA(:empresa); END;"));
+    command.setFloat(QStringLiteral("empresa"), empresa);
+    command.execute();
+    library.companySelected(empresa);
+}
+
+void Ex_F_RMapeamentoMiudos(int32_t, uint8_t modal)
+{
+    requireConnection();
+    auto *form = TCF_Print_Form7::Create<TF_RMapeamentoMiudos>(nullptr);
+    F_RMapeamentoMiudos = form;
+    ui::ModuleApplication::instance().own(form);
+    if (!modal) {
+        form->show();
+        return;
+    }
+    struct Release
+    {
+        TF_RMapeamentoMiudos *form;
+        ~Release() { delete form; }
+    } release{form};
+    // The server's clock counts whole seconds; so does the comparison.
+    const QDateTime server = DataHoraServidor();
+    QDateTime local = QDateTime::currentDateTime();
+    local.setTime(QTime(local.time().hour(), local.time().minute(), local.time().second()));
+    const qint64 apart = server.secsTo(local);
+    if (apart < -3 * 3600 || apart > 3 * 3600) {
+        QMessageBox::warning(
+            nullptr, QStringLiteral("Aviso"),
+            QStringLiteral("Data/hora do servidor é muito diferente do computador local."),
+            QMessageBox::Ok);
+        return;
+    }
+    form->exec();
+}
+
+void LibExit()
+{
+    TF_PesquisaGlobal7 *single = F_PesquisaGlobal7;
+    F_PesquisaGlobal7 = nullptr;
+    delete single;
+    TF_PesquisaGlobal7Report *multiple = F_PesquisaGlobal7Report;
+    F_PesquisaGlobal7Report = nullptr;
+    delete multiple;
+    TGlobal_Library *library = Global_Library;
+    Global_Library = nullptr;
+    delete library;
+    g_released = true;
+}

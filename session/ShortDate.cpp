@@ -1,0 +1,62 @@
+#include "session/ShortDate.h"
+
+#include "platform/data/FieldText.h"
+
+#include <QLocale>
+
+namespace ShortDate {
+
+namespace {
+
+QString g_pattern = QStringLiteral("dd/mm/yyyy");
+
+QChar localeSeparator()
+{
+    const QString format = QLocale().dateFormat(QLocale::ShortFormat);
+    for (const QChar c : format) {
+        if (!c.isLetter())
+            return c;
+    }
+    return QLatin1Char('/');
+}
+
+} // namespace
+
+void setPattern(const QString &pattern)
+{
+    g_pattern = pattern;
+    data::setShortDateFormat(qtFormat());
+}
+
+QString pattern()
+{
+    return g_pattern;
+}
+
+QString qtFormat()
+{
+    // Delphi's "m" is the month; Qt's "M". The slash is the locale's separator.
+    QString format;
+    const QChar separator = localeSeparator();
+    for (const QChar c : g_pattern) {
+        if (c == QLatin1Char('m'))
+            format += QLatin1Char('M');
+        else if (c == QLatin1Char('/'))
+            format += separator;
+        else
+            format += c;
+    }
+    return format;
+}
+
+QString toText(const QDate &date)
+{
+    return date.isValid() ? date.toString(qtFormat()) : QString();
+}
+
+QDate fromText(const QString &text)
+{
+    return QDate::fromString(text, qtFormat());
+}
+
+} // namespace ShortDate

@@ -1,0 +1,96 @@
+#include "reports/RelatorioMapeamento.h"
+
+#include "platform/data/Field.h"
+#include "platform/data/Query.h"
+#include "platform/data/RowSet.h"
+#include "platform/report/LayoutReader.h"
+#include "platform/report/ReportPrinter.h"
+#include "platform/report/RowSetSource.h"
+#include "session/U_RotinasBanco.h"
+
+RelatorioMapeamento::RelatorioMapeamento(data::RowSet &cds_Relatorio, data::Query &Q_Legenda,
+                                         data::Query &Q_LegendaClas,
+                                         std::function<bool()> imprimiDataEmissao,
+                                         std::function<QImage()> logotipoEmpresa)
+    : ppRelatorio(report::LayoutReader::fromFile(QString::fromLatin1(LayoutPath))),
+      m_relatorio(cds_Relatorio), m_legenda(Q_Legenda), m_legendaClas(Q_LegendaClas),
+      m_imprimiDataEmissao(std::move(imprimiDataEmissao)),
+      m_logotipoEmpresa(logotipoEmpresa ? std::move(logotipoEmpresa) : &LogotipoEmpresa)
+{
+    ppRelatorio.setPipeline(QStringLiteral("ppBDEPipeline1"),
+                            std::make_shared<report::RowSetSource>(m_relatorio));
+    ppRelatorio.setPipeline(QStringLiteral("ppBDEPipeline2"),
+                            std::make_shared<report::RowSetSource>(m_legenda.rowSet()));
+    ppRelatorio.setPipeline(QStringLiteral("ppBDEPipeline4"),
+                            std::make_shared<report::RowSetSource>(m_legendaClas.rowSet()));
+    ppRelatorio.setBeforePrint([this] { ppRelatorioBeforePrint(); });
+    ppRelatorio.setBandBeforePrint(QStringLiteral("ppHeaderBand1"),
+                                   [this] { ppHeaderBand1BeforePrint(); });
+    ppRelatorio.setBandBeforePrint(QStringLiteral("ppSummaryBand1"),
+                                   [this] { ppSummaryBand1BeforePrint(); });
+    ppRelatorio.setBandBeforePrint(QStringLiteral("ppSummaryBand2"),
+                                   [this] { ppSummaryBand2BeforePrint(); });
+}
+
+void RelatorioMapeamento::gravarPdf(const QString &path)
+{
+    report::PrintSettings settings;
+    settings.toFile = true;
+    settings.fileKind = report::PrintSettings::FileKind::Pdf;
+    settings.fileName = path;
+    report::ReportPrinter::print(ppRelatorio, settings);
+}
+
+void RelatorioMapeamento::ppRelatorioBeforePrint()
+{
+    report::ComponentState &image = ppRelatorio.component(QStringLiteral("ppImage1"));
+    if (!image.visible || image.tag != 0)
+        return;
+    // Marked before the read, so a logo that fails is not asked for again
+    // by the next preview of the same window.
+    image.tag = 1;
+    try {
+        const QImage logo = m_logotipoEmpresa();
+        image.picture = logo.isNull() ? QImage() : logo.copy();
+    } catch (...) {
+        image.picture = QImage();
+    }
+}
+
+void RelatorioMapeamento::ppHeaderBand1BeforePrint()
+{
+    const bool show = m_imprimiDataEmissao && m_imprimiDataEmissao();
+    ppRelatorio.component(QStringLiteral("ppLabel3")).visible = show;
+    ppRelatorio.component(QStringLiteral("ppSystemVariable1")).visible = show;
+}
+
+void RelatorioMapeamento::ppSummaryBand1BeforePrint()
+{
+    m_legenda.close();
+    // The summary prints after the last row; every row carries the line and
+    // day the report command chose, so the last one serves.
+    QVariant dataAbate;
+    QVariant idLinha;
+    if (const int row = m_relatorio.recordCount() - 1; row >= 0) {
+        dataAbate = m_relatorio.value(row, m_relatorio.field(QStringLiteral("DATA_ABATE")).index());
+        idLinha =
+            m_relatorio.value(row, m_relatorio.field(QStringLiteral("ID_LINHA_PRODUCAO")).index());
+    }
+    if (dataAbate.isNull())
+        m_legenda.setNull(QStringLiteral("data_abate"), data::FieldType::Date);
+    else
+        m_legenda.setDate(QStringLiteral("data_abate"), dataAbate.toDate());
+    if (idLinha.isNull())
+        m_legenda.setNull(QStringLiteral("id_linha_producao"), data::FieldType::Double);
+    else
+        m_legenda.setFloat(QStringLiteral("id_linha_producao"), idLinha.toDouble());
+    m_legenda.open();
+    m_legendaClas.close();
+    m_legendaClas.open();
+}
+
+void RelatorioMapeamento::ppSummaryBand2BeforePrint()
+{
+    m_legendaClas.close();
+    m_legendaClas.open();
+}

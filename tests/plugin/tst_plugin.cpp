@@ -1,0 +1,238 @@
+// The library as a host meets it: loaded at run time, reached through its
+// four exports, on a small development database.
+#include "../devdb/HandFixture.h"
+#include "devdb/HostSchema.h"
+#include "session/ModuleSettings.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QLibrary>
+#include <QMessageBox>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <cstdint>
+#include <exception>
+#include <functional>
+
+namespace {
+
+using DBSyncXE = void (*)(int32_t, int32_t, const char *);
+using SetEmpresa = void (*)(double);
+using ExFRMapeamentoMiudos = void (*)(int32_t, uint8_t);
+using LibExit = void (*)();
+
+// What a call of an export left: empty when it returned normally.
+QString errorOf(const std::function<void()> &call)
+{
+    try {
+        call();
+        return QString();
+    } catch (const std::exception &e) {
+        return QString::fromLocal8Bit(e.what());
+    }
+}
+
+QList<QWidget *> reportWindows()
+{
+    QList<QWidget *> windows;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == QLatin1String("F_RMapeamentoMiudos") && w->isVisible())
+            windows.append(w);
+    }
+    return windows;
+}
+
+} // namespace
+
+class tst_Plugin : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString m_database;
+    QString m_settings;
+    QLibrary m_library{QStringLiteral(MODULE_LIBRARY)};
+    DBSyncXE m_dbSync = nullptr;
+    SetEmpresa m_setEmpresa = nullptr;
+    ExFRMapeamentoMiudos m_open = nullptr;
+    LibExit m_libExit = nullptr;
+
+    QByteArray textFor(const QString &user = QStringLiteral("ana"),
+                       const QString &password = handFixture::AnaPassword) const
+    {
+        return QStringLiteral("SERVER NAME=%1\nUSER NAME=%2\nPASSWORD=%3\nDEFAULT COMPANY=1")
+            .arg(m_database, user, password)
+            .toLocal8Bit();
+    }
+
+    void writeRolePassword(const QString &password)
+    {
+        QFile::remove(m_settings);
+        {
+            QSettings s(m_settings, QSettings::IniFormat);
+            s.setValue(QLatin1String(ModuleSettings::RolePasswordKey), password);
+        }
+        QFile::setPermissions(m_settings, QFile::ReadOwner | QFile::WriteOwner);
+    }
+
+    // Opens the report modally and answers whatever comes up: the report
+    // window is closed, a message box is read and confirmed.
+    QString openModal(uint8_t flag)
+    {
+        QString seen;
+        std::function<void()> answer;
+        answer = [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+                seen = QStringLiteral("aviso: ") + box->text();
+                box->button(QMessageBox::Ok)->click();
+            } else if (modal && modal->objectName() == QLatin1String("F_RMapeamentoMiudos")) {
+                seen = QStringLiteral("relatório");
+                modal->close();
+            } else {
+                QTimer::singleShot(20, answer);
+            }
+        };
+        QTimer::singleShot(20, answer);
+        const QString error = errorOf([&] { m_open(0, flag); });
+        return error.isEmpty() ? seen : QStringLiteral("erro: ") + error;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_database = m_dir.filePath(QStringLiteral("host.db"));
+        m_settings = m_dir.filePath(QStringLiteral("MapeamentoMiudos.ini"));
+        handFixture::build(m_database);
+        {
+            oradev::Catalog c(m_database);
+            devdb::createUser(c, QStringLiteral("CAIO"), QStringLiteral("a=b = c"), {1});
+        }
+        writeRolePassword(handFixture::RolePassword);
+        qputenv(ModuleSettings::EnvironmentVariable, m_settings.toLocal8Bit());
+
+        QVERIFY2(m_library.load(), qPrintable(m_library.errorString()));
+        m_dbSync = reinterpret_cast<DBSyncXE>(m_library.resolve("DBSyncXE"));
+        m_setEmpresa = reinterpret_cast<SetEmpresa>(m_library.resolve("SetEmpresa"));
+        m_open =
+            reinterpret_cast<ExFRMapeamentoMiudos>(m_library.resolve("Ex_F_RMapeamentoMiudos"));
+        m_libExit = reinterpret_cast<LibExit>(m_library.resolve("LibExit"));
+        QVERIFY(m_dbSync && m_setEmpresa && m_open && m_libExit);
+        // Nothing else is visible from the library.
+        QVERIFY(!m_library.resolve("_ZN15TGlobal_LibraryC1EP7QObject"));
+        QVERIFY(!m_library.resolve("qInitResources_forms_pictures"));
+    }
+
+    void exportsBeforeTheConnection()
+    {
+        QVERIFY(errorOf([&] { m_setEmpresa(1); }).contains(QStringLiteral("DBSyncXE")));
+        QVERIFY(errorOf([&] { m_open(0, 0); }).contains(QStringLiteral("DBSyncXE")));
+        QVERIFY(reportWindows().isEmpty());
+    }
+
+    void connectionText_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("error");
+        const QByteArray db = m_dir.filePath(QStringLiteral("host.db")).toLocal8Bit();
+        QTest::newRow("names in small letters")
+            << QByteArray("server name=" + db + "\nuser name=ana\npassword=ana-secreta") << "";
+        QTest::newRow("CR LF and CR end lines")
+            << QByteArray("SERVER NAME=" + db + "\r\nUSER NAME=ana\rPASSWORD=ana-secreta") << "";
+        QTest::newRow("the first of two user names counts")
+            << QByteArray("SERVER NAME=" + db +
+                          "\nUSER NAME=ana\nUSER NAME=beto\nPASSWORD=ana-secreta")
+            << "";
+        QTest::newRow("a password holding =")
+            << QByteArray("SERVER NAME=" + db + "\nUSER NAME=caio\nPASSWORD=a=b = c") << "";
+        QTest::newRow("a blank before = is another name")
+            << QByteArray("SERVER NAME =" + db + "\nUSER NAME=ana\nPASSWORD=ana-secreta")
+            << "ORA-12154";
+        QTest::newRow("wrong password")
+            << QByteArray("SERVER NAME=" + db + "\nUSER NAME=ana\nPASSWORD=x") << "ORA-01017";
+        QTest::newRow("no such database")
+            << QByteArray("SERVER NAME=" + db + ".nope\nUSER NAME=ana\nPASSWORD=ana-secreta")
+            << "ORA-12154";
+        QTest::newRow("empty text") << QByteArray() << "ORA-12154";
+    }
+    void connectionText()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, error);
+        const QString got =
+            errorOf([&] { m_dbSync(7, 9, text.isNull() ? nullptr : text.constData()); });
+        QVERIFY2(error.isEmpty() ? got.isEmpty() : got.startsWith(error), qPrintable(got));
+    }
+
+    void wrongRolePasswordReachesTheHost()
+    {
+        writeRolePassword(QStringLiteral("errada"));
+        const QString got = errorOf([&] { m_dbSync(0, 0, textFor().constData()); });
+        writeRolePassword(handFixture::RolePassword);
+        QVERIFY2(got.startsWith(QStringLiteral("ORA-01979")), qPrintable(got));
+    }
+
+    void modalOpeningChecksTheServerClock_data()
+    {
+        QTest::addColumn<qint64>("serverAhead");
+        QTest::addColumn<QString>("seen");
+        const QString warning =
+            QStringLiteral("aviso: Data/hora do servidor é muito diferente do computador local.");
+        QTest::newRow("same time") << qint64(0) << "relatório";
+        QTest::newRow("server three hours ahead") << qint64(10800) << "relatório";
+        QTest::newRow("server three hours behind") << qint64(-10800) << "relatório";
+        QTest::newRow("server three hours and a second ahead") << qint64(10801) << warning;
+        QTest::newRow("server three hours and a second behind") << qint64(-10801) << warning;
+    }
+    void modalOpeningChecksTheServerClock()
+    {
+        QFETCH(qint64, serverAhead);
+        QFETCH(QString, seen);
+        QCOMPARE(errorOf([&] { m_dbSync(0, 0, textFor().constData()); }), QString());
+        oradev::Catalog(m_database).setClockOffset(serverAhead);
+        auto reset = qScopeGuard([this] { oradev::Catalog(m_database).setClockOffset(0); });
+        // Both clocks are read within one second: start right after a tick.
+        while (QTime::currentTime().msec() > 200)
+            QTest::qSleep(20);
+        QCOMPARE(openModal(1), seen);
+        QVERIFY(reportWindows().isEmpty());
+    }
+
+    void anyNonZeroFlagIsModal() { QCOMPARE(openModal(2), QStringLiteral("relatório")); }
+
+    void modelessOpeningsStayAlive()
+    {
+        QCOMPARE(errorOf([&] { m_setEmpresa(2); }), QString());
+        QCOMPARE(errorOf([&] { m_open(0, 0); }), QString());
+        QCOMPARE(errorOf([&] { m_open(0, 0); }), QString());
+        QCOMPARE(reportWindows().size(), 2);
+        // Closing one does not end the host's event loop.
+        QTimer::singleShot(0, [] { reportWindows().first()->close(); });
+        bool stillRunning = false;
+        QTimer::singleShot(100, [&] { stillRunning = true; });
+        QTRY_VERIFY(stillRunning);
+        QCOMPARE(reportWindows().size(), 1);
+    }
+
+    void refusedCompanyReachesTheHost()
+    {
+        const QString got = errorOf([&] { m_setEmpresa(3); });
+        QVERIFY2(got.startsWith(QStringLiteral("ORA-20")), qPrintable(got));
+    }
+
+    void libExitLeavesOpenReportsToTheUnload()
+    {
+        QCOMPARE(errorOf([&] { m_libExit(); }), QString());
+        QCOMPARE(reportWindows().size(), 1);
+        QVERIFY(errorOf([&] { m_open(0, 0); }).contains(QStringLiteral("LibExit")));
+        QVERIFY(errorOf([&] { m_setEmpresa(1); }).contains(QStringLiteral("LibExit")));
+        m_library.unload();
+    }
+};
+
+QTEST_MAIN(tst_Plugin)
+#include "tst_plugin.moc"

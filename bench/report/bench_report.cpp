@@ -39,6 +39,16 @@ static std::shared_ptr<MemorySource> makeRows(int count)
     return rows;
 }
 
+// The machine is shared: processor time says more than the clock when other
+// work runs beside the benchmark.
+static double cpuMilliseconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
 static long peakKilobytes()
 {
     rusage usage{};
@@ -63,13 +73,16 @@ int main(int argc, char **argv)
 
     QElapsedTimer timer;
     timer.start();
+    double cpu = cpuMilliseconds();
     {
         GeneratedPages pages(report);
         pages.ensure(0);
     }
     const double firstPageMs = timer.nsecsElapsed() / 1e6;
+    const double firstPageCpu = cpuMilliseconds() - cpu;
 
     timer.restart();
+    cpu = cpuMilliseconds();
     int pageCount = 0;
     {
         PageGenerator generator(report);
@@ -79,18 +92,24 @@ int main(int argc, char **argv)
         }
     }
     const double generateMs = timer.nsecsElapsed() / 1e6;
+    const double generateCpu = cpuMilliseconds() - cpu;
 
     timer.restart();
+    cpu = cpuMilliseconds();
     {
         PdfDevice pdf(pdfPath, report.layout().documentName);
         PageDevice::print(report, pdf);
     }
     const double pdfMs = timer.nsecsElapsed() / 1e6;
+    const double pdfCpu = cpuMilliseconds() - cpu;
 
-    std::printf("rows %d, %d pages: first page %.1f ms, all pages %.0f ms, PDF %.0f ms (%.1f MB, "
-                "%s), peak memory %.0f MB "
-                "(%.0f MB before generating)\n",
-                count, pageCount, firstPageMs, generateMs, pdfMs, QFileInfo(pdfPath).size() / 1e6,
-                qPrintable(pdfPath), peakKilobytes() / 1024.0, baseKb / 1024.0);
+    std::printf("rows %d, %d pages (times: clock / processor)\n"
+                "  first page ready   %8.1f / %8.1f ms\n"
+                "  all pages          %8.0f / %8.0f ms\n"
+                "  PDF file written   %8.0f / %8.0f ms  (%.1f MB, %s)\n"
+                "  peak memory        %8.0f MB, of which the rows %.0f MB\n",
+                count, pageCount, firstPageMs, firstPageCpu, generateMs, generateCpu, pdfMs, pdfCpu,
+                QFileInfo(pdfPath).size() / 1e6, qPrintable(pdfPath), peakKilobytes() / 1024.0,
+                baseKb / 1024.0);
     return 0;
 }

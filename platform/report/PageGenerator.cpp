@@ -175,6 +175,7 @@ void PageGenerator::startPage()
     m_page.number = ++m_pageNumber;
     m_page.width = layout.page.width;
     m_page.height = layout.page.height;
+    m_page.items.reserve(m_itemsOnLastPage);
     m_y = layout.page.marginTop;
     m_placedOnPage = false;
     m_lastRowOnPage = -1;
@@ -191,6 +192,7 @@ void PageGenerator::startPage()
 
 void PageGenerator::finishPage()
 {
+    m_itemsOnLastPage = m_page.items.size() + 16;
     const ReportLayout &layout = m_report.layout();
     if (const Band *footer = layout.band(BandKind::PageFooter)) {
         const int row =

@@ -115,6 +115,7 @@ private:
     int m_bodyTop = 0;
     int m_bodyBottom = 0;
     bool m_placedOnPage = false;
+    size_t m_itemsOnLastPage = 64;
     Mark m_summaryStart;
 };
 

@@ -14,7 +14,7 @@ namespace {
 
 // Points from micrometres, written with two decimals: 3.5 micrometres of
 // resolution, far below what any printer shows.
-void appendNumber(QByteArray &out, double value)
+template <typename Buffer> void appendNumber(Buffer &out, double value)
 {
     long long hundredths = std::llround(value * 100);
     if (hundredths < 0) {
@@ -41,7 +41,7 @@ void appendNumber(QByteArray &out, double value)
 
 constexpr double pointsPerMicrometre = 72.0 / 25400.0;
 
-void appendColour(QByteArray &out, const QColor &c, const char *op)
+void appendColour(std::string &out, const QColor &c, const char *op)
 {
     appendNumber(out, c.redF());
     out += ' ';
@@ -322,9 +322,10 @@ void PdfDevice::addPage(const Page &page)
     const double height = page.height * pointsPerMicrometre;
     auto x = [](int um) { return um * pointsPerMicrometre; };
     auto y = [&](int um) { return height - um * pointsPerMicrometre; };
-    QByteArray &out = m_content;
-    out.truncate(0);
-    out.reserve(1 << 16);
+    // A std::string: appending a character is inlined, which a page of some
+    // ten thousand numbers notices.
+    std::string &out = m_content;
+    out.clear();
     QList<QByteArray> images;
     QColor textColour = Qt::black;
     out += "0 0 0 rg\n";
@@ -351,7 +352,7 @@ void PdfDevice::addPage(const Page &page)
                 appendColour(out, textColour, "rg");
             }
             out += "BT /";
-            out += f.resource;
+            out += f.resource.constData();
             out += ' ';
             appendNumber(out, t->font.pointSize);
             out += " Tf ";
@@ -428,12 +429,15 @@ void PdfDevice::addPage(const Page &page)
             appendNumber(out, x(i->target.x()));
             out += ' ';
             appendNumber(out, y(i->target.y() + i->target.height()));
-            out += " cm /" + img.resource + " Do Q\n";
+            out += " cm /";
+            out += img.resource.constData();
+            out += " Do Q\n";
         }
     }
 
     const int contents = reserveObject();
-    writeStream(contents, QByteArray(), out, true);
+    writeStream(contents, QByteArray(), QByteArray::fromRawData(out.data(), qsizetype(out.size())),
+                true);
     const int pageObject = reserveObject();
     beginObject(pageObject);
     QByteArray dict =

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace report {
@@ -66,7 +67,7 @@ private:
     QHash<QString, Font *> m_fontsByKey;
     QHash<qint64, Image> m_images;
     std::vector<int> m_fontObjects;
-    QByteArray m_content;
+    std::string m_content;
     FontSpec m_lastSpec;
     Font *m_lastFont = nullptr;
 };

@@ -102,14 +102,21 @@ int decimalsOf(const QString &section)
     return decimals;
 }
 
-// Halves round away from zero, as a bookkeeper expects. The detour through
-// fifteen significant digits drops the binary noise that would turn 2.0005
-// into 2.000499999...
+// Halves round away from zero, as a bookkeeper expects. The nudge of one
+// part in 10^12 undoes the binary noise that stores 2.0005 as 2.000499999...;
+// no value with a sensible number of decimals is that close to a half.
+double roundedUnits(double magnitude, int decimals)
+{
+    static const double powers[] = {1,   1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                    1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const double scale = decimals < 16 ? powers[decimals] : std::pow(10.0, decimals);
+    const double shifted = magnitude * scale;
+    return std::round(shifted + shifted * 1e-12);
+}
+
 double roundedMagnitude(double magnitude, int decimals)
 {
-    const double scale = std::pow(10.0, decimals);
-    const double shifted = QString::number(magnitude * scale, 'g', 15).toDouble();
-    return std::round(shifted) / scale;
+    return roundedUnits(magnitude, decimals) / std::pow(10.0, decimals);
 }
 
 bool isRoundedZero(double value, const QString &section)
@@ -214,7 +221,16 @@ QString ValueFormatter::formatSection(double magnitude, const QString &section,
     const int maxDec = int(fracPart.count(QLatin1Char('0')) + fracPart.count(QLatin1Char('#')));
     const int minDec = int(fracPart.count(QLatin1Char('0')));
 
-    QString digits = QString::number(roundedMagnitude(magnitude, maxDec), 'f', maxDec);
+    // Whole units of the last decimal, written as integer digits: exact, and
+    // far cheaper than a floating-point conversion for every row.
+    const double units = roundedUnits(magnitude, maxDec);
+    QString digits = units < 9e15 ? QString::number(qint64(units))
+                                  : QString::number(roundedMagnitude(magnitude, maxDec), 'f', 0);
+    if (maxDec > 0) {
+        if (digits.size() <= maxDec)
+            digits = QString(maxDec + 1 - digits.size(), QLatin1Char('0')) + digits;
+        digits.insert(digits.size() - maxDec, QLatin1Char('.'));
+    }
     QString whole = digits, fraction;
     if (maxDec > 0) {
         whole = digits.left(digits.size() - maxDec - 1);

@@ -1,7 +1,9 @@
 #include "ReportFixtures.h"
 #include "platform/report/PdfDevice.h"
+#include "platform/report/PrinterDevice.h"
 #include "platform/report/ReportError.h"
 
+#include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -27,6 +29,7 @@ private slots:
     void textAndFontsReadBack();
     void pageRange();
     void unwritablePath();
+    void printerDevicePlacesPagesOnPaper();
 
 private:
     static QString run(const QString &program, const QStringList &args);
@@ -112,6 +115,34 @@ void TestPdfDevice::unwritablePath()
 {
     PdfDevice pdf("/nonexistent-folder/report.pdf", "Report");
     QVERIFY_THROWS_EXCEPTION(ReportError, PageDevice::print(m_report, pdf));
+}
+
+// The printer device through Qt's own PDF printer: the pages of the range
+// land on the paper, placed from its corner.
+void TestPdfDevice::printerDevicePlacesPagesOnPaper()
+{
+    const QString path = m_dir.filePath("printer.pdf");
+    const PageRange range{1, 2};
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    PrinterDevice device(printer);
+    PageDevice::print(m_report, device, range);
+
+    const QString text = run("pdftotext", {"-layout", path, "-"});
+    QVERIFY2(text.contains("Fígado 1") && text.contains("Page 2") && !text.contains("Page 3"),
+             qPrintable(text));
+    const QString info = run("pdfinfo", {path});
+    QVERIFY2(info.contains(QRegularExpression("Page size:\\s+283 x 170 pts")), qPrintable(info));
+
+    // Where the title landed: the bounding box of its first word, in points.
+    const QString boxes = run("pdftotext", {"-bbox", "-f", "1", "-l", "1", path, "-"});
+    const QRegularExpression word("xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\"[^>]*>Mapeamento<");
+    const QRegularExpressionMatch m = word.match(boxes);
+    QVERIFY2(m.hasMatch(), qPrintable(boxes));
+    // 5 mm margin = 14.17 pt from the paper's corner.
+    QVERIFY(std::abs(m.captured(1).toDouble() - 14.17) < 0.5);
+    QVERIFY(std::abs(m.captured(2).toDouble() - 14.17) < 1.5);
 }
 
 QTEST_MAIN(TestPdfDevice)

@@ -575,6 +575,8 @@ bool TF_PesquisaGlobal7Report::activeFilterShown() const
 
 void TF_PesquisaGlobal7Report::prepareOpening()
 {
+    if (parametrosPesquisa.Sql.trimmed().isEmpty())
+        throw data::DataError(QStringLiteral("Nenhuma consulta foi informada para a pesquisa."));
     const bool multiple = parametrosPesquisa.utilizaMultiplasSelecao;
     pnlMultiplasSelecao->setVisible(multiple);
     cxGrid1->setColumnHidden(grdColunSelecionado, !multiple);

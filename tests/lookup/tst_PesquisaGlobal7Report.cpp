@@ -21,6 +21,8 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSettings>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -104,6 +106,20 @@ void tick(const QString &code)
     QAbstractItemModel *model = dialog().cxGrid1->model();
     model->setData(model->index(displayRowOf(code), Dialog::grdColunSelecionado), Qt::Checked,
                    Qt::CheckStateRole);
+}
+
+// A mouse click on the row's check box, as the user ticks it.
+void clickMark(const QString &code)
+{
+    QTableView *grid = dialog().cxGrid1;
+    QStyleOptionViewItem option;
+    option.initFrom(grid);
+    option.rect =
+        grid->visualRect(grid->model()->index(displayRowOf(code), Dialog::grdColunSelecionado));
+    option.features = QStyleOptionViewItem::HasCheckIndicator;
+    const QRect box =
+        grid->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, grid);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, box.center());
 }
 
 void makeCurrent(const QString &code)
@@ -548,8 +564,8 @@ private slots:
                 QTest::keyClick(d.cxGrid1, Qt::Key_Return);
                 break;
             case TickTwo:
-                tick(QStringLiteral("ZA"));
-                tick(QStringLiteral("CHN"));
+                clickMark(QStringLiteral("ZA"));
+                clickMark(QStringLiteral("CHN"));
                 d.B_OK->click();
                 break;
             case DoubleClick: {
@@ -677,6 +693,8 @@ private slots:
         QTest::newRow("an active column the result lacks")
             << withColumns(QStringLiteral("d.sigla \"Destino\"")) << true << "SITUACAO"
             << "A consulta da pesquisa não serve: a coluna de situação \"SITUACAO\" não está";
+        QTest::newRow("no statement") << QStringLiteral(" \n ") << true << ""
+                                      << "Nenhuma consulta foi informada para a pesquisa.";
         QTest::newRow("the database refuses the statement")
             << QStringLiteral("select 0 SEL, x from velko_pec.nao_existe") << true << ""
             << "ORA-00942";

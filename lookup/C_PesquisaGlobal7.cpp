@@ -400,7 +400,10 @@ void TF_PesquisaGlobal7::FormShow(QObject *)
 {
     if (m_style == pgWordSearch) {
         Word_Search->setFocus();
-        Word_Search->selectAll();
+        // Queued: an update the box queued for itself before the dialog was
+        // last hidden runs once the dialog is up, and drops a selection made
+        // during the show.
+        QMetaObject::invokeMethod(Word_Search, &QLineEdit::selectAll, Qt::QueuedConnection);
     } else {
         DBGrid1->setFocus();
     }

@@ -103,13 +103,28 @@ int main(int argc, char **argv)
     const double pdfMs = timer.nsecsElapsed() / 1e6;
     const double pdfCpu = cpuMilliseconds() - cpu;
 
+    const long pdfPeakKb = peakKilobytes();
+
+    // What the viewer keeps: every page, generated in the background.
+    timer.restart();
+    cpu = cpuMilliseconds();
+    double keptMs = 0, keptCpu = 0;
+    {
+        GeneratedPages pages(report);
+        while (pages.generateNext()) {
+        }
+        keptMs = timer.nsecsElapsed() / 1e6;
+        keptCpu = cpuMilliseconds() - cpu;
+    }
+
     std::printf("rows %d, %d pages (times: clock / processor)\n"
                 "  first page ready   %8.1f / %8.1f ms\n"
                 "  all pages          %8.0f / %8.0f ms\n"
                 "  PDF file written   %8.0f / %8.0f ms  (%.1f MB, %s)\n"
-                "  peak memory        %8.0f MB, of which the rows %.0f MB\n",
+                "  peak memory        %8.0f MB, of which the rows %.0f MB\n"
+                "  viewer, all pages  %8.0f / %8.0f ms, peak memory then %.0f MB\n",
                 count, pageCount, firstPageMs, firstPageCpu, generateMs, generateCpu, pdfMs, pdfCpu,
-                QFileInfo(pdfPath).size() / 1e6, qPrintable(pdfPath), peakKilobytes() / 1024.0,
-                baseKb / 1024.0);
+                QFileInfo(pdfPath).size() / 1e6, qPrintable(pdfPath), pdfPeakKb / 1024.0,
+                baseKb / 1024.0, keptMs, keptCpu, peakKilobytes() / 1024.0);
     return 0;
 }

@@ -3,7 +3,10 @@
 #include "Page.h"
 #include "PageGenerator.h"
 
+#include <QByteArray>
+#include <QImage>
 #include <QString>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -34,6 +37,10 @@ public:
 };
 
 // A report's pages, generated when first asked for and kept for paging back.
+// Kept pages are stored encoded and compressed (a tenth of their size as
+// primitives, so a report of a hundred thousand rows stays small); the few
+// pages last asked for are kept decoded. A reference from page() stays valid
+// until the next few calls of page().
 class GeneratedPages : public PageSource
 {
 public:
@@ -42,14 +49,27 @@ public:
 
     QString documentName() const override { return m_name; }
     bool isComplete() const override { return m_generator.atEnd(); }
-    int availablePages() const override { return int(m_pages.size()); }
+    int availablePages() const override { return int(m_stored.size()); }
     bool generateNext() override;
-    const Page &page(int index) const override { return m_pages.at(size_t(index)); }
+    const Page &page(int index) const override;
 
 private:
+    struct Stored
+    {
+        QByteArray bytes;
+        std::vector<QImage> images;
+    };
+    struct Decoded
+    {
+        int index = -1;
+        Page page;
+    };
+
     QString m_name;
     PageGenerator m_generator;
-    std::vector<Page> m_pages;
+    std::vector<Stored> m_stored;
+    mutable std::array<Decoded, 4> m_decoded;
+    mutable size_t m_nextSlot = 0;
 };
 
 // Pages held whole in memory, as an archive is read back.

@@ -11,6 +11,8 @@ counts=("${@:-1000 10000 100000}")
 here=$(cd "$(dirname "$0")" && pwd)
 # Debian's interpreter, where python3-reportlab is installed.
 python=${PYTHON:-/usr/bin/python3}
+engine=$(find "$build" -name bench_report -type f -perm -u+x | head -n 1)
+[ -n "$engine" ] || { echo "bench_report not built in $build"; exit 1; }
 out=$(mktemp -d)
 measure() { # name rows command...
     local name=$1 rows=$2
@@ -20,8 +22,8 @@ measure() { # name rows command...
     printf '%-22s %7s rows: %8.2f s  %6.0f MB\n' "$name" "$rows" "$seconds" "$((kb / 1024))"
 }
 for rows in ${counts[@]}; do
-    QT_QPA_PLATFORM=offscreen "$build/bench/report/bench_report" "$rows" "$out/engine.pdf" 2>/dev/null
-    measure "engine (whole run)" "$rows" env QT_QPA_PLATFORM=offscreen "$build/bench/report/bench_report" "$rows" "$out/engine.pdf"
+    QT_QPA_PLATFORM=offscreen "$engine" "$rows" "$out/engine.pdf" 2>/dev/null
+    measure "engine (whole run)" "$rows" env QT_QPA_PLATFORM=offscreen "$engine" "$rows" "$out/engine.pdf"
     if "$python" -c 'import reportlab' 2>/dev/null; then
         measure "reportlab canvas" "$rows" "$python" "$here/reportlab_canvas.py" "$rows" "$out/canvas.pdf"
         measure "reportlab platypus" "$rows" "$python" "$here/reportlab_platypus.py" "$rows" "$out/platypus.pdf"

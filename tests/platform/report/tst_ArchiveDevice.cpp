@@ -1,5 +1,6 @@
 #include "ReportFixtures.h"
 #include "platform/report/ArchiveDevice.h"
+#include "platform/report/PageSource.h"
 #include "platform/report/ReportError.h"
 #include "platform/report/Viewer.h"
 
@@ -23,6 +24,7 @@ class TestArchiveDevice : public QObject
 private slots:
     void initTestCase();
     void pagesComeBackAsTheyWere();
+    void keptPagesComeBackAsTheyWere();
     void damagedFilesAreClearErrors_data();
     void damagedFilesAreClearErrors();
 
@@ -83,6 +85,25 @@ void TestArchiveDevice::pagesComeBackAsTheyWere()
     QCOMPARE(viewer.status(), QStringLiteral("Página 1 de 4"));
     viewer.lastPage();
     QCOMPARE(viewer.currentPage()->dump(), pages->page(3).dump());
+}
+
+// The viewer's page cache keeps pages encoded the same way; paging back
+// from the end decodes each one again.
+void TestArchiveDevice::keptPagesComeBackAsTheyWere()
+{
+    std::vector<QStringList> expected;
+    PageGenerator generator(m_report);
+    while (!generator.atEnd())
+        expected.push_back(generator.nextPage().dump());
+
+    GeneratedPages pages(m_report);
+    QVERIFY(!pages.ensure(int(expected.size())));
+    QVERIFY(pages.isComplete());
+    for (int i = int(expected.size()) - 1; i >= 0; --i) {
+        QCOMPARE(pages.page(i).dump(), expected[size_t(i)]);
+        const ImageShape &logo = std::get<ImageShape>(pages.page(i).items.front());
+        QCOMPARE(logo.image, m_report.component("Logo").picture);
+    }
 }
 
 void TestArchiveDevice::damagedFilesAreClearErrors_data()

@@ -1,0 +1,141 @@
+#include "PageCodec.h"
+
+#include <QIODevice>
+
+namespace report::PageCodec {
+
+namespace {
+
+enum : quint8
+{
+    textItem = 1,
+    rectItem = 2,
+    lineItem = 3,
+    imageItem = 4,
+    imageIndexItem = 5
+};
+
+struct Writer
+{
+    QDataStream &out;
+    std::vector<QImage> *images;
+    void operator()(const TextRun &t) const
+    {
+        out << textItem << t.clip << qint32(t.x) << qint32(t.baseline) << t.font.family
+            << t.font.pointSize << t.font.bold << t.font.italic << t.font.color << t.text;
+    }
+    void operator()(const RectShape &r) const
+    {
+        out << rectItem << r.rect << qint32(r.penWidth) << r.fill;
+    }
+    void operator()(const LineShape &l) const
+    {
+        out << lineItem << l.from << l.to << qint32(l.width) << l.color;
+    }
+    void operator()(const ImageShape &i) const
+    {
+        if (images) {
+            out << imageIndexItem << i.target << i.clip << quint32(images->size());
+            images->push_back(i.image);
+        } else {
+            out << imageItem << i.target << i.clip << i.image;
+        }
+    }
+};
+
+} // namespace
+
+void prepare(QDataStream &stream)
+{
+    stream.setVersion(QDataStream::Qt_6_4);
+    stream.setByteOrder(QDataStream::LittleEndian);
+    stream.setFloatingPointPrecision(QDataStream::DoublePrecision);
+}
+
+void write(QDataStream &out, const Page &page, std::vector<QImage> *images)
+{
+    out << qint32(page.number) << qint32(page.width) << qint32(page.height)
+        << quint32(page.items.size());
+    const Writer writer{out, images};
+    for (const Primitive &item : page.items)
+        std::visit(writer, item);
+}
+
+bool read(QDataStream &in, Page &page, QString *why, const std::vector<QImage> *images)
+{
+    auto fail = [&](const char *reason) {
+        *why = QString::fromUtf8(reason);
+        return false;
+    };
+    qint32 number = 0, width = 0, height = 0;
+    quint32 count = 0;
+    in >> number >> width >> height >> count;
+    // Each item takes some bytes: a count beyond what is left is a damaged
+    // file, not a reason to reserve gigabytes.
+    const qint64 left = in.device() ? in.device()->bytesAvailable() : 0;
+    if (in.status() != QDataStream::Ok)
+        return fail("arquivo incompleto");
+    if (width <= 0 || height <= 0 || qint64(count) > left)
+        return fail("cabeçalho de página inválido");
+    page.number = number;
+    page.width = width;
+    page.height = height;
+    page.items.clear();
+    page.items.reserve(count);
+    for (quint32 i = 0; i < count; ++i) {
+        quint8 type = 0;
+        in >> type;
+        qint32 a = 0, b = 0;
+        switch (type) {
+        case textItem: {
+            TextRun t;
+            in >> t.clip >> a >> b >> t.font.family >> t.font.pointSize >> t.font.bold >>
+                t.font.italic >> t.font.color >> t.text;
+            t.x = a;
+            t.baseline = b;
+            if (in.status() == QDataStream::Ok &&
+                !(t.font.pointSize > 0 && t.font.pointSize < 1000))
+                return fail("tamanho de fonte inválido");
+            page.items.emplace_back(std::move(t));
+            break;
+        }
+        case rectItem: {
+            RectShape r;
+            in >> r.rect >> a >> r.fill;
+            r.penWidth = a;
+            page.items.emplace_back(r);
+            break;
+        }
+        case lineItem: {
+            LineShape l;
+            in >> l.from >> l.to >> a >> l.color;
+            l.width = a;
+            page.items.emplace_back(l);
+            break;
+        }
+        case imageItem: {
+            ImageShape image;
+            in >> image.target >> image.clip >> image.image;
+            page.items.emplace_back(std::move(image));
+            break;
+        }
+        case imageIndexItem: {
+            ImageShape image;
+            quint32 index = 0;
+            in >> image.target >> image.clip >> index;
+            if (!images || index >= images->size())
+                return fail("elemento de página desconhecido");
+            image.image = (*images)[index];
+            page.items.emplace_back(std::move(image));
+            break;
+        }
+        default:
+            return fail("elemento de página desconhecido");
+        }
+        if (in.status() != QDataStream::Ok)
+            return fail("arquivo incompleto");
+    }
+    return true;
+}
+
+} // namespace report::PageCodec

@@ -31,6 +31,8 @@ public:
     Report();
     explicit Report(ReportLayout layout);
 
+    // Starts over: component states and band handlers of the previous
+    // layout are dropped; pipelines stay bound.
     void setLayout(ReportLayout layout);
     const ReportLayout &layout() const { return m_layout; }
 

@@ -1,0 +1,241 @@
+// The report window on the hand-made plant: its defaults, the destination
+// filter, the picker and the report command.
+#include "../devdb/HandFixture.h"
+#include "forms/DateEdit.h"
+#include "lookup/C_PesquisaGlobal7Report.h"
+#include "platform/ui/FeedbackRecorder.h"
+#include "reports/U_RMapeamentoMiudos.h"
+#include "session/ModuleSettings.h"
+#include "session/U_Global_Library.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSettings>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class tst_RMapeamentoMiudos : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString m_database;
+
+    void logOn(const QString &user, const QString &password, const QString &company = QStringLiteral("1"))
+    {
+        data::Connection &c = Global_Library->DBXConnection;
+        c.close();
+        c.setParam(QStringLiteral("Database"), m_database);
+        c.setParam(QStringLiteral("User_Name"), user);
+        c.setParam(QStringLiteral("Password"), password);
+        c.setParam(QStringLiteral("DEFAULT COMPANY"), company);
+        c.open();
+    }
+
+    std::unique_ptr<TF_RMapeamentoMiudos> openWindow()
+    {
+        std::unique_ptr<TF_RMapeamentoMiudos> w(TCF_Print_Form7::Create<TF_RMapeamentoMiudos>());
+        w->show();
+        w->activateWindow();
+        [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(w.get());
+        return w;
+    }
+
+    // Runs the print command into a PDF, the way a job without a screen does.
+    static void print(TF_RMapeamentoMiudos &w, const QString &pdf)
+    {
+        report::PrintSettings settings;
+        settings.toFile = true;
+        settings.fileName = pdf;
+        w.setPrintSettings(settings);
+        QTest::mouseClick(w.B_Imprime, Qt::LeftButton);
+    }
+
+    static QStringList column(const data::RowSet &rows, const QString &name)
+    {
+        QStringList values;
+        const int c = rows.field(name).index();
+        for (int r = 0; r < rows.recordCount(); ++r)
+            values.append(rows.value(r, c).toString());
+        return values;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+        m_database = m_dir.filePath(QStringLiteral("host.db"));
+        const QString settings = m_dir.filePath(QStringLiteral("MapeamentoMiudos.ini"));
+        handFixture::build(m_database);
+        QSettings(settings, QSettings::IniFormat)
+            .setValue(QLatin1String(ModuleSettings::RolePasswordKey), handFixture::RolePassword);
+        QFile::setPermissions(settings, QFile::ReadOwner | QFile::WriteOwner);
+        qputenv(ModuleSettings::EnvironmentVariable, settings.toLocal8Bit());
+        Global_Library = new TGlobal_Library;
+        F_PesquisaGlobal7Report = new TF_PesquisaGlobal7Report(nullptr);
+    }
+
+    void cleanupTestCase()
+    {
+        delete F_PesquisaGlobal7Report;
+        delete Global_Library;
+        Global_Library = nullptr;
+    }
+
+    void defaults()
+    {
+        logOn(QStringLiteral("ana"), handFixture::AnaPassword);
+        auto w = openWindow();
+        QCOMPARE(w->windowTitle(), QStringLiteral("Mapeamento de Miúdos"));
+        QCOMPARE(w->cxDateEditDataAbate->date(), QDate::currentDate());
+        // The working company's lines first, by description.
+        QStringList lines;
+        for (int i = 0; i < w->DBLookupComboBoxLinha->count(); ++i)
+            lines.append(w->DBLookupComboBoxLinha->itemText(i));
+        QCOMPARE(lines, (QStringList{"MIÚDOS A", "MIÚDOS B", "ABC MIÚDOS"}));
+        QCOMPARE(w->lineKeyValue(), 11.0);
+        QCOMPARE(w->lblDestinos->text(), QStringLiteral("<Todas>"));
+        QVERIFY(w->edtDestinos->toPlainText().isEmpty());
+    }
+
+    void destinationFilter_data()
+    {
+        QTest::addColumn<QString>("memo");
+        QTest::addColumn<int>("filter");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QStringList>("destinations");
+        const QStringList all{"MI", "UE", "CHN"};
+        QTest::newRow("empty memo") << "" << 0 << "<Todas>" << all;
+        QTest::newRow("blank lines only") << "  \n\t\n" << 0 << "<Todas>" << all;
+        QTest::newRow("MI: the lots without destination") << "MI" << 1 << "" << QStringList{"MI"};
+        QTest::newRow("two codes, a blank line between") << "UE\n\nCHN" << 1 << "" << QStringList{"UE", "CHN"};
+        QTest::newRow("blanks around a code are kept") << " UE " << 1 << "" << QStringList{};
+    }
+    void destinationFilter()
+    {
+        QFETCH(QString, memo);
+        QFETCH(int, filter);
+        QFETCH(QString, label);
+        QFETCH(QStringList, destinations);
+        logOn(QStringLiteral("ana"), handFixture::AnaPassword);
+        auto w = openWindow();
+        w->setLineKeyValue(10);
+        w->cxDateEditDataAbate->setDate(QDate(2026, 12, 10));
+        w->edtDestinos->setFocus();
+        w->edtDestinos->setPlainText(memo);
+        const QString pdf = m_dir.filePath(QStringLiteral("filtro.pdf"));
+        QFile::remove(pdf);
+        print(*w, pdf);
+        QCOMPARE(w->filtrarDestino, qint16(filter));
+        QCOMPARE(w->lblDestinos->text(), label);
+        QStringList got = column(w->cds_Relatorio, QStringLiteral("SIGLA_DESTINO"));
+        got.removeDuplicates();
+        QCOMPARE(QSet<QString>(got.begin(), got.end()), QSet<QString>(destinations.begin(), destinations.end()));
+        QVERIFY(QFileInfo(pdf).size() > 0);
+        QVERIFY(!w->BotaoClicado);
+    }
+
+    void issueDateFlag_data()
+    {
+        QTest::addColumn<double>("line");
+        QTest::addColumn<bool>("printed");
+        QTest::newRow("company that prints it") << 10.0 << true;
+        QTest::newRow("company whose flag is null") << 12.0 << false;
+    }
+    void issueDateFlag()
+    {
+        QFETCH(double, line);
+        QFETCH(bool, printed);
+        logOn(QStringLiteral("ana"), handFixture::AnaPassword);
+        auto w = openWindow();
+        w->setLineKeyValue(line);
+        print(*w, m_dir.filePath(QStringLiteral("emissao.pdf")));
+        QCOMPARE(w->ImprimiDataEmissao, printed);
+    }
+
+    void userWithoutOffalLines()
+    {
+        logOn(QStringLiteral("beto"), handFixture::BetoPassword, QStringLiteral("3"));
+        auto w = openWindow();
+        QCOMPARE(w->DBLookupComboBoxLinha->count(), 0);
+        QCOMPARE(w->lineKeyValue(), 0.0);
+        print(*w, m_dir.filePath(QStringLiteral("vazio.pdf")));
+        QCOMPARE(w->cds_Relatorio.recordCount(), 0);
+        QVERIFY(!w->ImprimiDataEmissao);
+    }
+
+    void emptiedDateMatchesNoLot()
+    {
+        logOn(QStringLiteral("ana"), handFixture::AnaPassword);
+        auto w = openWindow();
+        w->setLineKeyValue(10);
+        w->cxDateEditDataAbate->setDate(QDate());
+        print(*w, m_dir.filePath(QStringLiteral("sem-data.pdf")));
+        QCOMPARE(w->cds_Relatorio.recordCount(), 0);
+    }
+
+    void pickerOffersTheRestAndAppends()
+    {
+        logOn(QStringLiteral("ana"), handFixture::AnaPassword);
+        auto w = openWindow();
+        w->edtDestinos->setPlainText(QStringLiteral("UE"));
+        QStringList offered;
+        std::function<void()> answer = [&] {
+            auto *dialog = qobject_cast<TF_PesquisaGlobal7Report *>(QApplication::activeModalWidget());
+            if (!dialog) {
+                QTimer::singleShot(20, answer);
+                return;
+            }
+            QAbstractItemModel *model = dialog->cxGrid1->model();
+            for (int r = 0; r < model->rowCount(); ++r)
+                offered.append(model->index(r, 1).data().toString());
+            for (int r = 0; r < model->rowCount(); ++r)
+                model->setData(model->index(r, 0), Qt::Checked, Qt::CheckStateRole);
+            dialog->B_OK->Click();
+        };
+        QTimer::singleShot(20, answer);
+        QTest::mouseClick(w->b_pesquisaDestino, Qt::LeftButton);
+        QCOMPARE(offered, (QStringList{"CHN", "RUS"}));
+        QCOMPARE(w->edtDestinos->toPlainText(), QStringLiteral("UE\nCHN\nRUS"));
+        QCOMPARE(QApplication::focusWidget(), w->edtDestinos);
+        QCOMPARE(w->filtrarDestino, qint16(1));
+    }
+
+    void enterInTheMemoMovesOn()
+    {
+        logOn(QStringLiteral("ana"), handFixture::AnaPassword);
+        auto w = openWindow();
+        w->edtDestinos->setFocus();
+        QTest::keyClicks(w->edtDestinos, QStringLiteral("UE"));
+        QTest::keyClick(w->edtDestinos, Qt::Key_Return);
+        QCOMPARE(w->edtDestinos->toPlainText(), QStringLiteral("UE"));
+        QVERIFY(QApplication::focusWidget() != w->edtDestinos);
+        QCOMPARE(w->lblDestinos->text(), QString());
+    }
+
+    void aFailingStatementLeavesTheWindowUsable()
+    {
+        ui::FeedbackRecorder feedback;
+        logOn(QStringLiteral("ana"), handFixture::AnaPassword);
+        auto w = openWindow();
+        // The session is lost and cannot come back.
+        data::Connection &c = Global_Library->DBXConnection;
+        c.setParam(QStringLiteral("Database"), m_dir.filePath(QStringLiteral("nowhere.db")));
+        oradev::failNextStatementAsLostLink(c.database());
+        print(*w, m_dir.filePath(QStringLiteral("falha.pdf")));
+        QCOMPARE(feedback.errors.size(), 1);
+        QVERIFY2(feedback.errors.first().startsWith(QStringLiteral("ORA-")), qPrintable(feedback.errors.first()));
+        QVERIFY(w->isVisible());
+        QVERIFY(!w->BotaoClicado);
+        logOn(QStringLiteral("ana"), handFixture::AnaPassword);
+        print(*w, m_dir.filePath(QStringLiteral("de-novo.pdf")));
+        QCOMPARE(feedback.errors.size(), 1);
+    }
+};
+
+QTEST_MAIN(tst_RMapeamentoMiudos)
+#include "tst_RMapeamentoMiudos.moc"

@@ -1,0 +1,434 @@
+// The offal mapping report as it prints: pages read back as the engine's
+// primitives and as a PDF's text, on hand-made rows and on the hand-made plant
+// of the development database with the module's own statements.
+#include "HandFixture.h"
+#include "ModuleStatements.h"
+#include "platform/data/Query.h"
+#include "platform/report/PageSource.h"
+#include "platform/report/ReportError.h"
+#include "reports/RelatorioMapeamento.h"
+#include "session/ModuleSettings.h"
+#include "session/U_Global_Library.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+const QDateTime Day(QDate(2026, 12, 10), QTime(0, 0));
+
+// Rows shaped as the report statement returns them. Row 0 weighs a negative
+// 1234.5 kg; the others i + 0.25 kg. Destination and classification repeat
+// on every row.
+void loadRows(data::RowSet &rows, int count, const QDateTime &day = Day)
+{
+    using data::FieldType;
+    const QList<data::FieldDef> fields = {
+        {"SIF", FieldType::String},
+        {"CODIGO_RASTREABILIDADE", FieldType::String},
+        {"QUANTIDADE", FieldType::Int32},
+        {"VOLUME", FieldType::Int32},
+        {"PESO", FieldType::Double},
+        {"CODIGO_PRODUTO", FieldType::Int32},
+        {"DESCRICAO_PRODUTO", FieldType::String},
+        {"CONSERVACAO", FieldType::String},
+        {"DESTINO", FieldType::String},
+        {"CLASSIFICACAO", FieldType::String},
+        {"LINHA_PRODUCAO", FieldType::String},
+        {"ID_LINHA_PRODUCAO", FieldType::Int32},
+        {"DATA_ABATE", FieldType::DateTimeStamp},
+        {"USUARIO", FieldType::String},
+    };
+    QList<QVariantList> list;
+    for (int i = 0; i < count; ++i)
+        list.append({"Serviço de Inspeção Federal - 111 - Anexo", "BR111-344", 2, 1,
+                     i == 0 ? -1234.5 : i + 0.25, 501 + i % 3,
+                     QStringLiteral("ITEM %1").arg(i, 3, 10, QLatin1Char('0')), "RESFRIADO",
+                     "UNIÃO EUROPEIA", "A", "10 - MIÚDOS B", 10, day, "ANA"});
+    rows.load(fields, list);
+}
+
+QString pdfText(const QString &pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return QStringLiteral("pdftotext failed: ") +
+               QString::fromLocal8Bit(p.readAllStandardError());
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The text of every text run on a page, in drawing order.
+QStringList texts(const report::Page &page)
+{
+    QStringList out;
+    for (const report::Primitive &item : page.items) {
+        if (const auto *t = std::get_if<report::TextRun>(&item))
+            out << t->text;
+    }
+    return out;
+}
+
+} // namespace
+
+class tst_RelatorioMapeamento : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<TGlobal_Library> m_library;
+
+    // The window's parts that the report reads.
+    struct Form
+    {
+        data::RowSet cds_Relatorio;
+        data::Query Q_Legenda;
+        data::Query Q_LegendaClas;
+        bool imprimiDataEmissao = true;
+        int logoReads = 0;
+        std::function<QImage()> logo = [] { return QImage(); };
+        RelatorioMapeamento rel;
+
+        explicit Form(data::Connection &c)
+            : Q_Legenda(c), Q_LegendaClas(c),
+              rel(
+                  cds_Relatorio, Q_Legenda, Q_LegendaClas, [this] { return imprimiDataEmissao; },
+                  [this] {
+                      ++logoReads;
+                      return logo();
+                  })
+        {
+            Q_Legenda.setText(QString::fromUtf8(moduleStatements::CondemnationSummary));
+            Q_Legenda.setInteger(QStringLiteral("filtrar_destinos"), 0);
+            Q_LegendaClas.setText(QString::fromUtf8(moduleStatements::ClassificationLegend));
+            rel.ppRelatorio.setPrintDateTime(QDateTime(QDate(2026, 12, 15), QTime(8, 30, 5)));
+        }
+    };
+
+    std::unique_ptr<Form> form() { return std::make_unique<Form>(m_library->DBXConnection); }
+
+    static std::vector<report::Page> pages(RelatorioMapeamento &rel)
+    {
+        std::vector<report::Page> out;
+        report::PageGenerator generator(rel.ppRelatorio);
+        while (!generator.atEnd())
+            out.push_back(generator.nextPage());
+        return out;
+    }
+
+    static QStringList expected(const QString &file)
+    {
+        QFile f(QFINDTESTDATA(file));
+        if (!f.open(QIODevice::ReadOnly))
+            return {QStringLiteral("cannot read ") + file};
+        return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+    // Lines from the first that begins with marker to the end.
+    static QStringList from(const QStringList &all, const QString &marker)
+    {
+        for (qsizetype i = 0; i < all.size(); ++i) {
+            if (all[i].startsWith(marker))
+                return all.mid(i);
+        }
+        return {};
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+        QVERIFY(m_dir.isValid());
+        const QString db = m_dir.filePath(QStringLiteral("hand.db"));
+        handFixture::build(db);
+        const QString ini = m_dir.filePath(QStringLiteral("settings.ini"));
+        {
+            QSettings s(ini, QSettings::IniFormat);
+            s.setValue(QLatin1String(ModuleSettings::RolePasswordKey), handFixture::RolePassword);
+        }
+        QVERIFY(QFile::setPermissions(ini, QFile::ReadOwner | QFile::WriteOwner));
+        qputenv(ModuleSettings::EnvironmentVariable, ini.toLocal8Bit());
+        m_library = std::make_unique<TGlobal_Library>();
+        Global_Library = m_library.get();
+        data::Connection &c = m_library->DBXConnection;
+        c.setParam(QStringLiteral("Database"), db);
+        c.setParam(QStringLiteral("User_Name"), QStringLiteral("ANA"));
+        c.setParam(QStringLiteral("Password"), handFixture::AnaPassword);
+        c.setParam(QStringLiteral("DEFAULT COMPANY"), QStringLiteral("1"));
+        c.open();
+    }
+
+    void cleanupTestCase()
+    {
+        Global_Library = nullptr;
+        m_library.reset();
+    }
+
+    // Header and footer on every page, every row once in the statement's
+    // order with repeated values printed again.
+    void pagesAndRows()
+    {
+        auto f = form();
+        loadRows(f->cds_Relatorio, 70);
+        const std::vector<report::Page> all = pages(f->rel);
+        QCOMPARE(all.size(), size_t(2));
+        QStringList items;
+        int destinos = 0;
+        for (const report::Page &page : all) {
+            const QStringList t = texts(page);
+            for (const char *h :
+                 {"Mapeamento de Miúdos", "Linha Produção:", "10 - MIÚDOS B", "10/12/2026", "R15",
+                  "Rastreabilidade", "MARVENTA Software", "Usuário:", "ANA"})
+                QVERIFY2(t.contains(QString::fromUtf8(h)), h);
+            QVERIFY(t.contains(QStringLiteral("Page %1").arg(page.number)));
+            for (const QString &s : t) {
+                if (s.startsWith(QLatin1String("ITEM ")))
+                    items << s;
+            }
+            destinos += int(t.count(QStringLiteral("UNIÃO EUROPEIA")));
+        }
+        QCOMPARE(items.size(), 70);
+        QCOMPARE(items.first(), QStringLiteral("ITEM 000"));
+        QCOMPARE(items.last(), QStringLiteral("ITEM 069"));
+        QVERIFY(std::is_sorted(items.begin(), items.end()));
+        QCOMPARE(destinos, 70);
+    }
+
+    // The first page's header with the logo, its first row (a negative
+    // weight) and its footer, at their places.
+    void firstPageListing()
+    {
+        auto f = form();
+        loadRows(f->cds_Relatorio, 70);
+        f->logo = [] {
+            QImage logo(300, 100, QImage::Format_RGB32);
+            logo.fill(Qt::darkBlue);
+            return logo;
+        };
+        const QStringList lines = pages(f->rel).front().dump();
+        const qsizetype secondRow =
+            lines.indexOf(lines.filter(QStringLiteral("\"ITEM 001\"")).value(0));
+        QVERIFY(secondRow > 0);
+        // Up to the second row's first text: the header and the first row.
+        QStringList got = lines.mid(0, secondRow - 1);
+        got << QStringLiteral("...") << from(lines, QStringLiteral("line 6350,286549"));
+        QCOMPARE(got, expected(QStringLiteral("expected_page1.txt")));
+    }
+
+    // Totals, the condemnation summary with its total of pieces, and the
+    // legend 1.852 mm below the end of what the condemnations printed.
+    void summary_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QDateTime>("day");
+        QTest::addColumn<int>("pageCount");
+        QTest::addColumn<QString>("expectedFile");
+        QTest::newRow("all after the last row") << 70 << Day << 2 << "expected_summary.txt";
+        QTest::newRow("condemnations kept together on the next page")
+            << 111 << Day << 3 << "expected_moved.txt";
+        QTest::newRow("no condemnations that day")
+            << 70 << QDateTime(QDate(2026, 12, 1), QTime(0, 0)) << 2
+            << "expected_nocondemnation.txt";
+    }
+
+    void summary()
+    {
+        QFETCH(int, rows);
+        QFETCH(QDateTime, day);
+        QFETCH(int, pageCount);
+        QFETCH(QString, expectedFile);
+        auto f = form();
+        loadRows(f->cds_Relatorio, rows, day);
+        const std::vector<report::Page> all = pages(f->rel);
+        QCOMPARE(int(all.size()), pageCount);
+        // From the totals box, or from a sub-report that starts a page, to
+        // the footer.
+        static const QRegularExpression start(
+            QStringLiteral("^rect 6350,\\d+ 197300x(5556|7408) .*"));
+        QStringList got;
+        for (const report::Page &page : all) {
+            const QStringList lines = page.dump();
+            const qsizetype first = lines.indexOf(start);
+            if (first < 0)
+                continue;
+            got << QStringLiteral("page %1").arg(page.number);
+            for (qsizetype i = first; i < lines.size() && !lines[i].startsWith("line 6350,286549");
+                 ++i)
+                got << lines[i];
+        }
+        QCOMPARE(got, expected(expectedFile));
+    }
+
+    // The summary reruns the condemnations for the line and day of the rows,
+    // whatever the query held before, and keeps the destination filter.
+    void summaryRebindsFromTheRows()
+    {
+        auto f = form();
+        loadRows(f->cds_Relatorio, 3);
+        f->Q_Legenda.setDate(QStringLiteral("data_abate"), QDate(2026, 12, 9));
+        f->Q_Legenda.setFloat(QStringLiteral("id_linha_producao"), 11);
+        f->Q_Legenda.open();
+        QCOMPARE(f->Q_Legenda.rowSet().recordCount(), 0);
+        const QStringList t = texts(pages(f->rel).back());
+        QVERIFY(t.contains(QStringLiteral("CISTICERCOSE")));
+        QCOMPARE(f->Q_Legenda.paramValue(QStringLiteral("DATA_ABATE")).toDate(), Day.date());
+        QCOMPARE(f->Q_Legenda.paramValue(QStringLiteral("ID_LINHA_PRODUCAO")).toDouble(), 10.0);
+        QCOMPARE(f->Q_Legenda.paramValue(QStringLiteral("filtrar_destinos")).toInt(), 0);
+        QCOMPARE(f->Q_LegendaClas.rowSet().recordCount(), 2);
+    }
+
+    void issueDate_data()
+    {
+        QTest::addColumn<bool>("imprimi");
+        QTest::newRow("printed") << true;
+        QTest::newRow("left out") << false;
+    }
+
+    // Asked before every page header, so it follows the flag of the moment.
+    void issueDate()
+    {
+        QFETCH(bool, imprimi);
+        auto f = form();
+        loadRows(f->cds_Relatorio, 70);
+        f->imprimiDataEmissao = !imprimi;
+        pages(f->rel);
+        f->imprimiDataEmissao = imprimi;
+        for (const report::Page &page : pages(f->rel)) {
+            const QStringList t = texts(page);
+            QCOMPARE(t.contains(QStringLiteral("Emissão:")), imprimi);
+            QCOMPARE(t.contains(QStringLiteral("15/12/2026 08:30:05")), imprimi);
+            QVERIFY(t.contains(QStringLiteral("MARVENTA Software")));
+            QVERIFY(t.contains(QStringLiteral("Page %1").arg(page.number)));
+        }
+    }
+
+    void logo_data()
+    {
+        QTest::addColumn<int>("kind"); // 0 a picture, 1 none, 2 the read fails
+        QTest::addColumn<int>("images");
+        QTest::newRow("company logo") << 0 << 1;
+        QTest::newRow("company without a logo") << 1 << 0;
+        QTest::newRow("logo that cannot be read") << 2 << 0;
+    }
+
+    // Read once for the life of the report, also when it fails; the report
+    // prints either way.
+    void logo()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, images);
+        auto f = form();
+        loadRows(f->cds_Relatorio, 2);
+        f->logo = [kind]() -> QImage {
+            if (kind == 2)
+                throw std::runtime_error("ORA-01031: insufficient privileges");
+            QImage logo(kind == 0 ? 200 : 0, kind == 0 ? 50 : 0, QImage::Format_RGB32);
+            logo.fill(Qt::red);
+            return logo;
+        };
+        for (int generation = 0; generation < 2; ++generation) {
+            const report::Page page = pages(f->rel).front();
+            QCOMPARE(int(page.dump().filter(QRegularExpression("^image ")).size()), images);
+            QVERIFY(texts(page).contains(QStringLiteral("ITEM 001")));
+        }
+        QCOMPARE(f->logoReads, 1);
+    }
+
+    // No rows: one blank page; the summary does not run its statements.
+    void noRows()
+    {
+        auto f = form();
+        loadRows(f->cds_Relatorio, 0);
+        const std::vector<report::Page> all = pages(f->rel);
+        QCOMPARE(all.size(), size_t(1));
+        QVERIFY(all.front().items.empty());
+        QVERIFY(!f->Q_Legenda.isOpen());
+        QVERIFY(!f->Q_LegendaClas.isOpen());
+    }
+
+    // Rows without the line the summary reruns the condemnations for, or a
+    // file that cannot be written: a clear error, no crash.
+    void errors()
+    {
+        auto f = form();
+        data::RowSet &rows = f->cds_Relatorio;
+        loadRows(rows, 1);
+        QList<data::FieldDef> fields;
+        for (int i = 0; i < rows.fieldCount(); ++i) {
+            if (rows.fieldAt(i).name() != QLatin1String("ID_LINHA_PRODUCAO"))
+                fields.append({rows.fieldAt(i).name(), rows.fieldAt(i).type()});
+        }
+        QVariantList row;
+        for (int i = 0; i < rows.fieldCount(); ++i) {
+            if (rows.fieldAt(i).name() != QLatin1String("ID_LINHA_PRODUCAO"))
+                row.append(rows.value(0, i));
+        }
+        rows.load(fields, {row});
+        try {
+            pages(f->rel);
+            QFAIL("generated without the line");
+        } catch (const std::exception &e) {
+            QVERIFY2(QString::fromUtf8(e.what()).contains("ID_LINHA_PRODUCAO"), e.what());
+        }
+
+        loadRows(rows, 1);
+        QVERIFY_THROWS_EXCEPTION(report::ReportError,
+                                 f->rel.gravarPdf(m_dir.filePath("missing/dir/r.pdf")));
+    }
+
+    // The PDF's text, Brazilian separators, minus signs and totals.
+    void pdf()
+    {
+        auto f = form();
+        loadRows(f->cds_Relatorio, 70);
+        const QString path = m_dir.filePath(QStringLiteral("fixture.pdf"));
+        f->rel.gravarPdf(path);
+        const QString text = pdfText(path);
+        for (const char *pattern :
+             {"501\\s+ITEM 000\\s+BR111-344\\s+2\\s+1\\s+-1\\.234,500\\s+RESFRIADO\\s+A\\s+UNIÃO",
+              "ITEM 010\\s+BR111-344\\s+2\\s+1\\s+10,250", "Total\\s+70\\s+1\\.197,750 kg",
+              "503\\s+LÍNGUA\\s+6\\s+CISTICERCOSE", "Total\\s+14\\n", "Legenda\\s+A - LISTA A",
+              "Emissão: 15/12/2026 08:30:05\\s+Page 2"})
+            QVERIFY2(text.contains(QRegularExpression(QString::fromUtf8(pattern))), pattern);
+        QCOMPARE(f->rel.ppRelatorio.deviceType(), QStringLiteral("Screen"));
+    }
+
+    // The module's statements on the hand-made plant, as the report command
+    // runs them, to a PDF.
+    void endToEnd()
+    {
+        data::Connection &c = m_library->DBXConnection;
+        data::Query relatorio(c);
+        relatorio.setText(QString::fromUtf8(moduleStatements::ReportRows));
+        relatorio.setFloat(QStringLiteral("ID_LINHA_PRODUCAO"), 10);
+        relatorio.setDate(QStringLiteral("DATA_ABATE"), Day.date());
+        relatorio.setInteger(QStringLiteral("filtrar_destinos"), 0);
+        relatorio.open();
+        auto f = form();
+        f->Q_Legenda.setFloat(QStringLiteral("id_linha_producao"), 10);
+        f->Q_Legenda.setDate(QStringLiteral("DATA_ABATE"), Day.date());
+        f->Q_Legenda.open();
+        RelatorioMapeamento rel(relatorio.rowSet(), f->Q_Legenda, f->Q_LegendaClas,
+                                [] { return true; });
+        rel.ppRelatorio.setPrintDateTime(QDateTime(QDate(2026, 12, 15), QTime(0, 0)));
+        const QString path = m_dir.filePath(QStringLiteral("hand.pdf"));
+        rel.gravarPdf(path);
+        const QString text = pdfText(path);
+        for (const char *pattern :
+             {"Linha Produção: 10 - MIÚDOS B", "Data do Abate: 10/12/2026",
+              "Serviço de Inspeção Federal - 111 - Anexo\\s+R15", "Total\\s+8\\s+69,250 kg",
+              "Emissão: 15/12/2026\\s+Page 1", "Total\\s+14\\n", "B - LISTA B"})
+            QVERIFY2(text.contains(QRegularExpression(QString::fromUtf8(pattern))),
+                     qPrintable(QString::fromUtf8(pattern) + "\n" + text));
+    }
+};
+
+QTEST_MAIN(tst_RelatorioMapeamento)
+#include "tst_RelatorioMapeamento.moc"

@@ -283,11 +283,17 @@ void TF_PesquisaGlobal7Report::buildWindow()
     toolBar->setPalette(white);
     ToolBar1 = new QWidget(toolBar);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    ToolBar1->setGeometry(0, 5, 300, 26);
+    ToolBar1->setFixedHeight(26);
     auto *rule = new QFrame(toolBar);
     rule->setFrameShape(QFrame::HLine);
     rule->setFrameShadow(QFrame::Sunken);
-    rule->setGeometry(0, 34, 2000, 3);
+    rule->setFixedHeight(3);
+    auto *toolLayout = new QVBoxLayout(toolBar);
+    toolLayout->setContentsMargins(0, 5, 0, 0);
+    toolLayout->setSpacing(0);
+    toolLayout->addWidget(ToolBar1);
+    toolLayout->addStretch();
+    toolLayout->addWidget(rule);
     auto commandButton = [this](const char *name, const QString &caption, int x) {
         auto *button = new TSpeedButton(ToolBar1);
         button->setObjectName(QLatin1String(name));

@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <QtTest>
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -304,25 +305,44 @@ private slots:
         QCOMPARE(chosen.isNull() ? left : QStringLiteral("chosen ") + chosen.toString(), outcome);
     }
 
-    void searchFromTheBoxMenu_data()
+    void searchCommands_data()
     {
+        QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("value");
-        QTest::addColumn<QString>("focus");
-        QTest::newRow("several rows: the focus stays in the box") << "fíg"
-                                                                  << "Word_Search";
-        QTest::newRow("no row: the focus goes to the grid") << "nada"
-                                                            << "DBGrid1";
+        QTest::addColumn<QString>("rows");
+        QTest::addColumn<QString>("focus"); // where the focus is afterwards
+        QTest::newRow("box menu, several rows: the focus stays in the box") << "box menu"
+                                                                            << "fíg"
+                                                                            << "1,6"
+                                                                            << "Word_Search";
+        QTest::newRow("box menu, no row: the focus goes to the grid") << "box menu"
+                                                                      << "nada"
+                                                                      << ""
+                                                                      << "DBGrid1";
+        QTest::newRow("F3 searches from any control") << "F3"
+                                                      << "fíg"
+                                                      << "1,6"
+                                                      << "ComboBox2";
     }
 
-    void searchFromTheBoxMenu()
+    void searchCommands()
     {
+        QFETCH(QString, command);
         QFETCH(QString, value);
+        QFETCH(QString, rows);
         QFETCH(QString, focus);
         openWith({}, [&] {
             TF_PesquisaGlobal7 &d = dialog();
+            d.RadioMaiuscula->setChecked(true);
             d.Word_Search->setText(value);
-            d.Localizar1->trigger();
+            if (command == QLatin1String("F3")) {
+                d.ComboBox2->setFocus();
+                QTest::keyClick(d.ComboBox2, Qt::Key_F3);
+            } else {
+                d.Localizar1->trigger();
+            }
             QVERIFY(d.isVisible());
+            QCOMPARE(shownIds(), rows);
             QCOMPARE(focused()->objectName(), focus);
         });
     }
@@ -398,6 +418,27 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(data::DataError, openWith(o, [] {
                                      QTest::keyClick(dialog().DBGrid1, Qt::Key_Return);
                                  }));
+    }
+
+    void refusedOpenings()
+    {
+        // While it is up: a second opening would rebuild the statement under it.
+        bool refused = false;
+        openWith({}, [&] {
+            try {
+                dialog().Open(Miudos, 1, 2, 1, pgSingle, QString());
+            } catch (const data::DataError &) {
+                refused = true;
+            }
+            QCOMPARE(dialog().query()->lines().size(), 6);
+        });
+        QVERIFY(refused);
+        // Before the session holder exists.
+        TGlobal_Library *library = std::exchange(Global_Library, nullptr);
+        QVERIFY_THROWS_EXCEPTION(data::DataError,
+                                 dialog().Open(Miudos, 1, 2, 1, pgSingle, QString()));
+        Global_Library = library;
+        QVERIFY(!dialog().isVisible());
     }
 
     void rowIdColumn_data()

@@ -1,15 +1,79 @@
 #pragma once
 
 #include "forms/C_Print_Form7.h"
+#include "platform/data/Query.h"
+#include "platform/report/PrintSettings.h"
 
 #include <QPointer>
+#include <memory>
+#include <optional>
 
-// The offal mapping report window: one production line and slaughter day.
+class QComboBox;
+class QLabel;
+class QPlainTextEdit;
+class RelatorioMapeamento;
+class TcxDateEdit;
+
+// The offal mapping report window: one production line and slaughter day,
+// optionally some slaughter destinations.
 class TF_RMapeamentoMiudos : public TCF_Print_Form7
 {
     Q_OBJECT
 public:
     explicit TF_RMapeamentoMiudos(QWidget *parent = nullptr);
+    ~TF_RMapeamentoMiudos() override;
+
+    // Whether the page footer shows the issue date; worked out by each report command.
+    bool ImprimiDataEmissao = false;
+    // 1 when the destination memo has a non-blank line.
+    qint16 filtrarDestino = 0;
+
+    QLabel *Label1 = nullptr;
+    QComboBox *DBLookupComboBoxLinha = nullptr;
+    QLabel *Label2 = nullptr;
+    TcxDateEdit *cxDateEditDataAbate = nullptr;
+    QLabel *lblDestino = nullptr;
+    QPlainTextEdit *edtDestinos = nullptr;
+    TSpeedButton *b_pesquisaDestino = nullptr;
+    QLabel *lblDestinos = nullptr;
+
+    data::Query Q_LinhaProducao;
+    data::Query Q_Relatorio;
+    data::Query Q_Legenda;
+    data::Query Q_LegendaClas;
+    data::RowSet &cds_LinhaProducao;
+    data::RowSet &cds_Relatorio;
+    data::RowSet &cds_Legenda;
+    data::RowSet &cds_LegendaClas;
+
+    report::Report &ppRelatorio();
+
+    // The line lookup's key value: the chosen line's ID_LINHA_PRODUCAO, 0 for none.
+    double lineKeyValue() const;
+    void setLineKeyValue(double key);
+
+    // With settings the print command skips the print dialog and prints so
+    // (a PDF file for jobs without a screen).
+    void setPrintSettings(const std::optional<report::PrintSettings> &settings)
+    {
+        m_printSettings = settings;
+    }
+
+    void FormShow(QObject *Sender);
+    void edtDestinosExit(QObject *Sender);
+    void b_pesquisaDestinoClick(QObject *Sender);
+    void B_VisualizaClick(QObject *Sender) override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void GravarFiltroDestinos();
+    void lineChosen(int index);
+
+    std::unique_ptr<RelatorioMapeamento> m_relatorio;
+    std::optional<report::PrintSettings> m_printSettings;
 };
 
 // The newest report window.

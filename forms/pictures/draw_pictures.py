@@ -1,4 +1,5 @@
-# Draws the module's small button pictures as XPM (text, read by Qt without plugins).
+# Draws the module's small button pictures as XPM (text, read by Qt without
+# plugins). Usage: python3 draw_pictures.py forms/pictures
 import sys
 def xpm(name, rows, palette):
     h=len(rows); w=len(rows[0])
@@ -59,6 +60,23 @@ icons={
 "..X......X..o...",
 "..X......X......",
 "..XXXXXXXX......",
+"................",
+"................",
+"................"],
+'pesquisa':[
+"................",
+"....XXXX........",
+"...X....X.......",
+"..X......X......",
+"..X......X......",
+"..X......X......",
+"..X......X......",
+"...X....X.......",
+"....XXXXoo......",
+"........ooo.....",
+".........ooo....",
+"..........ooo...",
+"...........oo...",
 "................",
 "................",
 "................"],

@@ -25,7 +25,8 @@ private:
     QTemporaryDir m_dir;
     QString m_database;
 
-    void logOn(const QString &user, const QString &password, const QString &company = QStringLiteral("1"))
+    void logOn(const QString &user, const QString &password,
+               const QString &company = QStringLiteral("1"))
     {
         data::Connection &c = Global_Library->DBXConnection;
         c.close();
@@ -112,7 +113,8 @@ private slots:
         QTest::newRow("empty memo") << "" << 0 << "<Todas>" << all;
         QTest::newRow("blank lines only") << "  \n\t\n" << 0 << "<Todas>" << all;
         QTest::newRow("MI: the lots without destination") << "MI" << 1 << "" << QStringList{"MI"};
-        QTest::newRow("two codes, a blank line between") << "UE\n\nCHN" << 1 << "" << QStringList{"UE", "CHN"};
+        QTest::newRow("two codes, a blank line between")
+            << "UE\n\nCHN" << 1 << "" << QStringList{"UE", "CHN"};
         QTest::newRow("blanks around a code are kept") << " UE " << 1 << "" << QStringList{};
     }
     void destinationFilter()
@@ -134,7 +136,8 @@ private slots:
         QCOMPARE(w->lblDestinos->text(), label);
         QStringList got = column(w->cds_Relatorio, QStringLiteral("SIGLA_DESTINO"));
         got.removeDuplicates();
-        QCOMPARE(QSet<QString>(got.begin(), got.end()), QSet<QString>(destinations.begin(), destinations.end()));
+        QCOMPARE(QSet<QString>(got.begin(), got.end()),
+                 QSet<QString>(destinations.begin(), destinations.end()));
         QVERIFY(QFileInfo(pdf).size() > 0);
         QVERIFY(!w->BotaoClicado);
     }
@@ -182,27 +185,43 @@ private slots:
     {
         logOn(QStringLiteral("ana"), handFixture::AnaPassword);
         auto w = openWindow();
-        w->edtDestinos->setPlainText(QStringLiteral("UE"));
+        w->edtDestinos->setPlainText(QStringLiteral("PX"));
         QStringList offered;
-        std::function<void()> answer = [&] {
-            auto *dialog = qobject_cast<TF_PesquisaGlobal7Report *>(QApplication::activeModalWidget());
-            if (!dialog) {
-                QTimer::singleShot(20, answer);
+        QTimer poll;
+        poll.setInterval(20);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto *dialog =
+                qobject_cast<TF_PesquisaGlobal7Report *>(QApplication::activeModalWidget());
+            if (!dialog)
                 return;
-            }
+            poll.stop();
             QAbstractItemModel *model = dialog->cxGrid1->model();
             for (int r = 0; r < model->rowCount(); ++r)
                 offered.append(model->index(r, 1).data().toString());
             for (int r = 0; r < model->rowCount(); ++r)
                 model->setData(model->index(r, 0), Qt::Checked, Qt::CheckStateRole);
             dialog->B_OK->Click();
-        };
-        QTimer::singleShot(20, answer);
+        });
+        poll.start();
+        ui::FeedbackRecorder feedback;
         QTest::mouseClick(w->b_pesquisaDestino, Qt::LeftButton);
-        QCOMPARE(offered, (QStringList{"CHN", "RUS"}));
-        QCOMPARE(w->edtDestinos->toPlainText(), QStringLiteral("UE\nCHN\nRUS"));
-        QCOMPARE(QApplication::focusWidget(), w->edtDestinos);
+        QCOMPARE(feedback.errors, QStringList());
+        // Active destinations of type D at first; typed lines stay first.
+        QCOMPARE(offered, (QStringList{"CHN", "UE"}));
+        QCOMPARE(w->edtDestinos->toPlainText(), QStringLiteral("PX\nCHN\nUE"));
+        // The window's focus (offscreen, the window is not made active again).
+        QCOMPARE(w->focusWidget(), w->edtDestinos);
         QCOMPARE(w->filtrarDestino, qint16(1));
+    }
+
+    void pickerWithOneDestinationLeftChoosesIt()
+    {
+        logOn(QStringLiteral("ana"), handFixture::AnaPassword);
+        auto w = openWindow();
+        w->edtDestinos->setPlainText(QStringLiteral("UE"));
+        QTest::mouseClick(w->b_pesquisaDestino, Qt::LeftButton);
+        QCOMPARE(w->edtDestinos->toPlainText(), QStringLiteral("UE\nCHN"));
+        QCOMPARE(w->lblDestinos->text(), QString());
     }
 
     void enterInTheMemoMovesOn()
@@ -228,7 +247,8 @@ private slots:
         oradev::failNextStatementAsLostLink(c.database());
         print(*w, m_dir.filePath(QStringLiteral("falha.pdf")));
         QCOMPARE(feedback.errors.size(), 1);
-        QVERIFY2(feedback.errors.first().startsWith(QStringLiteral("ORA-")), qPrintable(feedback.errors.first()));
+        QVERIFY2(feedback.errors.first().startsWith(QStringLiteral("ORA-")),
+                 qPrintable(feedback.errors.first()));
         QVERIFY(w->isVisible());
         QVERIFY(!w->BotaoClicado);
         logOn(QStringLiteral("ana"), handFixture::AnaPassword);

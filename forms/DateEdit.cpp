@@ -1,0 +1,112 @@
+#include "forms/DateEdit.h"
+
+#include "platform/ui/Feedback.h"
+#include "session/ShortDate.h"
+
+#include <QCalendarWidget>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QToolButton>
+
+namespace {
+
+// "dd/MM/yyyy" becomes the input mask "99/99/9999;_".
+QString maskFor(const QString &format)
+{
+    QString mask;
+    for (const QChar c : format)
+        mask += c.isLetter() ? QLatin1Char('9') : c;
+    return mask + QStringLiteral(";_");
+}
+
+bool isBlank(const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.isDigit())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+TcxDateEdit::TcxDateEdit(QWidget *parent) : QWidget(parent)
+{
+    m_edit = new QLineEdit(this);
+    m_edit->setInputMask(maskFor(ShortDate::qtFormat()));
+    m_button = new QToolButton(this);
+    m_button->setArrowType(Qt::DownArrow);
+    m_button->setFocusPolicy(Qt::NoFocus);
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_edit);
+    layout->addWidget(m_button);
+    setFocusProxy(m_edit);
+    setFocusPolicy(Qt::StrongFocus);
+    m_edit->installEventFilter(this);
+    connect(m_button, &QToolButton::clicked, this, &TcxDateEdit::dropDown);
+}
+
+QDate TcxDateEdit::date() const
+{
+    const QString text = m_edit->text();
+    if (isBlank(text))
+        return QDate();
+    return ShortDate::fromText(text);
+}
+
+void TcxDateEdit::setDate(const QDate &date)
+{
+    m_edit->setText(ShortDate::toText(date));
+    m_lastGood = date;
+}
+
+void TcxDateEdit::dropDown()
+{
+    if (!m_calendar) {
+        m_calendar = new QCalendarWidget(this);
+        m_calendar->setWindowFlags(Qt::Popup);
+        connect(m_calendar, &QCalendarWidget::clicked, this, [this](const QDate &picked) {
+            setDate(picked);
+            m_calendar->hide();
+            m_edit->setFocus();
+        });
+    }
+    m_calendar->setSelectedDate(date().isValid() ? date() : QDate::currentDate());
+    m_calendar->move(mapToGlobal(QPoint(0, height())));
+    m_calendar->show();
+}
+
+bool TcxDateEdit::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_edit) {
+        if (event->type() == QEvent::FocusOut)
+            validate();
+        else if (event->type() == QEvent::KeyPress &&
+                 static_cast<QKeyEvent *>(event)->key() == Qt::Key_Down &&
+                 static_cast<QKeyEvent *>(event)->modifiers() & Qt::AltModifier) {
+            dropDown();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TcxDateEdit::validate()
+{
+    const QString text = m_edit->text();
+    if (isBlank(text)) {
+        m_lastGood = QDate();
+        return;
+    }
+    const QDate typed = ShortDate::fromText(text);
+    if (typed.isValid()) {
+        m_lastGood = typed;
+        return;
+    }
+    ui::showError(this, QStringLiteral("\"%1\" não é uma data válida.").arg(text));
+    m_edit->setText(ShortDate::toText(m_lastGood));
+}

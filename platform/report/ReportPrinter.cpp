@@ -3,6 +3,7 @@
 #include "ArchiveDevice.h"
 #include "PageSource.h"
 #include "PdfDevice.h"
+#include "PrintDialog.h"
 #include "PrinterDevice.h"
 #include "Report.h"
 #include "ReportError.h"
@@ -50,6 +51,16 @@ void ReportPrinter::print(Report &report, const PrintSettings &settings)
         throw;
     }
     report.setDeviceType(previous);
+}
+
+bool ReportPrinter::printWithDialog(Report &report, QWidget *parent)
+{
+    PrintDialog dialog(parent);
+    dialog.setPageCount(9999, 1);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    print(report, dialog.settings());
+    return true;
 }
 
 void ReportPrinter::print(PageSource &pages, const PrintSettings &settings)

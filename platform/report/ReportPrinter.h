@@ -2,6 +2,8 @@
 
 #include "PrintSettings.h"
 
+class QWidget;
+
 namespace report {
 
 class PageSource;
@@ -16,6 +18,12 @@ public:
     // and back to what it was afterwards.
     static void print(Report &report, const PrintSettings &settings);
     static void print(PageSource &pages, const PrintSettings &settings);
+
+    // What a report whose device is "Printer" does when it is run: the print
+    // dialog, then the printer or file chosen there. False when the user
+    // cancelled. The page count is not known before generating, so the
+    // dialog's page range is not limited.
+    static bool printWithDialog(Report &report, QWidget *parent = nullptr);
 };
 
 } // namespace report

@@ -1,13 +1,19 @@
 #include "ReportFixtures.h"
+#include "platform/report/ArchiveDevice.h"
 #include "platform/report/PrintDialog.h"
+#include "platform/report/ReportPrinter.h"
 #include "platform/report/Viewer.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 using namespace report;
@@ -37,6 +43,7 @@ private slots:
     void printWaitsForGenerationAndRerunsTheReport();
     void generationErrorsShowInTheStatus();
     void printDialogDefaults();
+    void printingThroughTheDialog();
 
 private:
     void bindRows(int count);
@@ -244,6 +251,33 @@ void TestViewer::printDialogDefaults()
     dialog.findChild<QRadioButton *>("currentPage")->setChecked(true);
     QCOMPARE(dialog.settings().range.from, 3);
     QCOMPARE(dialog.settings().range.to, 3);
+}
+
+// A report run for the printer: the dialog comes up, the user picks an
+// archive file and a page range, and exactly that is written.
+void TestViewer::printingThroughTheDialog()
+{
+    const QString path = m_dir.filePath("chosen.raf");
+    QTimer::singleShot(0, this, [path] {
+        auto *dialog = qobject_cast<PrintDialog *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        dialog->findChild<QCheckBox *>("toFile")->setChecked(true);
+        dialog->findChild<QComboBox *>("fileKind")->setCurrentIndex(1);
+        dialog->findChild<QLineEdit *>("fileName")->setText(path);
+        dialog->findChild<QRadioButton *>("pages")->setChecked(true);
+        dialog->findChild<QSpinBox *>("from")->setValue(2);
+        dialog->findChild<QSpinBox *>("to")->setValue(3);
+        dialog->accept();
+    });
+    QVERIFY(ReportPrinter::printWithDialog(m_report));
+    const std::unique_ptr<StoredPages> pages = ArchiveReader::read(path);
+    QCOMPARE(pages->availablePages(), 2);
+    QCOMPARE(pages->page(0).number, 2);
+    QCOMPARE(m_runs, 1);
+
+    QTimer::singleShot(0, this, [] { QApplication::activeModalWidget()->close(); });
+    QVERIFY(!ReportPrinter::printWithDialog(m_report));
+    QCOMPARE(m_runs, 1);
 }
 
 QTEST_MAIN(TestViewer)

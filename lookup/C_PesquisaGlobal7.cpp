@@ -152,11 +152,16 @@ TF_PesquisaGlobal7::TF_PesquisaGlobal7(QWidget *parent) : QDialog(parent)
     toolStrip->setPalette(white);
     ToolBar1 = new QWidget(toolStrip);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    ToolBar1->setGeometry(0, 0, 600, 34);
+    ToolBar1->setFixedHeight(34);
     auto *rule = new QFrame(toolStrip);
     rule->setFrameShape(QFrame::HLine);
     rule->setFrameShadow(QFrame::Sunken);
-    rule->setGeometry(0, 34, 4000, 3);
+    rule->setFixedHeight(3);
+    auto *stripLayout = new QVBoxLayout(toolStrip);
+    stripLayout->setContentsMargins(0, 0, 0, 0);
+    stripLayout->setSpacing(0);
+    stripLayout->addWidget(ToolBar1);
+    stripLayout->addWidget(rule);
 
     B_OK = commandButton(ToolBar1, "B_OK", QStringLiteral("&OK"), 0);
     B_OK->setToolTip(QStringLiteral("Confirma a escolha"));
@@ -374,7 +379,8 @@ QVariant TF_PesquisaGlobal7::Open(const QString &SQL, int ResultField, int Defau
     return result;
 }
 
-TPredicado TF_PesquisaGlobal7::Predicado(const QString &operador, const QString &valor)
+TF_PesquisaGlobal7::TPredicado TF_PesquisaGlobal7::Predicado(const QString &operador,
+                                                             const QString &valor)
 {
     const QString value = trimBlanks(valor);
     const QString bind = QLatin1Char(':') + ValueParam;

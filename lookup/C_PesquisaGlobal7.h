@@ -31,15 +31,6 @@ class RowSetModel;
 
 class TGlobal_Library;
 
-// The comparison part of a search condition: the operator with the bind
-// variable, and the value that variable takes. The value never goes into the
-// text.
-struct TPredicado
-{
-    QString Texto; // "LIKE :PESQUISA"
-    QString Valor;
-};
-
 // Modal lookup over any statement: shows its rows, optionally narrows them
 // with a search bar, sorts them by a title click and returns one value of the
 // row the user picks. One instance lives for the whole module and is reused.
@@ -56,6 +47,14 @@ public:
     QVariant Open(const QString &SQL, int ResultField, int DefaultField, int DefaultOperator,
                   pgStyle Style, const QString &OrderField);
 
+    // The comparison part of a search condition: the operator with the bind
+    // variable, and the value that variable takes. The value never goes into
+    // the text.
+    struct TPredicado
+    {
+        QString Texto; // "LIKE :PESQUISA"
+        QString Valor;
+    };
     // operador is one of the nine operators of the search bar; any other
     // text raises an error, since it would go into the statement as written.
     static TPredicado Predicado(const QString &operador, const QString &valor);

@@ -211,7 +211,7 @@ private slots:
             QVERIFY_THROWS_EXCEPTION(data::DataError, TF_PesquisaGlobal7::Predicado(op, value));
             return;
         }
-        const TPredicado p = TF_PesquisaGlobal7::Predicado(op, value);
+        const TF_PesquisaGlobal7::TPredicado p = TF_PesquisaGlobal7::Predicado(op, value);
         QCOMPARE(p.Texto, text);
         QCOMPARE(p.Valor, bound);
     }

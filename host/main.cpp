@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLibrary>
 #include <QMainWindow>
@@ -53,6 +54,11 @@ int main(int argc, char *argv[])
         QStringLiteral("Connection text: NAME=VALUE lines separated by \\n "
                        "(SERVER NAME, USER NAME, PASSWORD, DEFAULT COMPANY)."),
         QStringLiteral("text"));
+    const QCommandLineOption connectionFile(
+        QStringLiteral("connection-file"),
+        QStringLiteral("A file holding the connection text (keeps the "
+                       "password out of the process list)."),
+        QStringLiteral("file"));
     const QCommandLineOption company(QStringLiteral("company"),
                                      QStringLiteral("Working company to select after connecting."),
                                      QStringLiteral("code"));
@@ -62,7 +68,7 @@ int main(int argc, char *argv[])
     const QCommandLineOption openings(QStringLiteral("openings"),
                                       QStringLiteral("How many times to open it."),
                                       QStringLiteral("n"), QStringLiteral("1"));
-    parser.addOptions({library, connection, company, modeless, openings});
+    parser.addOptions({library, connection, connectionFile, company, modeless, openings});
     parser.process(app);
 
     QLibrary module(parser.value(library));

@@ -83,8 +83,15 @@ int main(int argc, char *argv[])
         return fail(QStringLiteral("The module lacks one of its four exports."));
 
     // The text travels in the system's 8-bit code page, as the module expects.
-    const QByteArray text =
+    QByteArray text =
         parser.value(connection).replace(QLatin1String("\\n"), QLatin1String("\n")).toLocal8Bit();
+    if (parser.isSet(connectionFile)) {
+        QFile file(parser.value(connectionFile));
+        if (!file.open(QIODevice::ReadOnly))
+            return fail(
+                QStringLiteral("Cannot read %1: %2").arg(file.fileName(), file.errorString()));
+        text = file.readAll();
+    }
     bool ok = true;
     const int count = parser.value(openings).toInt(&ok);
     if (!ok || count < 0)

@@ -8,16 +8,18 @@ install_missing_packages
 BUILD=${BUILD_DIR:-build}
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$BUILD"
-export QT_QPA_PLATFORM=offscreen
-ctest --test-dir "$BUILD" --output-on-failure -j2
 
 # A short run of the SQL translator's fuzz target: it must find nothing.
 if [ -z "${SKIP_FUZZ:-}" ]; then
   cmake -S . -B "$BUILD-fuzz" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DORADEV_FUZZ=ON \
         -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  if cmake --build "$BUILD-fuzz" --target fuzz_translator 2>/dev/null >/dev/null; then
-    mkdir -p "$BUILD-fuzz/corpus"
-    "$BUILD-fuzz/platform/oradev/fuzz_translator" -max_total_time="${FUZZ_SECONDS:-20}" \
-        "$BUILD-fuzz/corpus" platform/oradev/fuzz-seeds 2>&1 | tail -n 3
-  fi
+  cmake --build "$BUILD-fuzz" --target fuzz_translator
+  mkdir -p "$BUILD-fuzz/corpus"
+  "$BUILD-fuzz/platform/oradev/fuzz_translator" -max_total_time="${FUZZ_SECONDS:-30}" \
+      "$BUILD-fuzz/corpus" platform/oradev/fuzz-seeds 2>&1 | tail -n 3
+  echo "fuzz_translator: no finding in ${FUZZ_SECONDS:-30} s"
 fi
+
+# The tests last, so that their summary closes the output.
+export QT_QPA_PLATFORM=offscreen
+ctest --test-dir "$BUILD" --output-on-failure -j2

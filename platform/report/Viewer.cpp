@@ -16,6 +16,10 @@ namespace report {
 Viewer::Viewer(QWidget *parent) : QAbstractScrollArea(parent)
 {
     setFrameShape(QFrame::NoFrame);
+    // A preview window's first focusable control must get the focus when it
+    // opens (its focus is what starts the generation); keys reach the viewer
+    // through that window's own shortcuts, wheel and scroll bars need no focus.
+    setFocusPolicy(Qt::NoFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     viewport()->setBackgroundRole(QPalette::Dark);

@@ -96,6 +96,15 @@ void TestPdfDevice::textAndFontsReadBack()
                  qPrintable(fonts));
         QVERIFY2(line.contains(QRegularExpression("\\s+yes\\s+yes\\s+yes\\s+")), qPrintable(fonts));
     }
+    // Glyphs advance by the widths the page was laid out with: the
+    // right-aligned weight ends on its box's right edge (75 mm = 212.60 pt).
+    const QString boxes = run("pdftotext", {"-bbox", "-f", "3", "-l", "3", path, "-"});
+    const QRegularExpressionMatch weight =
+        QRegularExpression("xMax=\"([0-9.]+)\"[^>]*>-1\\.234,500<").match(boxes);
+    QVERIFY2(weight.hasMatch(), qPrintable(boxes));
+    QVERIFY2(std::abs(weight.captured(1).toDouble() - 212.60) < 0.1,
+             qPrintable(weight.captured(1)));
+
     // The whole regular face alone is over 300 kB.
     QVERIFY(QFileInfo(path).size() < 60000);
 }

@@ -3,6 +3,7 @@
 #include "../devdb/HandFixture.h"
 #include "forms/DateEdit.h"
 #include "lookup/C_PesquisaGlobal7Report.h"
+#include "platform/report/Report.h"
 #include "platform/ui/FeedbackRecorder.h"
 #include "reports/U_RMapeamentoMiudos.h"
 #include "session/ModuleSettings.h"
@@ -139,6 +140,32 @@ private slots:
         QCOMPARE(QSet<QString>(got.begin(), got.end()),
                  QSet<QString>(destinations.begin(), destinations.end()));
         QVERIFY(QFileInfo(pdf).size() > 0);
+        QVERIFY(!w->BotaoClicado);
+    }
+
+    void previewShowsTheReportAndIsReleased()
+    {
+        logOn(QStringLiteral("ana"), handFixture::AnaPassword);
+        auto w = openWindow();
+        w->setLineKeyValue(10);
+        w->cxDateEditDataAbate->setDate(QDate(2026, 12, 10));
+        QPointer<QWidget> preview;
+        QTimer poll;
+        poll.setInterval(20);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || modal->objectName() != QLatin1String("CF_Preview7"))
+                return;
+            poll.stop();
+            preview = modal;
+            modal->close();
+        });
+        poll.start();
+        QTest::mouseClick(w->B_Visualiza, Qt::LeftButton);
+        QVERIFY(!poll.isActive()); // it was shown
+        QVERIFY(!preview);         // and released once closed
+        QCOMPARE(w->ppRelatorio().deviceType(), QStringLiteral("Screen"));
+        QVERIFY(w->cds_Relatorio.recordCount() > 0);
         QVERIFY(!w->BotaoClicado);
     }
 

@@ -10,6 +10,7 @@
 #include <QMainWindow>
 #include <QPushButton>
 #include <QTextStream>
+#include <QTimer>
 #include <cstdint>
 #include <exception>
 
@@ -68,7 +69,12 @@ int main(int argc, char *argv[])
     const QCommandLineOption openings(QStringLiteral("openings"),
                                       QStringLiteral("How many times to open it."),
                                       QStringLiteral("n"), QStringLiteral("1"));
-    parser.addOptions({library, connection, connectionFile, company, modeless, openings});
+    const QCommandLineOption autoClose(
+        QStringLiteral("auto-close"),
+        QStringLiteral("Close each modal window as soon as it shows (for "
+                       "timings)."));
+    parser.addOptions(
+        {library, connection, connectionFile, company, modeless, openings, autoClose});
     parser.process(app);
 
     QLibrary module(parser.value(library));
@@ -96,6 +102,15 @@ int main(int argc, char *argv[])
     const int count = parser.value(openings).toInt(&ok);
     if (!ok || count < 0)
         return fail(QStringLiteral("--openings takes a whole number."));
+
+    QTimer closer;
+    if (parser.isSet(autoClose)) {
+        QObject::connect(&closer, &QTimer::timeout, [] {
+            if (QWidget *modal = QApplication::activeModalWidget())
+                modal->close();
+        });
+        closer.start(0);
+    }
 
     int status = 0;
     try {

@@ -235,6 +235,7 @@ void TF_RMapeamentoMiudos::B_VisualizaClick(QObject *Sender)
 {
     TCF_Print_Form7::B_VisualizaClick(Sender);
     GravarFiltroDestinos();
+    const quint64 session = sessionConnection().sessionCount();
 
     const QDate day = cxDateEditDataAbate->date();
     const auto bind = [&](data::Query &query, const QString &line, const QString &date) {
@@ -250,6 +251,14 @@ void TF_RMapeamentoMiudos::B_VisualizaClick(QObject *Sender)
     };
     bind(Q_Relatorio, QStringLiteral("ID_LINHA_PRODUCAO"), QStringLiteral("DATA_ABATE"));
     bind(Q_Legenda, QStringLiteral("ID_LINHA_PRODUCAO"), QStringLiteral("DATA_ABATE"));
+    if (filtrarDestino && sessionConnection().sessionCount() != session) {
+        // The link was lost and the session opened again: the destination
+        // list written on the old session went with it, and the statements
+        // filtered on an empty list. Write it again and read once more.
+        GravarFiltroDestinos();
+        bind(Q_Relatorio, QStringLiteral("ID_LINHA_PRODUCAO"), QStringLiteral("DATA_ABATE"));
+        bind(Q_Legenda, QStringLiteral("ID_LINHA_PRODUCAO"), QStringLiteral("DATA_ABATE"));
+    }
 
     {
         data::Query flag(sessionConnection());

@@ -137,6 +137,7 @@ void Connection::open()
         throw error;
     }
     m_open = true;
+    ++m_sessionCount;
     if (m_afterConnect) {
         // A lost link inside the hook must not start another reconnect
         // within this one: the hook's error goes to whoever opened.

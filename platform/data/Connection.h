@@ -69,6 +69,9 @@ public:
     // hooks can bring back what the lost session had chosen since its own
     // connect.
     bool isReconnecting() const { return m_reconnecting; }
+    // Counts the sessions opened so far; a change across some work tells that
+    // the session it started on is gone, with whatever it kept (private rows).
+    quint64 sessionCount() const { return m_sessionCount; }
 
     // The Qt connection, for driver-specific calls; valid while open.
     QSqlDatabase database() const { return m_db; }
@@ -101,6 +104,7 @@ private:
     bool m_open = false;
     bool m_inAfterConnect = false;
     bool m_reconnecting = false;
+    quint64 m_sessionCount = 0;
 };
 
 } // namespace data

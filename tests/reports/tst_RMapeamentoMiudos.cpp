@@ -169,6 +169,30 @@ private slots:
         QVERIFY(!w->BotaoClicado);
     }
 
+    void aLostSessionDoesNotLoseTheDestinationFilter()
+    {
+        logOn(QStringLiteral("ana"), handFixture::AnaPassword);
+        auto w = openWindow();
+        w->setLineKeyValue(10);
+        w->cxDateEditDataAbate->setDate(QDate(2026, 12, 10));
+        w->edtDestinos->setPlainText(QStringLiteral("UE"));
+        // Once the report rows are read, the link goes: the condemnation
+        // statement meets a new session, where the key list is gone.
+        bool armed = false;
+        connect(&w->cds_Relatorio, &data::RowSet::afterOpen, this, [&] {
+            if (!armed)
+                oradev::failNextStatementAsLostLink(Global_Library->DBXConnection.database());
+            armed = true;
+        });
+        print(*w, m_dir.filePath(QStringLiteral("perdida.pdf")));
+        QVERIFY(armed);
+        QStringList got = column(w->cds_Relatorio, QStringLiteral("SIGLA_DESTINO"));
+        got.removeDuplicates();
+        QCOMPARE(got, QStringList{"UE"});
+        QCOMPARE(column(w->cds_Legenda, QStringLiteral("DESCRICAO_PRODUTO")),
+                 QStringList{"FÍGADO"});
+    }
+
     void issueDateFlag_data()
     {
         QTest::addColumn<double>("line");

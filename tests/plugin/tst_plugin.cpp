@@ -6,9 +6,13 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
+#include <QLabel>
 #include <QLibrary>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -203,6 +207,49 @@ private slots:
     }
 
     void anyNonZeroFlagIsModal() { QCOMPARE(openModal(2), QStringLiteral("relatório")); }
+
+    void reportWindowDrivenThroughTheLibrary()
+    {
+        // The window of an export, driven with real events: the line and day
+        // of the hand-made plant, a typed destination, then Visualiza.
+        QCOMPARE(errorOf([&] { m_open(0, 0); }), QString());
+        QCOMPARE(reportWindows().size(), 1);
+        QWidget *w = reportWindows().first();
+        auto closeWindow = qScopeGuard([w] { w->close(); });
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        auto *lines = w->findChild<QComboBox *>(QStringLiteral("DBLookupComboBoxLinha"));
+        QVERIFY(lines);
+        QCOMPARE(lines->currentText(), QStringLiteral("MIÚDOS A"));
+        lines->setCurrentIndex(lines->findText(QStringLiteral("MIÚDOS B")));
+        auto *day = w->findChild<QWidget *>(QStringLiteral("cxDateEditDataAbate"))
+                        ->findChild<QLineEdit *>();
+        day->setFocus();
+        day->selectAll();
+        QTest::keyClicks(day, QStringLiteral("10122026"));
+        auto *memo = w->findChild<QPlainTextEdit *>(QStringLiteral("edtDestinos"));
+        memo->setFocus();
+        QTest::keyClicks(memo, QStringLiteral("UE"));
+        QString status;
+        QTimer poll;
+        poll.setInterval(20);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || modal->objectName() != QLatin1String("CF_Preview7"))
+                return;
+            auto *label = modal->findChild<QLabel *>(QStringLiteral("L_Status"));
+            if (!label || !label->text().startsWith(QStringLiteral("Página")))
+                return;
+            poll.stop();
+            status = label->text();
+            modal->close();
+        });
+        poll.start();
+        QTest::mouseClick(w->findChild<QAbstractButton *>(QStringLiteral("B_Visualiza")),
+                          Qt::LeftButton);
+        QCOMPARE(status, QStringLiteral("Página 1 de 1"));
+        QCOMPARE(w->findChild<QLabel *>(QStringLiteral("lblDestinos"))->text(), QString());
+    }
 
     void modelessOpeningsStayAlive()
     {

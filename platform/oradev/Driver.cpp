@@ -132,6 +132,32 @@ QString decimalText(double value, int scale)
     return text;
 }
 
+// 'YYYY-MM-DD HH:MM:SS' or 'YYYY-MM-DD' as stored. A report reads the same
+// few days over and over, and a local date-time costs a time-zone lookup, so
+// recent ones are remembered.
+QDateTime dateTimeFromText(const QString &text)
+{
+    static QHash<QString, QDateTime> recent;
+    if (const auto it = recent.constFind(text); it != recent.constEnd())
+        return it.value();
+    QDateTime dt;
+    if (text.size() == 19 || text.size() == 10) {
+        const auto number = [&](int from, int length) {
+            return QStringView(text).mid(from, length).toInt();
+        };
+        const QDate date(number(0, 4), number(5, 2), number(8, 2));
+        const QTime time =
+            text.size() == 19 ? QTime(number(11, 2), number(14, 2), number(17, 2)) : QTime(0, 0);
+        if (date.isValid() && time.isValid() && text.at(4) == QLatin1Char('-') &&
+            text.at(7) == QLatin1Char('-'))
+            dt = QDateTime(date, time);
+    }
+    if (recent.size() > 4096)
+        recent.clear();
+    recent.insert(text, dt);
+    return dt;
+}
+
 QVariant convert(const QVariant &raw, const QSqlField &field, QSql::NumericalPrecisionPolicy policy)
 {
     if (raw.isNull())
@@ -165,10 +191,7 @@ QVariant convert(const QVariant &raw, const QSqlField &field, QSql::NumericalPre
     }
     case Date:
     case Timestamp: {
-        const QString text = raw.toString();
-        QDateTime dt = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        if (!dt.isValid())
-            dt = QDateTime(QDate::fromString(text, QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
+        const QDateTime dt = dateTimeFromText(raw.toString());
         return dt.isValid() ? QVariant(dt) : raw;
     }
     case Blob:

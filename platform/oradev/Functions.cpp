@@ -198,13 +198,8 @@ void callFn(sqlite3_context *ctx, int argc, sqlite3_value **argv)
             throw OraError(
                 6553, QStringLiteral("PLS-306: wrong number or types of arguments in call to '%1'")
                           .arg(r.name.section(QLatin1Char('.'), -1)));
-        const QByteArray sql = QByteArray("SELECT ") + r.body.value(0).toUtf8();
-        sqlite3_stmt *stmt = nullptr;
-        if (sqlite3_prepare_v2(s.handle(), sql.constData(), int(sql.size()), &stmt, nullptr) !=
-            SQLITE_OK) {
-            sqlite3_finalize(stmt);
-            throw s.lastError();
-        }
+        sqlite3_stmt *stmt =
+            s.takeStatement(r.name, QByteArray("SELECT ") + r.body.value(0).toUtf8());
         const int count = sqlite3_bind_parameter_count(stmt);
         for (int i = 1; i <= count; ++i) {
             const char *raw = sqlite3_bind_parameter_name(stmt, i);
@@ -218,13 +213,13 @@ void callFn(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         --g_callDepth;
         if (rc == SQLITE_ROW) {
             sqlite3_result_value(ctx, sqlite3_column_value(stmt, 0));
-            sqlite3_finalize(stmt);
+            s.giveBack(r.name, stmt);
         } else if (rc == SQLITE_DONE) {
-            sqlite3_finalize(stmt);
+            s.giveBack(r.name, stmt);
             sqlite3_result_null(ctx);
         } else {
             const OraError e = s.lastError();
-            sqlite3_finalize(stmt);
+            s.giveBack(r.name, stmt);
             throw e;
         }
     } catch (const OraError &e) {

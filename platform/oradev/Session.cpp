@@ -127,6 +127,8 @@ Session::Session(const QString &databaseFile, const QString &user, const QString
 
 Session::~Session()
 {
+    for (sqlite3_stmt *stmt : std::as_const(m_idleStatements))
+        sqlite3_finalize(stmt);
     // A statement of a query object may outlive its session; v2 closes once it is finalized.
     sqlite3_close_v2(m_db);
 }
@@ -305,6 +307,29 @@ void Session::execute(const QString &sql, const QHash<QString, QVariant> &values
     }
     if (rc != SQLITE_DONE)
         throw lastError();
+}
+
+sqlite3_stmt *Session::takeStatement(const QString &routine, const QByteArray &sql)
+{
+    // A routine that calls itself takes a second statement while the first is busy.
+    if (sqlite3_stmt *idle = m_idleStatements.take(routine))
+        return idle;
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare_v2(m_db, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        throw lastError();
+    }
+    return stmt;
+}
+
+void Session::giveBack(const QString &routine, sqlite3_stmt *stmt)
+{
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    if (m_idleStatements.contains(routine))
+        sqlite3_finalize(stmt);
+    else
+        m_idleStatements.insert(routine, stmt);
 }
 
 OraError Session::lastError() const

@@ -18,8 +18,8 @@ struct Routine
 {
     QString name;
     bool isFunction = true;
-    QStringList parameters;  // upper case, bound as :NAME in the body
-    QStringList body;        // one expression, or the procedure's statements
+    QStringList parameters; // upper case, bound as :NAME in the body
+    QStringList body;       // one expression, or the procedure's statements
 };
 
 // One Oracle session: its own SQLite connection to the database file, the
@@ -50,7 +50,10 @@ public:
     void runProcedure(const Routine &routine, const QVariantList &arguments);
 
     QVariant state(const QString &key) const { return m_state.value(key.toUpper()); }
-    void setState(const QString &key, const QVariant &value) { m_state.insert(key.toUpper(), value); }
+    void setState(const QString &key, const QVariant &value)
+    {
+        m_state.insert(key.toUpper(), value);
+    }
 
     void setNls(const QString &name, const QString &value);
     QChar decimalCharacter() const { return m_numericCharacters.at(0); }
@@ -67,6 +70,11 @@ public:
     // errors come back as OraError. Used for routine bodies and set-up.
     void execute(const QString &sql, const QHash<QString, QVariant> &values = {});
 
+    // A prepared statement for a routine's body, kept between calls: the
+    // report calls its functions once per row. Give it back when done.
+    sqlite3_stmt *takeStatement(const QString &routine, const QByteArray &sql);
+    void giveBack(const QString &routine, sqlite3_stmt *stmt);
+
     // Maps the error SQLite reported for the connection to Oracle's.
     OraError lastError() const;
 
@@ -78,13 +86,14 @@ private:
     QString m_user;
     QSet<QString> m_grantedRoles;
     QSet<QString> m_enabledRoles;
-    QHash<QString, QStringList> m_schemaRoles;  // schema -> roles that see it
-    QHash<QString, QString> m_tables;           // qualified name -> schema
+    QHash<QString, QStringList> m_schemaRoles; // schema -> roles that see it
+    QHash<QString, QString> m_tables;          // qualified name -> schema
     QHash<QString, Routine> m_routines;
     QHash<QString, QVariant> m_state;
     QString m_numericCharacters = QStringLiteral(".,");
     QString m_dateFormat = QStringLiteral("DD-MON-RR");
     QDateTime m_clock;
+    QHash<QString, sqlite3_stmt *> m_idleStatements;
     bool m_failNext = false;
     bool m_lost = false;
 };

@@ -1,7 +1,7 @@
 #!/bin/bash
 # Runs the report engine's benchmark and its peers on the same rows, one
 # process per measurement, and prints wall time and peak memory of each.
-#   bash bench/report/peers/run.sh BUILD_DIR [ROWS...]
+#   bash bench/peers/run.sh BUILD_DIR [ROWS...]
 # Needs python3-reportlab and wkhtmltopdf (Debian packages); a peer that is
 # missing is skipped.
 set -u

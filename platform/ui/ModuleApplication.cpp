@@ -24,7 +24,9 @@ bool ModuleApplication::ensureToolkit()
     static int argc = 1;
     static char name[] = "MapeamentoMiudos";
     static char *argv[] = {name, nullptr};
-    m_ownToolkit = new QApplication(argc, argv);
+    // Never destroyed: the module may go only at process exit, when ending
+    // Qt from a static destructor is no longer safe.
+    new QApplication(argc, argv);
     return true;
 }
 
@@ -43,8 +45,6 @@ void ModuleApplication::destroyAll()
         if (object && (toolkitAlive || !object->isWidgetType()))
             delete object.data();
     }
-    delete m_ownToolkit;
-    m_ownToolkit = nullptr;
 }
 
 } // namespace ui

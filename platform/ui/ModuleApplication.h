@@ -4,14 +4,12 @@
 #include <QObject>
 #include <QPointer>
 
-class QApplication;
-
 namespace ui {
 
 // The module's own application object. It owns the module's long-lived
 // objects and windows and destroys those still alive when the module goes.
 // The toolkit's application object is the host's when the host has one;
-// otherwise the module makes its own and ends it last.
+// otherwise the module makes its own, which lives until the process ends.
 class ModuleApplication
 {
 public:
@@ -25,15 +23,14 @@ public:
     // Windows and objects the module owns until it is unloaded. A window
     // that takes no part in the host's "last window closed" rule.
     void own(QObject *object);
-    // Destroys what is still owned, newest first, then the toolkit object
-    // if it is the module's own. Does nothing to widgets once the toolkit
-    // object is gone: destroying them then would crash the host.
+    // Destroys what is still owned, newest first. Does nothing to widgets
+    // once the toolkit object is gone: destroying them then would crash the
+    // host.
     void destroyAll();
 
 private:
     ModuleApplication() = default;
     QList<QPointer<QObject>> m_owned;
-    QApplication *m_ownToolkit = nullptr;
 };
 
 } // namespace ui

@@ -31,12 +31,19 @@ bool g_released = false;
 
 // Windows still open when the toolkit's application object goes are
 // destroyed with it, while that is still safe.
-void destroyModuleObjects()
+void destroyModuleObjects(bool windows)
 {
-    ui::ModuleApplication::instance().destroyAll();
+    ui::ModuleApplication::instance().destroyAll(windows);
+    if (windows) {
+        F_PesquisaGlobal7 = nullptr;
+        F_PesquisaGlobal7Report = nullptr;
+    }
     Global_Library = nullptr;
-    F_PesquisaGlobal7 = nullptr;
-    F_PesquisaGlobal7Report = nullptr;
+}
+
+void destroyWithTheToolkit()
+{
+    destroyModuleObjects(true);
 }
 
 // Widgets need the toolkit's application object: with a host that has one
@@ -50,7 +57,7 @@ void createDialogs()
     application.own(F_PesquisaGlobal7);
     F_PesquisaGlobal7Report = new TF_PesquisaGlobal7Report(nullptr);
     application.own(F_PesquisaGlobal7Report);
-    qAddPostRoutine(destroyModuleObjects);
+    qAddPostRoutine(destroyWithTheToolkit);
 }
 
 __attribute__((constructor)) void moduleLoad()
@@ -64,9 +71,9 @@ __attribute__((constructor)) void moduleLoad()
 
 __attribute__((destructor)) void moduleUnload()
 {
-    // Report windows opened without waiting live until now; so do the
-    // module's objects when the host never called LibExit.
-    destroyModuleObjects();
+    // The library stays mapped, so this runs at process exit: the session
+    // is closed, windows are left to the process's end.
+    destroyModuleObjects(false);
 }
 
 TGlobal_Library &session()

@@ -7,8 +7,10 @@ namespace ui {
 
 ModuleApplication &ModuleApplication::instance()
 {
-    static ModuleApplication application;
-    return application;
+    // Never destroyed: the module's own unload hook still needs it at exit,
+    // after the static objects are gone.
+    static ModuleApplication *application = new ModuleApplication;
+    return *application;
 }
 
 bool ModuleApplication::hasToolkit()
@@ -37,14 +39,20 @@ void ModuleApplication::own(QObject *object)
     m_owned.append(object);
 }
 
-void ModuleApplication::destroyAll()
+void ModuleApplication::destroyAll(bool windows)
 {
     const bool toolkitAlive = QCoreApplication::instance() != nullptr;
+    QList<QPointer<QObject>> kept;
     while (!m_owned.isEmpty()) {
         QPointer<QObject> object = m_owned.takeLast();
-        if (object && (toolkitAlive || !object->isWidgetType()))
+        if (!object)
+            continue;
+        if (!object->isWidgetType() || (windows && toolkitAlive))
             delete object.data();
+        else
+            kept.prepend(object);
     }
+    m_owned = kept;
 }
 
 } // namespace ui

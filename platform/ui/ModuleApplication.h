@@ -23,10 +23,10 @@ public:
     // Windows and objects the module owns until it is unloaded. A window
     // that takes no part in the host's "last window closed" rule.
     void own(QObject *object);
-    // Destroys what is still owned, newest first. Does nothing to widgets
-    // once the toolkit object is gone: destroying them then would crash the
-    // host.
-    void destroyAll();
+    // Destroys what is still owned, newest first; windows only when asked
+    // and while the toolkit object exists, since destroying them at process
+    // exit or after it would crash the host.
+    void destroyAll(bool windows);
 
 private:
     ModuleApplication() = default;

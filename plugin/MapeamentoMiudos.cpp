@@ -27,6 +27,11 @@ MODULE_EXPORT void LibExit();
 
 namespace {
 
+// What a version resource says elsewhere: the file version, and that the
+// library is a patch module of the host ("strings -a" shows it).
+[[gnu::used, gnu::section(".comment.version")]] const char VersionInfo[] =
+    "FileVersion=1.0.0.0\0Patch=1";
+
 bool g_released = false;
 
 // Windows still open when the toolkit's application object goes are

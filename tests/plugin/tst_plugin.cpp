@@ -131,6 +131,14 @@ private slots:
         QVERIFY(!m_library.resolve("qInitResources_forms_pictures"));
     }
 
+    void versionMarks()
+    {
+        QFile file(m_library.fileName());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QVERIFY(bytes.contains(QByteArray("FileVersion=1.0.0.0\0Patch=1", 27)));
+    }
+
     void exportsBeforeTheConnection()
     {
         QVERIFY(errorOf([&] { m_setEmpresa(1); }).contains(QStringLiteral("DBSyncXE")));

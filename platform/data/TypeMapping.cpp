@@ -37,10 +37,10 @@ enum OracleType
 constexpr int NoPrecisionScale = -127; // what OCI reports for NUMBER without precision
 constexpr int MaxBcdPrecision = 18;
 
-SourceType fromMetaType(const QSqlField &field)
+// The source type of a plain Qt type; length counts characters or bytes.
+SourceType fromMetaType(int typeId, int length)
 {
-    const int length = field.length() > 0 ? field.length() : 0;
-    switch (field.metaType().id()) {
+    switch (typeId) {
     case QMetaType::Bool:
         return {FieldType::Boolean, 0, 0};
     case QMetaType::SChar:
@@ -53,6 +53,7 @@ SourceType fromMetaType(const QSqlField &field)
     case QMetaType::UShort:
         return {FieldType::Int32, 0, 0};
     case QMetaType::UInt:
+    case QMetaType::Long:
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
         return {FieldType::Int64, 0, 0};
@@ -68,10 +69,15 @@ SourceType fromMetaType(const QSqlField &field)
     case QMetaType::QByteArray:
         return {FieldType::Blob, length, 0};
     default:
-        if (field.metaType() == QMetaType::fromType<Decimal>())
-            return {FieldType::FmtBCD, Decimal::MaxDigits, 0};
         return {FieldType::Unknown, 0, 0};
     }
+}
+
+SourceType fromMetaType(const QSqlField &field)
+{
+    if (field.metaType() == QMetaType::fromType<Decimal>())
+        return {FieldType::FmtBCD, Decimal::MaxDigits, 0};
+    return fromMetaType(field.metaType().id(), field.length() > 0 ? field.length() : 0);
 }
 
 SourceType oracleNumber(int precision, int scale)
@@ -367,35 +373,12 @@ SourceType sourceTypeOf(const QVariant &value)
                 d.scale()};
     }
     switch (value.typeId()) {
-    case QMetaType::Bool:
-        return {FieldType::Boolean, 0, 0};
-    case QMetaType::SChar:
-    case QMetaType::Char:
-        return {FieldType::SByte, 0, 0};
-    case QMetaType::Short:
-    case QMetaType::UChar:
-        return {FieldType::Int16, 0, 0};
-    case QMetaType::Int:
-    case QMetaType::UShort:
-        return {FieldType::Int32, 0, 0};
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        return {FieldType::Int64, 0, 0};
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return {FieldType::Double, 0, 0};
-    case QMetaType::QDate:
-        return {FieldType::Date, 0, 0};
-    case QMetaType::QDateTime:
-        return {FieldType::DateTime, 0, 0};
     case QMetaType::QString:
-        return {FieldType::String, int(value.toString().size()), 0};
+        return fromMetaType(value.typeId(), int(value.toString().size()));
     case QMetaType::QByteArray:
-        return {FieldType::Blob, int(value.toByteArray().size()), 0};
+        return fromMetaType(value.typeId(), int(value.toByteArray().size()));
     default:
-        return {FieldType::Unknown, 0, 0};
+        return fromMetaType(value.typeId(), 0);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "forms/DBGrid.h"
 #include "platform/data/RowSet.h"
+#include "platform/ui/ModuleFonts.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -25,6 +26,7 @@ QWidget *whitePanel(QWidget *parent, const char *name)
 
 TCF_Global_Form7::TCF_Global_Form7(QWidget *parent) : QDialog(parent)
 {
+    ui::installFontSubstitutes();
     setObjectName(QStringLiteral("CF_Global_Form7"));
     setWindowTitle(QStringLiteral("<Inserir um Título>"));
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));

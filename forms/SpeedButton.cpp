@@ -1,14 +1,18 @@
 #include "forms/SpeedButton.h"
 
+#include "platform/ui/ModuleFonts.h"
 #include "platform/ui/RunHandler.h"
 
 #include <QIcon>
 
 TSpeedButton::TSpeedButton(QWidget *parent) : QToolButton(parent)
 {
+    ui::installFontSubstitutes();
     setAutoRaise(true);
     setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    setIconSize(QSize(16, 16));
+    // The pictures are drawn at 16 pixels; 26-pixel buttons leave room for
+    // 12 above a line of text.
+    setIconSize(QSize(12, 12));
     setFocusPolicy(Qt::NoFocus);
     QFont f(QStringLiteral("MS Sans Serif"), 8);
     f.setBold(true);

@@ -47,8 +47,15 @@ QLabel *label(QWidget *parent, const char *name, const QString &caption, const Q
 {
     auto *l = new QLabel(caption, parent);
     l->setObjectName(QLatin1String(name));
-    l->setGeometry(geometry);
     l->setAlignment(alignment | Qt::AlignVCenter);
+    // Labels size themselves to their caption; a right-aligned one keeps its right edge.
+    QRect box = geometry;
+    const int width = std::max(box.width(), l->sizeHint().width());
+    if (alignment & Qt::AlignRight)
+        box.setLeft(box.right() + 1 - width);
+    else
+        box.setWidth(width);
+    l->setGeometry(box);
     return l;
 }
 

@@ -12,6 +12,7 @@
 #include "reports/RelatorioMapeamento.h"
 #include "session/ModuleSettings.h"
 #include "session/U_Global_Library.h"
+#include "tests/reports/ReportRowFields.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -32,23 +33,7 @@ long peakKilobytes()
 
 void loadRows(data::RowSet &rows, int count, const QDate &day, int line)
 {
-    using data::FieldType;
-    const QList<data::FieldDef> fields = {
-        {"SIF", FieldType::String},
-        {"CODIGO_RASTREABILIDADE", FieldType::String},
-        {"QUANTIDADE", FieldType::Int32},
-        {"VOLUME", FieldType::Int32},
-        {"PESO", FieldType::Double},
-        {"CODIGO_PRODUTO", FieldType::Int32},
-        {"DESCRICAO_PRODUTO", FieldType::String},
-        {"CONSERVACAO", FieldType::String},
-        {"DESTINO", FieldType::String},
-        {"CLASSIFICACAO", FieldType::String},
-        {"LINHA_PRODUCAO", FieldType::String},
-        {"ID_LINHA_PRODUCAO", FieldType::Int32},
-        {"DATA_ABATE", FieldType::DateTimeStamp},
-        {"USUARIO", FieldType::String},
-    };
+    const QList<data::FieldDef> fields = reportRowFields();
     const QStringList products = {"FÍGADO BOVINO", "CORAÇÃO BOVINO", "RIM BOVINO",
                                   "LÍNGUA BOVINA", "RABADA",         "BUCHO BOVINO LIMPO"};
     const QStringList destinations = {"UNIÃO EUROPEIA", "CHINA", "MI", "RÚSSIA"};

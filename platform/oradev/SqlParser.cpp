@@ -644,32 +644,27 @@ ExprPtr Parser::parseValue(int code, const char *message)
 
 ExprPtr Parser::parseOr()
 {
-    const int start = m_pos;
-    ExprPtr first = parseAnd();
-    if (!peek().isWord("OR"))
-        return first;
-    requireCondition(*first);
-    ExprPtr e = make(Expr::Kind::Or, start);
-    e->args.push_back(std::move(first));
-    while (acceptWord("OR")) {
-        e->args.push_back(parseAnd());
-        requireCondition(*e->args.back());
-    }
-    finish(*e);
-    return e;
+    return parseChain(Expr::Kind::Or, "OR", &Parser::parseAnd);
 }
 
 ExprPtr Parser::parseAnd()
 {
+    return parseChain(Expr::Kind::And, "AND", &Parser::parseNot);
+}
+
+// A flat chain of conditions joined by one keyword; a single operand is
+// returned as it is.
+ExprPtr Parser::parseChain(Expr::Kind kind, const char *keyword, ExprPtr (Parser::*operand)())
+{
     const int start = m_pos;
-    ExprPtr first = parseNot();
-    if (!peek().isWord("AND"))
+    ExprPtr first = (this->*operand)();
+    if (!peek().isWord(keyword))
         return first;
     requireCondition(*first);
-    ExprPtr e = make(Expr::Kind::And, start);
+    ExprPtr e = make(kind, start);
     e->args.push_back(std::move(first));
-    while (acceptWord("AND")) {
-        e->args.push_back(parseNot());
+    while (acceptWord(keyword)) {
+        e->args.push_back((this->*operand)());
         requireCondition(*e->args.back());
     }
     finish(*e);

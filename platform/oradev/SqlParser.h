@@ -51,6 +51,7 @@ private:
     ExprPtr parseValue(int code = 936, const char *message = "missing expression");
     ExprPtr parseOr();
     ExprPtr parseAnd();
+    ExprPtr parseChain(Expr::Kind kind, const char *keyword, ExprPtr (Parser::*operand)());
     ExprPtr parseNot();
     ExprPtr parseComparison();
     ExprPtr parseAdditive();

@@ -3,6 +3,7 @@
 // of the development database with the module's own statements.
 #include "HandFixture.h"
 #include "ModuleStatements.h"
+#include "ReportRowFields.h"
 #include "platform/data/Query.h"
 #include "platform/report/PageSource.h"
 #include "platform/report/ReportError.h"
@@ -28,23 +29,7 @@ const QDateTime Day(QDate(2026, 12, 10), QTime(0, 0));
 // on every row.
 void loadRows(data::RowSet &rows, int count, const QDateTime &day = Day)
 {
-    using data::FieldType;
-    const QList<data::FieldDef> fields = {
-        {"SIF", FieldType::String},
-        {"CODIGO_RASTREABILIDADE", FieldType::String},
-        {"QUANTIDADE", FieldType::Int32},
-        {"VOLUME", FieldType::Int32},
-        {"PESO", FieldType::Double},
-        {"CODIGO_PRODUTO", FieldType::Int32},
-        {"DESCRICAO_PRODUTO", FieldType::String},
-        {"CONSERVACAO", FieldType::String},
-        {"DESTINO", FieldType::String},
-        {"CLASSIFICACAO", FieldType::String},
-        {"LINHA_PRODUCAO", FieldType::String},
-        {"ID_LINHA_PRODUCAO", FieldType::Int32},
-        {"DATA_ABATE", FieldType::DateTimeStamp},
-        {"USUARIO", FieldType::String},
-    };
+    const QList<data::FieldDef> fields = reportRowFields();
     QList<QVariantList> list;
     for (int i = 0; i < count; ++i)
         list.append({"Serviço de Inspeção Federal - 111 - Anexo", "BR111-344", 2, 1,

@@ -1,5 +1,7 @@
 #include "lookup/C_PesquisaGlobal7.h"
 
+#include "lookup/SearchStatement.h"
+
 #include "platform/data/DataError.h"
 #include "platform/data/Query.h"
 #include "platform/data/RowSet.h"
@@ -23,46 +25,11 @@ TF_PesquisaGlobal7 *F_PesquisaGlobal7 = nullptr;
 
 namespace {
 
-const QString WhereMarker = QStringLiteral("/* Clausula WHERE */");
-const QString OrderMarker = QStringLiteral("/* Clausula ORDER BY */");
-const QString ValueParam = QStringLiteral("PESQUISA");
-
-const QStringList Operators = {
-    QStringLiteral("Iniciado"), QStringLiteral("Finalizado"), QStringLiteral("Contendo"),
-    QStringLiteral("="),        QStringLiteral("<"),          QStringLiteral("<="),
-    QStringLiteral(">"),        QStringLiteral(">="),         QStringLiteral("<>"),
-};
-
-// Blanks and control characters (codes 0 to 32) at either end; QString's
-// trimmed() would keep the control characters and drop other Unicode spaces.
-QString trimBlanks(const QString &text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin).unicode() <= 32)
-        ++begin;
-    while (end > begin && text.at(end - 1).unicode() <= 32)
-        --end;
-    return text.mid(begin, end - begin);
-}
-
-// A double quote inside the name is doubled, so a name can never end the
-// quoted identifier and go on as statement text.
-QString quotedName(const QString &name)
-{
-    QString inner = name;
-    inner.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + inner + QLatin1Char('"');
-}
-
-qsizetype lastLineContaining(const QStringList &lines, const QString &marker)
-{
-    for (qsizetype i = lines.size() - 1; i >= 0; --i) {
-        if (lines.at(i).contains(marker))
-            return i;
-    }
-    return 0;
-}
+using lookup::lastLineContaining;
+using lookup::OrderMarker;
+using lookup::quotedName;
+using lookup::trimBlanks;
+using lookup::WhereMarker;
 
 bool isRowId(const QString &fieldName)
 {
@@ -188,7 +155,7 @@ TF_PesquisaGlobal7::TF_PesquisaGlobal7(QWidget *parent) : QDialog(parent)
     ComboBox2 = new QComboBox(Panel1);
     ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
     ComboBox2->setGeometry(152, 8, 81, 21);
-    ComboBox2->addItems(Operators);
+    ComboBox2->addItems(lookup::searchOperators());
     Word_Search = new QLineEdit(Panel1);
     Word_Search->setObjectName(QStringLiteral("Word_Search"));
     Word_Search->setGeometry(237, 7, 196, 21);
@@ -382,18 +349,7 @@ QVariant TF_PesquisaGlobal7::Open(const QString &SQL, int ResultField, int Defau
 TF_PesquisaGlobal7::TPredicado TF_PesquisaGlobal7::Predicado(const QString &operador,
                                                              const QString &valor)
 {
-    const QString value = trimBlanks(valor);
-    const QString bind = QLatin1Char(':') + ValueParam;
-    if (operador == QLatin1String("Iniciado"))
-        return {QStringLiteral("LIKE ") + bind, value + QLatin1Char('%')};
-    if (operador == QLatin1String("Finalizado"))
-        return {QStringLiteral("LIKE ") + bind, QLatin1Char('%') + value};
-    if (operador == QLatin1String("Contendo"))
-        return {QStringLiteral("LIKE ") + bind, QLatin1Char('%') + value + QLatin1Char('%')};
-    if (!Operators.contains(operador))
-        throw data::DataError(
-            QStringLiteral("Operador de pesquisa inválido: \"%1\".").arg(operador));
-    return {operador + QLatin1Char(' ') + bind, value};
+    return lookup::comparison(operador, valor);
 }
 
 void TF_PesquisaGlobal7::showEvent(QShowEvent *event)
@@ -476,7 +432,7 @@ void TF_PesquisaGlobal7::B_LocalizaClick(QObject *)
     lines.insert(where, WhereMarker);
     lines.insert(where + 1, QStringLiteral("WHERE %1 %2").arg(columnExpression, comparison.Texto));
     q.setLines(lines);
-    q.setString(ValueParam, comparison.Valor);
+    q.setString(lookup::SearchParameter, comparison.Valor);
     reopen();
 
     data::RowSet &rows = q.rowSet();

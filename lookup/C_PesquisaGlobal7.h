@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lookup/SearchStatement.h"
+
 #include "forms/DBGrid.h"
 #include "forms/SpeedButton.h"
 
@@ -47,14 +49,7 @@ public:
     QVariant Open(const QString &SQL, int ResultField, int DefaultField, int DefaultOperator,
                   pgStyle Style, const QString &OrderField);
 
-    // The comparison part of a search condition: the operator with the bind
-    // variable, and the value that variable takes. The value never goes into
-    // the text.
-    struct TPredicado
-    {
-        QString Texto; // "LIKE :PESQUISA"
-        QString Valor;
-    };
+    using TPredicado = lookup::TPredicado;
     // operador is one of the nine operators of the search bar; any other
     // text raises an error, since it would go into the statement as written.
     static TPredicado Predicado(const QString &operador, const QString &valor);

@@ -1,5 +1,7 @@
 #include "lookup/C_PesquisaGlobal7Report.h"
 
+#include "lookup/SearchStatement.h"
+
 #include "forms/SpeedButton.h"
 #include "platform/data/DataError.h"
 #include "platform/data/Query.h"
@@ -32,15 +34,12 @@ TF_PesquisaGlobal7Report *F_PesquisaGlobal7Report = nullptr;
 
 namespace {
 
-const QString WhereMarker = QStringLiteral("/* Clausula WHERE */");
-const QString OrderMarker = QStringLiteral("/* Clausula ORDER BY */");
+using lookup::lastLineContaining;
+using lookup::OrderMarker;
+using lookup::WhereMarker;
+
 const QString MarkField = QStringLiteral("SEL");
 const QString DetectedActiveField = QStringLiteral("ATIVO");
-const QStringList Operators = {
-    QStringLiteral("Iniciado"), QStringLiteral("Finalizado"), QStringLiteral("Contendo"),
-    QStringLiteral("="),        QStringLiteral("<"),          QStringLiteral("<="),
-    QStringLiteral(">"),        QStringLiteral(">="),         QStringLiteral("<>"),
-};
 
 // Only ASCII letters change: the database's Upper and Lower do fold accented
 // letters, so an accented letter typed in the "wrong" case does not match.
@@ -55,36 +54,6 @@ QString foldAscii(const QString &value, TF_PesquisaGlobal7Report::CaseMode mode)
             c = QChar(u - u'A' + u'a');
     }
     return folded;
-}
-
-// Blanks and control characters (codes 0 to 32) at both ends, and nothing
-// else: QString::trimmed() would also take Unicode spaces and keep controls.
-QString trimControls(const QString &value)
-{
-    qsizetype begin = 0;
-    qsizetype end = value.size();
-    while (begin < end && value.at(begin).unicode() <= 32)
-        ++begin;
-    while (end > begin && value.at(end - 1).unicode() <= 32)
-        --end;
-    return value.mid(begin, end - begin);
-}
-
-// A field name as a quoted identifier that no name can break out of.
-QString quoted(const QString &name)
-{
-    QString escaped = name;
-    escaped.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + escaped + QLatin1Char('"');
-}
-
-qsizetype lastLineContaining(const QStringList &lines, const QString &marker)
-{
-    for (qsizetype i = lines.size() - 1; i >= 0; --i) {
-        if (lines.at(i).contains(marker))
-            return i;
-    }
-    return 0;
 }
 
 // A 1-based position as a list index, -1 when it is no number or outside.
@@ -331,7 +300,7 @@ void TF_PesquisaGlobal7Report::buildWindow()
     ComboBox2 = new QComboBox(left);
     ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
     ComboBox2->setGeometry(152, 8, 81, 21);
-    ComboBox2->addItems(Operators);
+    ComboBox2->addItems(lookup::searchOperators());
     Word_Search = new QLineEdit(left);
     Word_Search->setObjectName(QStringLiteral("Word_Search"));
     Word_Search->setGeometry(237, 7, 196, 21);
@@ -505,20 +474,9 @@ data::Query &TF_PesquisaGlobal7Report::sessionQuery()
 TF_PesquisaGlobal7Report::TPredicado TF_PesquisaGlobal7Report::Predicado(const QString &operador,
                                                                          const QString &valor)
 {
-    const QString value = trimControls(valor);
-    const QString bind = QLatin1Char(':') + QLatin1String(SearchParameter);
-    const QString percent = QStringLiteral("%");
-    if (operador == QLatin1String("Iniciado"))
-        return {QStringLiteral("LIKE ") + bind, value + percent};
-    if (operador == QLatin1String("Finalizado"))
-        return {QStringLiteral("LIKE ") + bind, percent + value};
-    if (operador == QLatin1String("Contendo"))
-        return {QStringLiteral("LIKE ") + bind, percent + value + percent};
-    if (Operators.contains(operador))
-        return {operador + QLatin1Char(' ') + bind, value};
     if (operador.isEmpty())
         throw data::DataError(QStringLiteral("Escolha o operador da pesquisa."));
-    throw data::DataError(QStringLiteral("Operador de pesquisa inválido: \"%1\".").arg(operador));
+    return lookup::comparison(operador, valor);
 }
 
 TF_PesquisaGlobal7Report::TPredicado TF_PesquisaGlobal7Report::searchLine(const QString &fieldName,
@@ -528,7 +486,7 @@ TF_PesquisaGlobal7Report::TPredicado TF_PesquisaGlobal7Report::searchLine(const 
 {
     if (fieldName.isEmpty())
         throw data::DataError(QStringLiteral("Escolha a coluna da pesquisa."));
-    QString column = quoted(fieldName);
+    QString column = lookup::quotedName(fieldName);
     if (mode == CaseMode::Upper)
         column = QStringLiteral("Upper(%1)").arg(column);
     else if (mode == CaseMode::Lower)
@@ -812,14 +770,14 @@ void TF_PesquisaGlobal7Report::B_LocalizaClick(QObject *)
                                        Word_Search->text(), caseMode());
     q.insertLine(where, WhereMarker);
     q.insertLine(where + 1, line.Texto);
-    q.setString(QLatin1String(SearchParameter), line.Valor);
+    q.setString(lookup::SearchParameter, line.Valor);
     if (activeFilterShown()) {
         const bool active = chkAtivos->isChecked();
         const bool inactive = chkInativos->isChecked();
-        q.addLine(
-            active && inactive
-                ? QString()
-                : QStringLiteral("AND %1 = %2").arg(quoted(m_activeField)).arg(active ? 1 : 0));
+        q.addLine(active && inactive ? QString()
+                                     : QStringLiteral("AND %1 = %2")
+                                           .arg(lookup::quotedName(m_activeField))
+                                           .arg(active ? 1 : 0));
     }
     q.open();
     showCurrentRow();

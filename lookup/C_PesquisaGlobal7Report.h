@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lookup/C_PesquisaGlobal7.h"
+#include "lookup/SearchStatement.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -76,12 +77,7 @@ public:
     // parametrosPesquisa holds its defaults again afterwards.
     std::optional<QStringList> Open();
 
-    // The comparison part of a search condition and the value bound to it.
-    struct TPredicado
-    {
-        QString Texto; // "LIKE :PESQUISA"
-        QString Valor; // what :PESQUISA takes
-    };
+    using TPredicado = lookup::TPredicado;
     // operador is one of the search bar's nine operators; anything else is
     // refused, since it would go into the statement as written.
     static TPredicado Predicado(const QString &operador, const QString &valor);

@@ -5,8 +5,19 @@
 
 #include <QIcon>
 
+// The pictures are resources of a static library, registered by its static
+// initialisers, which run only after the library's load hook has built its
+// dialogs: register them before the first button is made. Registering
+// twice is harmless. Outside any namespace, as Qt's macro wants.
+static void registerFormsPictures()
+{
+    Q_INIT_RESOURCE(forms_pictures);
+}
+
 TSpeedButton::TSpeedButton(QWidget *parent) : QToolButton(parent)
 {
+    static const bool registered = (registerFormsPictures(), true);
+    Q_UNUSED(registered);
     ui::installFontSubstitutes();
     setAutoRaise(true);
     setToolButtonStyle(Qt::ToolButtonTextUnderIcon);

@@ -32,6 +32,14 @@
 
 TF_PesquisaGlobal7Report *F_PesquisaGlobal7Report = nullptr;
 
+// The mark buttons' pictures: a static library's resources, registered by
+// its static initialisers only after the library's load hook has built
+// this dialog. Outside any namespace, as Qt's macro wants.
+static void registerLookupPictures()
+{
+    Q_INIT_RESOURCE(lookup_pictures);
+}
+
 namespace {
 
 using lookup::lastLineContaining;
@@ -215,6 +223,8 @@ private:
 
 TF_PesquisaGlobal7Report::TF_PesquisaGlobal7Report(QWidget *parent) : QDialog(parent)
 {
+    static const bool registered = (registerLookupPictures(), true);
+    Q_UNUSED(registered);
     buildWindow();
     FormCreate(this);
 }

@@ -1,6 +1,7 @@
 // The library as a host meets it: loaded at run time, reached through its
 // four exports, on a small development database.
 #include "../devdb/HandFixture.h"
+#include "ButtonPictures.h"
 #include "devdb/HostSchema.h"
 #include "session/ModuleSettings.h"
 
@@ -257,6 +258,42 @@ private slots:
                           Qt::LeftButton);
         QCOMPARE(status, QStringLiteral("Página 1 de 1"));
         QCOMPARE(w->findChild<QLabel *>(QStringLiteral("lblDestinos"))->text(), QString());
+    }
+
+    // The host's application exists before the library is loaded, so the
+    // lookup dialogs are built by the load hook: their pictures show all
+    // the same, and so do those of every window opened later.
+    void everyPictureShows()
+    {
+        QCOMPARE(errorOf([&] { m_dbSync(0, 0, textFor().constData()); }), QString());
+        QCOMPARE(errorOf([&] { m_open(0, 0); }), QString());
+        QWidget *w = reportWindows().last();
+        auto closeWindow = qScopeGuard([w] { w->close(); });
+        QCOMPARE(buttonPictures::missing(w, buttonPictures::ReportWindow), QStringList());
+
+        QStringList seen;
+        QTimer poll;
+        poll.setInterval(20);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal)
+                return;
+            if (modal->objectName() == QLatin1String("F_PesquisaGlobal7Report")) {
+                seen.append(QStringLiteral("picker: ") +
+                            buttonPictures::missing(modal, buttonPictures::Picker).join(' '));
+                modal->close();
+            } else if (modal->objectName() == QLatin1String("CF_Preview7")) {
+                seen.append(QStringLiteral("preview: ") +
+                            buttonPictures::missing(modal, buttonPictures::Preview).join(' '));
+                modal->close();
+            }
+        });
+        poll.start();
+        QTest::mouseClick(w->findChild<QAbstractButton *>(QStringLiteral("b_pesquisaDestino")),
+                          Qt::LeftButton);
+        QTest::mouseClick(w->findChild<QAbstractButton *>(QStringLiteral("B_Visualiza")),
+                          Qt::LeftButton);
+        QCOMPARE(seen, (QStringList{"picker: ", "preview: "}));
     }
 
     void modelessOpeningsStayAlive()

@@ -1,6 +1,7 @@
 #include "reports/U_RMapeamentoMiudos.h"
 
 #include "forms/DateEdit.h"
+#include "forms/Memo.h"
 #include "forms/U_Preview7.h"
 #include "lookup/C_PesquisaGlobal7Report.h"
 #include "platform/data/DataError.h"
@@ -83,7 +84,7 @@ TF_RMapeamentoMiudos::TF_RMapeamentoMiudos(QWidget *parent)
     cxDateEditDataAbate->setObjectName(QStringLiteral("cxDateEditDataAbate"));
     cxDateEditDataAbate->setGeometry(122, 110, 104, 21);
     lblDestino = label(this, "lblDestino", QStringLiteral("Destino"), QRect(82, 138, 36, 13));
-    edtDestinos = new QPlainTextEdit(this);
+    edtDestinos = new TMemo(this);
     edtDestinos->setObjectName(QStringLiteral("edtDestinos"));
     edtDestinos->setGeometry(122, 135, 81, 66);
     edtDestinos->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

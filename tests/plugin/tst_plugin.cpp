@@ -215,6 +215,36 @@ private slots:
         QVERIFY(reportWindows().isEmpty());
     }
 
+    // Esc does not end a modal opening, and what the user typed stays.
+    void escKeepsAModalOpening()
+    {
+        QCOMPARE(errorOf([&] { m_dbSync(0, 0, textFor().constData()); }), QString());
+        bool openAfterEsc = false;
+        QString memoAfterEsc;
+        std::function<void()> answer;
+        answer = [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || modal->objectName() != QLatin1String("F_RMapeamentoMiudos")) {
+                QTimer::singleShot(20, answer);
+                return;
+            }
+            modal->activateWindow();
+            [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(modal);
+            auto *memo = modal->findChild<QPlainTextEdit *>(QStringLiteral("edtDestinos"));
+            memo->setFocus();
+            QTest::keyClicks(memo, QStringLiteral("UE"));
+            QTest::keyClick(memo, Qt::Key_Escape);
+            QTest::keyClick(modal, Qt::Key_Escape);
+            openAfterEsc = modal->isVisible();
+            memoAfterEsc = memo->toPlainText();
+            modal->close();
+        };
+        QTimer::singleShot(20, answer);
+        QCOMPARE(errorOf([&] { m_open(0, 1); }), QString());
+        QVERIFY(openAfterEsc);
+        QCOMPARE(memoAfterEsc, QStringLiteral("UE"));
+    }
+
     void anyNonZeroFlagIsModal() { QCOMPARE(openModal(2), QStringLiteral("relatório")); }
 
     void reportWindowDrivenThroughTheLibrary()

@@ -287,6 +287,24 @@ private slots:
         QCOMPARE(w->lblDestinos->text(), QString());
     }
 
+    // Ctrl+Enter starts a new line, so that several codes can be typed.
+    void ctrlEnterInTheMemoStartsANewLine()
+    {
+        logOn(QStringLiteral("ana"), handFixture::AnaPassword);
+        auto w = openWindow();
+        w->edtDestinos->setFocus();
+        QTest::keyClicks(w->edtDestinos, QStringLiteral("UE"));
+        QTest::keyClick(w->edtDestinos, Qt::Key_Return, Qt::ControlModifier);
+        QTest::keyClicks(w->edtDestinos, QStringLiteral("CHN"));
+        QTest::keyClick(w->edtDestinos, Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier);
+        QTest::keyClicks(w->edtDestinos, QStringLiteral("MI"));
+        QCOMPARE(w->edtDestinos->toPlainText(), QStringLiteral("UE\nCHN\nMI"));
+        QCOMPARE(QApplication::focusWidget(), w->edtDestinos);
+        QTest::keyClick(w->edtDestinos, Qt::Key_Return);
+        QVERIFY(QApplication::focusWidget() != w->edtDestinos);
+        QCOMPARE(w->filtrarDestino, qint16(1));
+    }
+
     void aFailingStatementLeavesTheWindowUsable()
     {
         ui::FeedbackRecorder feedback;

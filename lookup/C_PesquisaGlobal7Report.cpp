@@ -302,8 +302,10 @@ void TF_PesquisaGlobal7Report::buildWindow()
     auto *barLayout = new QHBoxLayout(Panel1);
     barLayout->setContentsMargins(0, 0, 0, 0);
     barLayout->setSpacing(0);
+    // The search box ends at 433 and the case mode takes the last 93 pixels
+    // of the 526 wide client area.
     auto *left = new QWidget(Panel1);
-    left->setMinimumWidth(435);
+    left->setMinimumWidth(433);
     ComboBox1 = new QComboBox(left);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->setGeometry(2, 8, 145, 21);
@@ -328,7 +330,7 @@ void TF_PesquisaGlobal7Report::buildWindow()
     barLayout->addWidget(left);
     barLayout->addStretch();
     auto *right = new QWidget(Panel1);
-    right->setFixedWidth(95);
+    right->setFixedWidth(93);
     QFont radioFont(QStringLiteral("Tahoma"));
     radioFont.setPixelSize(9);
     radioFont.setBold(true);
@@ -652,10 +654,15 @@ void TF_PesquisaGlobal7Report::prepareOpening()
 std::optional<QStringList> TF_PesquisaGlobal7Report::Open()
 {
     if (m_loop || isVisible()) {
+        // The refused caller wrote its parameters over those of the opening
+        // that is up, whose searches still read them.
+        if (m_running)
+            parametrosPesquisa = *m_running;
         ui::showError(this, QStringLiteral("A pesquisa já está aberta."));
         return std::nullopt;
     }
     const auto reset = qScopeGuard([this] {
+        m_running.reset();
         LimparParametros();
         if (m_query)
             m_query->close();
@@ -665,6 +672,7 @@ std::optional<QStringList> TF_PesquisaGlobal7Report::Open()
     // appears would otherwise look like a button that does nothing.
     if (!ui::runHandler(this, [this] { prepareOpening(); }))
         return std::nullopt;
+    m_running = parametrosPesquisa;
     showModally();
     if (result() != QDialog::Accepted)
         return std::nullopt;
@@ -816,10 +824,11 @@ void TF_PesquisaGlobal7Report::Word_SearchKeyDown(QObject *, int Key)
 
 void TF_PesquisaGlobal7Report::runCheckSearch(QObject *)
 {
-    // Cleared also when the search fails, so that a later search still
+    // Left set when the search fails: until the next showing no search
     // picks a lone row by itself.
-    const QScopedValueRollback updating(vAtualizandoCheck, true);
+    vAtualizandoCheck = true;
     B_LocalizaClick(B_Localiza);
+    vAtualizandoCheck = false;
 }
 
 void TF_PesquisaGlobal7Report::chkAtivosClick(QObject *Sender)

@@ -190,6 +190,8 @@ private:
     lookup::SlotModel *m_slots = nullptr;
     QSortFilterProxyModel *m_sorted = nullptr;
     QEventLoop *m_loop = nullptr;
+    // The parameters of the opening that is up, as it was prepared.
+    std::optional<TParametrosPesquisa> m_running;
     QString m_activeField; // the result's own name of the active-flag column
     bool m_movingCursor = false;
     bool vAtualizandoCheck = false;

@@ -5,7 +5,6 @@
 #include "forms/U_Preview7.h"
 #include "lookup/C_PesquisaGlobal7Report.h"
 #include "platform/data/DataError.h"
-#include "platform/report/PrintDialog.h"
 #include "platform/report/ReportPrinter.h"
 #include "platform/ui/RunHandler.h"
 #include "reports/ModuleStatements.h"
@@ -293,8 +292,8 @@ void TF_RMapeamentoMiudos::B_VisualizaClick(QObject *Sender)
             report::ReportPrinter::print(ppRelatorio(), *m_printSettings);
             return;
         }
-        report::PrintDialog dialog(this);
-        if (dialog.exec() == QDialog::Accepted)
-            report::ReportPrinter::print(ppRelatorio(), dialog.settings());
+        // The engine's own dialog: its page range is not held to one page
+        // before the pages exist.
+        report::ReportPrinter::printWithDialog(ppRelatorio(), this);
     }
 }

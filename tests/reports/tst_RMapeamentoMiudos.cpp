@@ -9,11 +9,13 @@
 #include "session/ModuleSettings.h"
 #include "session/U_Global_Library.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSettings>
+#include <QSpinBox>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -303,6 +305,34 @@ private slots:
         QTest::keyClick(w->edtDestinos, Qt::Key_Return);
         QVERIFY(QApplication::focusWidget() != w->edtDestinos);
         QCOMPARE(w->filtrarDestino, qint16(1));
+    }
+
+    // Imprime asks through the print dialog; its page range reaches past
+    // the first page, which is all that exists before printing.
+    void printDialogOfImprime()
+    {
+        logOn(QStringLiteral("ana"), handFixture::AnaPassword);
+        auto w = openWindow();
+        w->setLineKeyValue(10);
+        w->cxDateEditDataAbate->setDate(QDate(2026, 12, 10));
+        const QString pdf = m_dir.filePath(QStringLiteral("dialogo.pdf"));
+        int lastPage = 0;
+        QTimer poll;
+        poll.setInterval(20);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || !modal->findChild<QSpinBox *>(QStringLiteral("to")))
+                return;
+            poll.stop();
+            lastPage = modal->findChild<QSpinBox *>(QStringLiteral("to"))->maximum();
+            modal->findChild<QCheckBox *>(QStringLiteral("toFile"))->setChecked(true);
+            modal->findChild<QLineEdit *>(QStringLiteral("fileName"))->setText(pdf);
+            static_cast<QDialog *>(modal)->accept();
+        });
+        poll.start();
+        QTest::mouseClick(w->B_Imprime, Qt::LeftButton);
+        QVERIFY(lastPage > 1);
+        QVERIFY(QFileInfo(pdf).size() > 0);
     }
 
     void aFailingStatementLeavesTheWindowUsable()

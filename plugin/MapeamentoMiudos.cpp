@@ -6,6 +6,7 @@
 #include "platform/data/Command.h"
 #include "platform/data/DataError.h"
 #include "platform/ui/ModuleApplication.h"
+#include "platform/ui/ToolkitTranslation.h"
 #include "plugin/ConnectionText.h"
 #include "reports/U_RMapeamentoMiudos.h"
 #include "session/ShortDate.h"
@@ -57,6 +58,7 @@ void createDialogs()
 {
     if (F_PesquisaGlobal7 || g_released)
         return;
+    ui::translateToolkit();
     ui::ModuleApplication &application = ui::ModuleApplication::instance();
     F_PesquisaGlobal7 = new TF_PesquisaGlobal7(nullptr);
     application.own(F_PesquisaGlobal7);

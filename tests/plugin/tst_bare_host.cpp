@@ -48,7 +48,10 @@ private slots:
         } catch (const std::exception &e) {
             QFAIL(e.what());
         }
-        // The pictures show also when the module made the application.
+        // Qt's own texts in Portuguese, and the pictures showing, also when
+        // the module made the application.
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"),
+                 QStringLiteral("Cancelar"));
         QWidget *report = nullptr;
         QWidget *picker = nullptr;
         for (QWidget *w : QApplication::topLevelWidgets()) {

@@ -132,6 +132,14 @@ private slots:
         QVERIFY(!m_library.resolve("qInitResources_forms_pictures"));
     }
 
+    // The host loaded no translation of Qt's texts: the module's windows
+    // still show Qt's own texts in Portuguese.
+    void qtTextsInPortuguese()
+    {
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"),
+                 QStringLiteral("Cancelar"));
+    }
+
     void versionMarks()
     {
         QFile file(m_library.fileName());

@@ -7,6 +7,7 @@
 #include "platform/data/DataError.h"
 #include "platform/report/ReportPrinter.h"
 #include "platform/ui/RunHandler.h"
+#include "platform/ui/WaitCursor.h"
 #include "reports/ModuleStatements.h"
 #include "reports/RelatorioMapeamento.h"
 #include "session/U_Global_Library.h"
@@ -16,6 +17,7 @@
 #include <QFocusEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <optional>
 
 QPointer<TF_RMapeamentoMiudos> F_RMapeamentoMiudos;
 
@@ -241,6 +243,8 @@ void TF_RMapeamentoMiudos::b_pesquisaDestinoClick(QObject *)
 void TF_RMapeamentoMiudos::B_VisualizaClick(QObject *Sender)
 {
     TCF_Print_Form7::B_VisualizaClick(Sender);
+    // The statements can take seconds on a real server.
+    std::optional<ui::WaitCursor> wait(std::in_place);
     GravarFiltroDestinos();
     const quint64 session = sessionConnection().sessionCount();
 
@@ -281,6 +285,7 @@ void TF_RMapeamentoMiudos::B_VisualizaClick(QObject *Sender)
             !rows.isEmpty() && !rows.fieldAt(0).isNull() && rows.fieldAt(0).asFloat() == 1;
     }
 
+    wait.reset();
     if (Sender == B_Visualiza) {
         ppRelatorio().setDeviceType(QStringLiteral("Screen"));
         const std::unique_ptr<TCF_Preview7> preview(new TCF_Preview7(this));

@@ -307,6 +307,50 @@ private slots:
         QCOMPARE(w->filtrarDestino, qint16(1));
     }
 
+    // The statements and the printing show the wait cursor; the preview
+    // and the print dialog, where the user works, do not.
+    void waitCursorWhileTheCommandWorks()
+    {
+        logOn(QStringLiteral("ana"), handFixture::AnaPassword);
+        auto w = openWindow();
+        w->setLineKeyValue(10);
+        w->cxDateEditDataAbate->setDate(QDate(2026, 12, 10));
+        const auto cursor = [] {
+            const QCursor *c = QGuiApplication::overrideCursor();
+            return c ? int(c->shape()) : -1;
+        };
+        QStringList seen;
+        connect(&w->cds_Relatorio, &data::RowSet::afterOpen, this,
+                [&] { seen.append(QStringLiteral("rows %1").arg(cursor())); });
+        w->ppRelatorio().setBandBeforePrint(QStringLiteral("ppDetailBand1"), [&] {
+            if (seen.isEmpty() || !seen.constLast().startsWith(QLatin1String("band")))
+                seen.append(QStringLiteral("band %1").arg(cursor()));
+        });
+        print(*w, m_dir.filePath(QStringLiteral("cursor.pdf")));
+        QCOMPARE(cursor(), -1);
+        const QString wait = QString::number(int(Qt::WaitCursor));
+        QCOMPARE(seen, (QStringList{"rows " + wait, "band " + wait}));
+
+        seen.clear();
+        QTimer poll;
+        poll.setInterval(20);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || modal->objectName() != QLatin1String("CF_Preview7"))
+                return;
+            auto *status = modal->findChild<QLabel *>(QStringLiteral("L_Status"));
+            if (!status || !status->text().startsWith(QStringLiteral("Página")))
+                return;
+            poll.stop();
+            seen.append(QStringLiteral("preview %1").arg(cursor()));
+            modal->close();
+        });
+        poll.start();
+        QTest::mouseClick(w->B_Visualiza, Qt::LeftButton);
+        QCOMPARE(seen, (QStringList{"rows " + wait, "band " + wait, "preview -1"}));
+        QCOMPARE(cursor(), -1);
+    }
+
     // Imprime asks through the print dialog; its page range reaches past
     // the first page, which is all that exists before printing.
     void printDialogOfImprime()
@@ -317,6 +361,7 @@ private slots:
         w->cxDateEditDataAbate->setDate(QDate(2026, 12, 10));
         const QString pdf = m_dir.filePath(QStringLiteral("dialogo.pdf"));
         int lastPage = 0;
+        bool waitCursor = true;
         QTimer poll;
         poll.setInterval(20);
         connect(&poll, &QTimer::timeout, this, [&] {
@@ -325,6 +370,7 @@ private slots:
                 return;
             poll.stop();
             lastPage = modal->findChild<QSpinBox *>(QStringLiteral("to"))->maximum();
+            waitCursor = QGuiApplication::overrideCursor() != nullptr;
             modal->findChild<QCheckBox *>(QStringLiteral("toFile"))->setChecked(true);
             modal->findChild<QLineEdit *>(QStringLiteral("fileName"))->setText(pdf);
             static_cast<QDialog *>(modal)->accept();
@@ -332,6 +378,7 @@ private slots:
         poll.start();
         QTest::mouseClick(w->B_Imprime, Qt::LeftButton);
         QVERIFY(lastPage > 1);
+        QVERIFY(!waitCursor);
         QVERIFY(QFileInfo(pdf).size() > 0);
     }
 

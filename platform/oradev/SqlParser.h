@@ -36,7 +36,6 @@ private:
     void expectWord(const char *word, int code, const char *message);
     void expectSymbol(const char *symbol, int code, const char *message);
     [[noreturn]] void fail(int code, const char *message) const;
-    [[noreturn]] void unimplemented(const QString &construct, int offset) const;
     bool startsQuery(int ahead = 0) const;
     bool isAlias(const Token &token) const;
     void expectEnd();

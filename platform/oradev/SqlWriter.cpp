@@ -4,6 +4,7 @@
 #include "SqlWriter.h"
 
 #include "OraError.h"
+#include "SqlErrors.h"
 #include "SqlParser.h"
 
 #include <QSet>
@@ -30,15 +31,9 @@ QString dotted(const QList<Name> &names)
     return parts.join(u'.');
 }
 
-[[noreturn]] void unimplemented(const QString &construct, int offset)
-{
-    throw OraError(
-        3001, QStringLiteral("unimplemented feature: %1 at offset %2").arg(construct).arg(offset));
-}
-
 [[noreturn]] void wrongArguments(int offset)
 {
-    throw OraError(909, QStringLiteral("invalid number of arguments at offset %1").arg(offset));
+    failAt(909, QStringLiteral("invalid number of arguments"), offset);
 }
 
 // Built-ins of Oracle that are not translated: they get ORA-03001 rather than
@@ -208,14 +203,6 @@ Writer::Writer(const QList<Token> &tokens, const RoutineLookup &isRoutine, Trans
 {
 }
 
-void Writer::invalidIdentifier(const QList<Name> &names) const
-{
-    QStringList parts;
-    for (const Name &n : names)
-        parts.append(u'"' + n.text + u'"');
-    throw OraError(904, QStringLiteral("%1: invalid identifier").arg(parts.join(u'.')));
-}
-
 // Statements -----------------------------------------------------------------
 
 void Writer::writeStatement(const Statement &s)
@@ -228,7 +215,7 @@ void Writer::writeStatement(const Statement &s)
     case Statement::Kind::Insert: {
         m_out.kind = Translation::Kind::Dml;
         if (isDual(s.target.table))
-            unimplemented(QStringLiteral("DML on DUAL"), s.target.offset);
+            unsupported(QStringLiteral("DML on DUAL"), s.target.offset);
         QString sql = QStringLiteral("INSERT INTO ") + tableName(s.target.table);
         if (!s.columns.isEmpty()) {
             QStringList cols;
@@ -251,7 +238,7 @@ void Writer::writeStatement(const Statement &s)
     case Statement::Kind::Delete: {
         m_out.kind = Translation::Kind::Dml;
         if (isDual(s.target.table))
-            unimplemented(QStringLiteral("DML on DUAL"), s.target.offset);
+            unsupported(QStringLiteral("DML on DUAL"), s.target.offset);
         const QString alias = s.target.alias ? s.target.alias->text : s.target.table.back().text;
         QString sql = (s.kind == Statement::Kind::Update ? QStringLiteral("UPDATE ")
                                                          : QStringLiteral("DELETE FROM ")) +
@@ -454,13 +441,11 @@ QString Writer::fromAndWhere(const QueryBlock &b, const QStringList &items)
         c.expr = e;
         analyze(*e, false, c);
         if (c.outer.size() > 1)
-            throw OraError(1468, QStringLiteral("a predicate may reference only one outer-joined "
-                                                "table at offset %1")
-                                     .arg(e->offset));
+            failAt(1468, QStringLiteral("a predicate may reference only one outer-joined table"),
+                   e->offset);
         if (!c.outer.isEmpty() && c.subquery)
-            throw OraError(1799, QStringLiteral("a column may not be outer-joined to a subquery at "
-                                                "offset %1")
-                                     .arg(e->offset));
+            failAt(1799, QStringLiteral("a column may not be outer-joined to a subquery"),
+                   e->offset);
         anyOuter = anyOuter || !c.outer.isEmpty();
         conjuncts.push_back(std::move(c));
     }
@@ -499,9 +484,9 @@ QString Writer::fromAndWhere(const QueryBlock &b, const QStringList &items)
     // An unqualified column could belong to any table; with one outer-joined
     // table it can only be one joined before it or the table itself.
     if (unqualified && outerCount > 1)
-        unimplemented(QStringLiteral("unqualified column in an outer join condition"), b.offset);
+        unsupported(QStringLiteral("unqualified column in an outer join condition"), b.offset);
     if (outerCount == count)
-        unimplemented(QStringLiteral("outer join without an inner table"), b.offset);
+        unsupported(QStringLiteral("outer join without an inner table"), b.offset);
 
     std::vector<bool> placed(size_t(count), false);
     QStringList inner;
@@ -558,16 +543,16 @@ void Writer::analyze(const Expr &e, bool underOrIn, Conjunct &c)
             return;
         }
         if (underOrIn)
-            throw OraError(1719, QStringLiteral("outer join operator (+) not allowed in operand of "
-                                                "OR or IN at offset %1")
-                                     .arg(e.offset));
+            failAt(1719,
+                   QStringLiteral("outer join operator (+) not allowed in operand of OR or IN"),
+                   e.offset);
         if (outerScope)
-            throw OraError(1705, QStringLiteral("an outer join cannot be specified on a "
-                                                "correlation column at offset %1")
-                                     .arg(e.offset));
+            failAt(1705,
+                   QStringLiteral("an outer join cannot be specified on a correlation column"),
+                   e.offset);
         if (source == -1) {
             if (m_scopes.back().sources.size() != 1)
-                unimplemented(QStringLiteral("(+) on an unqualified column"), e.offset);
+                unsupported(QStringLiteral("(+) on an unqualified column"), e.offset);
             c.outer.insert(0);
         } else {
             c.outer.insert(source);
@@ -691,7 +676,7 @@ Writer::Written Writer::expr(const Expr &e)
         const Expr &x = *e.args.front();
         const Written w = expr(x);
         if (w.hint == TypeHint::Date)
-            unimplemented(QStringLiteral("date arithmetic"), e.offset);
+            unsupported(QStringLiteral("date arithmetic"), e.offset);
         if (e.text == QLatin1String("-") && x.kind == Expr::Kind::Number)
             return {u'-' + w.sql, TypeHint::Number, {}};
         return {e.text + u'(' + w.sql + u')', TypeHint::Number, {}};
@@ -703,7 +688,7 @@ Writer::Written Writer::expr(const Expr &e)
             return {QStringLiteral("oradev_concat(%1, %2)").arg(a.sql, b.sql), TypeHint::Text, {}};
         // Dates are text here; arithmetic on them would silently mean something else.
         if (a.hint == TypeHint::Date || b.hint == TypeHint::Date)
-            unimplemented(QStringLiteral("date arithmetic"), e.offset);
+            unsupported(QStringLiteral("date arithmetic"), e.offset);
         if (e.text == QLatin1String("/"))
             return {QStringLiteral("oradev_div(%1, %2)").arg(a.sql, b.sql), TypeHint::Number, {}};
         return {
@@ -802,33 +787,24 @@ Writer::Written Writer::chain(const Expr &e)
     const QString name = n.size() == 1 ? n.front().text : dotted(n);
     auto asRoutine = [&] {
         if (e.outerJoin)
-            throw OraError(30563, QStringLiteral("outer join operator (+) is not allowed here at "
-                                                 "offset %1")
-                                      .arg(e.offset));
+            failAt(30563, QStringLiteral("outer join operator (+) is not allowed here"), e.offset);
         return routineCall(e, name);
     };
     if (m_inBlock) {
         if (m_isRoutine(name))
             return asRoutine();
-        const QString head = m_blockText.left(e.offset);
-        throw OraError(6550, QStringLiteral("line %1, column %2:\nPLS-00201: identifier '%3' must "
-                                            "be declared")
-                                 .arg(head.count(u'\n') + 1)
-                                 .arg(e.offset - head.lastIndexOf(u'\n'))
-                                 .arg(name));
+        failInBlock(m_blockText, e.offset,
+                    QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(name));
     }
     if (e.outerJoin && !m_outerMarkAllowed)
-        throw OraError(30563,
-                       QStringLiteral("outer join operator (+) is not allowed here at offset %1")
-                           .arg(e.offset));
+        failAt(30563, QStringLiteral("outer join operator (+) is not allowed here"), e.offset);
     Written w;
     w.columnName = n.back().text;
     if (n.size() == 1) {
         if (m_scopes.empty()) {
             if (m_isRoutine(name))
                 return asRoutine();
-            throw OraError(984,
-                           QStringLiteral("column not allowed here at offset %1").arg(e.offset));
+            failAt(984, QStringLiteral("column not allowed here"), e.offset);
         }
         w.sql = quoted(n.front().text);
         return w;
@@ -859,7 +835,7 @@ Writer::Written Writer::chain(const Expr &e)
 Writer::Written Writer::routineCall(const Expr &e, const QString &name)
 {
     if (e.star || e.distinct)
-        throw OraError(936, QStringLiteral("missing expression at offset %1").arg(e.offset));
+        failAt(936, QStringLiteral("missing expression"), e.offset);
     QString sql =
         QStringLiteral("oradev_call('") + QString(name).replace(u'\'', QLatin1String("''")) + u'\'';
     for (const ExprPtr &a : e.args)
@@ -892,11 +868,9 @@ Writer::Written Writer::call(const Expr &e)
                            name == QLatin1String("AVG") || name == QLatin1String("MIN") ||
                            name == QLatin1String("MAX");
     if (!aggregate && e.distinct)
-        throw OraError(30482, QStringLiteral("DISTINCT option not allowed for this function at "
-                                             "offset %1")
-                                  .arg(e.offset));
+        failAt(30482, QStringLiteral("DISTINCT option not allowed for this function"), e.offset);
     if (e.star && name != QLatin1String("COUNT"))
-        throw OraError(936, QStringLiteral("missing expression at offset %1").arg(e.offset));
+        failAt(936, QStringLiteral("missing expression"), e.offset);
 
     if (aggregate) {
         if (e.star)
@@ -972,11 +946,11 @@ Writer::Written Writer::call(const Expr &e)
         qlonglong places = 0;
         // SQLite's round() takes no negative places and no dates.
         if (argc == 2 && (!integerLiteral(*e.args[1], places) || places < 0))
-            unimplemented(QStringLiteral("ROUND to other than a fixed number of decimal places"),
-                          e.offset);
+            unsupported(QStringLiteral("ROUND to other than a fixed number of decimal places"),
+                        e.offset);
         const Written x = arg(0);
         if (x.hint == TypeHint::Date)
-            unimplemented(QStringLiteral("ROUND of a date"), e.offset);
+            unsupported(QStringLiteral("ROUND of a date"), e.offset);
         return {QStringLiteral("round(%1%2)")
                     .arg(x.sql, argc == 2 ? QStringLiteral(", %1").arg(places) : QString()),
                 TypeHint::Number,
@@ -993,7 +967,7 @@ Writer::Written Writer::call(const Expr &e)
         qlonglong position = 0, length = 1;
         if (!integerLiteral(*e.args[1], position) ||
             (argc == 3 && !integerLiteral(*e.args[2], length)))
-            unimplemented(QStringLiteral("SUBSTR with a computed position or length"), e.offset);
+            unsupported(QStringLiteral("SUBSTR with a computed position or length"), e.offset);
         if (length < 1)
             return {QStringLiteral("NULL"), TypeHint::Text, {}};
         QString sql = QStringLiteral("nullif(substr(%1, %2")
@@ -1042,13 +1016,13 @@ Writer::Written Writer::call(const Expr &e)
     }
     if (name == QLatin1String("INSTR")) {
         if (argc != 2)
-            unimplemented(QStringLiteral("INSTR with a position or occurrence"), e.offset);
+            unsupported(QStringLiteral("INSTR with a position or occurrence"), e.offset);
         return plain("instr", TypeHint::Number);
     }
     if (m_isRoutine(name))
         return routineCall(e, name);
     if (untranslatedBuiltins().contains(name))
-        unimplemented(QStringLiteral("function %1").arg(name), e.offset);
+        unsupported(QStringLiteral("function %1").arg(name), e.offset);
     invalidIdentifier(e.names);
 }
 

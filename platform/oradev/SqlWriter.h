@@ -60,8 +60,6 @@ private:
     const Source *findAlias(const QString &alias, bool innermostOnly) const;
     int localSource(const Expr &chain, bool &outerScope) const;
 
-    [[noreturn]] void invalidIdentifier(const QList<Name> &names) const;
-
     const QList<Token> &m_tokens;
     const RoutineLookup &m_isRoutine;
     Translation &m_out;

@@ -933,6 +933,12 @@ void TestTranslator::errors_data()
                              << "alternative quoting";
     QTest::newRow("binary float") << "select 1f from dual"
                                   << "binary floating-point";
+    QTest::newRow("construct quoting %1 keeps it")
+        << "select :\"a%1\" from dual"
+        << "ORA-03001: unimplemented feature: bind variable name :a%1 at offset 7";
+    QTest::newRow("statement word quoting %1 keeps it")
+        << "SET \"%1x\" y"
+        << "ORA-03001: unimplemented feature: SET %1X at offset 0";
 }
 
 void TestTranslator::errors()

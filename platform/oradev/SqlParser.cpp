@@ -628,17 +628,18 @@ ExprPtr Parser::parseValue(int code, const char *message)
 
 ExprPtr Parser::parseOr()
 {
-    return parseChain(Expr::Kind::Or, "OR", &Parser::parseAnd);
+    return parseConditionChain(Expr::Kind::Or, "OR", &Parser::parseAnd);
 }
 
 ExprPtr Parser::parseAnd()
 {
-    return parseChain(Expr::Kind::And, "AND", &Parser::parseNot);
+    return parseConditionChain(Expr::Kind::And, "AND", &Parser::parseNot);
 }
 
 // A flat chain of conditions joined by one keyword; a single operand is
 // returned as it is.
-ExprPtr Parser::parseChain(Expr::Kind kind, const char *keyword, ExprPtr (Parser::*operand)())
+ExprPtr Parser::parseConditionChain(Expr::Kind kind, const char *keyword,
+                                    ExprPtr (Parser::*operand)())
 {
     const int start = m_pos;
     ExprPtr first = (this->*operand)();
@@ -761,38 +762,32 @@ ExprPtr Parser::parseComparison()
 
 ExprPtr Parser::parseAdditive()
 {
-    const int start = m_pos;
-    ExprPtr left = parseMultiplicative();
-    for (;;) {
-        const Token &t = peek();
-        if (!(t.isSymbol("+") || t.isSymbol("-") || t.isSymbol("||")))
-            return left;
-        requireValue(*left);
-        next();
-        ExprPtr e = make(Expr::Kind::Binary, start);
-        e->text = t.text;
-        e->args.push_back(std::move(left));
-        e->args.push_back(parseMultiplicative());
-        requireValue(*e->args.back());
-        finish(*e);
-        left = std::move(e);
-    }
+    static const char *const symbols[] = {"+", "-", "||"};
+    return parseOperators(symbols, &Parser::parseMultiplicative);
 }
 
 ExprPtr Parser::parseMultiplicative()
 {
+    static const char *const symbols[] = {"*", "/"};
+    return parseOperators(symbols, &Parser::parseUnary);
+}
+
+// One level of left-associative binary operators of equal precedence.
+ExprPtr Parser::parseOperators(std::span<const char *const> symbols, ExprPtr (Parser::*operand)())
+{
     const int start = m_pos;
-    ExprPtr left = parseUnary();
+    ExprPtr left = (this->*operand)();
     for (;;) {
         const Token &t = peek();
-        if (!(t.isSymbol("*") || t.isSymbol("/")))
+        if (std::none_of(symbols.begin(), symbols.end(),
+                         [&](const char *symbol) { return t.isSymbol(symbol); }))
             return left;
         requireValue(*left);
         next();
         ExprPtr e = make(Expr::Kind::Binary, start);
         e->text = t.text;
         e->args.push_back(std::move(left));
-        e->args.push_back(parseUnary());
+        e->args.push_back((this->*operand)());
         requireValue(*e->args.back());
         finish(*e);
         left = std::move(e);
@@ -845,7 +840,7 @@ ExprPtr Parser::parsePrimary()
         return e;
     }
     case Token::Type::QuotedName:
-        return parseChain();
+        return parseIdentifierChain();
     case Token::Type::Symbol:
         if (t.isSymbol("(")) {
             NestingGuard guard(*this);
@@ -934,10 +929,12 @@ ExprPtr Parser::parsePrimary()
         unsupported(word, t.offset);
     if (reservedWords().contains(word))
         fail(936, "missing expression");
-    return parseChain();
+    return parseIdentifierChain();
 }
 
-ExprPtr Parser::parseChain()
+// Up to three dotted names: a column, or a routine with or without
+// arguments; the writer tells which once it knows the tables in scope.
+ExprPtr Parser::parseIdentifierChain()
 {
     const int start = m_pos;
     ExprPtr e = make(Expr::Kind::Chain, start);

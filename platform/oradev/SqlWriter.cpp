@@ -4,6 +4,7 @@
 #include "SqlWriter.h"
 
 #include "OraError.h"
+#include "OracleFunctions.h"
 #include "SqlErrors.h"
 #include "SqlParser.h"
 
@@ -31,138 +32,6 @@ QString dotted(const QList<Name> &names)
     return parts.join(u'.');
 }
 
-[[noreturn]] void wrongArguments(int offset)
-{
-    failAt(909, QStringLiteral("invalid number of arguments"), offset);
-}
-
-// Built-ins of Oracle that are not translated: they get ORA-03001 rather than
-// ORA-00904, which would claim that Oracle does not know them.
-const QSet<QString> &untranslatedBuiltins()
-{
-    static const QSet<QString> names = {
-        "ADD_MONTHS",
-        "ASCII",
-        "BITAND",
-        "CEIL",
-        "CHR",
-        "CONCAT",
-        "CUBE",
-        "CUME_DIST",
-        "DENSE_RANK",
-        "EXP",
-        "FIRST_VALUE",
-        "FLOOR",
-        "GROUPING",
-        "INITCAP",
-        "LAG",
-        "LAST_DAY",
-        "LAST_VALUE",
-        "LEAD",
-        "LISTAGG",
-        "LN",
-        "LOG",
-        "LPAD",
-        "MEDIAN",
-        "MOD",
-        "MONTHS_BETWEEN",
-        "NEXT_DAY",
-        "NTILE",
-        "NUMTODSINTERVAL",
-        "NUMTOYMINTERVAL",
-        "POWER",
-        "RANK",
-        "RATIO_TO_REPORT",
-        "REGEXP_COUNT",
-        "REGEXP_INSTR",
-        "REGEXP_LIKE",
-        "REGEXP_REPLACE",
-        "REGEXP_SUBSTR",
-        "REMAINDER",
-        "ROLLUP",
-        "ROW_NUMBER",
-        "RPAD",
-        "SIGN",
-        "SOUNDEX",
-        "SQRT",
-        "STDDEV",
-        "SYS_CONTEXT",
-        "SYS_GUID",
-        "TO_CHAR",
-        "TO_CLOB",
-        "TO_DATE",
-        "TO_NCHAR",
-        "TO_NUMBER",
-        "TO_TIMESTAMP",
-        "TRANSLATE",
-        "TRUNC",
-        "USERENV",
-        "VARIANCE",
-        "VSIZE",
-        "XMLAGG",
-        "XMLELEMENT",
-        "WM_CONCAT",
-        "EMPTY_BLOB",
-        "EMPTY_CLOB",
-        "DUMP",
-        "NLSSORT",
-        "NLS_UPPER",
-        "NLS_LOWER",
-        "LNNVL",
-        "NANVL",
-        "ORA_HASH",
-        "STANDARD_HASH",
-        "COLLECT",
-        "CORR",
-        "COVAR_POP",
-        "COVAR_SAMP",
-        "PERCENTILE_CONT",
-        "PERCENTILE_DISC",
-        "SESSIONTIMEZONE",
-        "SYS_EXTRACT_UTC",
-        "TZ_OFFSET",
-        "FROM_TZ",
-        "ROUND_TIES_TO_EVEN",
-        "ASCIISTR",
-        "UNISTR",
-        "COMPOSE",
-        "DECOMPOSE",
-        "CARDINALITY",
-    };
-    return names;
-}
-
-// An integer literal, with an optional minus sign, as a value.
-bool integerLiteral(const Expr &e, qlonglong &value)
-{
-    const Expr *x = &e;
-    bool negative = false;
-    if (x->kind == Expr::Kind::Unary && x->text == QLatin1String("-")) {
-        negative = true;
-        x = x->args.front().get();
-    }
-    if (x->kind != Expr::Kind::Number)
-        return false;
-    bool ok = false;
-    value = x->text.toLongLong(&ok);
-    if (negative)
-        value = -value;
-    return ok;
-}
-
-TypeHint common(const std::vector<const Expr *> &exprs, const QList<TypeHint> &hints)
-{
-    std::optional<TypeHint> result;
-    for (size_t i = 0; i < exprs.size(); ++i) {
-        if (exprs[i]->kind == Expr::Kind::Null)
-            continue;
-        if (result && *result != hints.at(qsizetype(i)))
-            return TypeHint::Unknown;
-        result = hints.at(qsizetype(i));
-    }
-    return result.value_or(TypeHint::Unknown);
-}
-
 // SQLite parses a chain of AND or OR as a left-deep tree and refuses trees
 // deeper than 1000; long chains are grouped into a balanced one instead.
 QString joinConditions(const QStringList &parts, const QString &op)
@@ -188,6 +57,19 @@ void flattenAnd(const Expr *e, std::vector<const Expr *> &out)
 }
 
 } // namespace
+
+TypeHint commonHint(const std::vector<const Expr *> &exprs, const QList<TypeHint> &hints)
+{
+    std::optional<TypeHint> result;
+    for (size_t i = 0; i < exprs.size(); ++i) {
+        if (exprs[i]->kind == Expr::Kind::Null)
+            continue;
+        if (result && *result != hints.at(qsizetype(i)))
+            return TypeHint::Unknown;
+        result = hints.at(qsizetype(i));
+    }
+    return result.value_or(TypeHint::Unknown);
+}
 
 struct Writer::Conjunct
 {
@@ -648,7 +530,7 @@ QString Writer::operand(const Expr &e)
     }
 }
 
-Writer::Written Writer::expr(const Expr &e)
+Written Writer::expr(const Expr &e)
 {
     switch (e.kind) {
     case Expr::Kind::Number:
@@ -766,7 +648,7 @@ Writer::Written Writer::expr(const Expr &e)
             results.push_back(e.args.back().get());
             hints.append(r.hint);
         }
-        return {sql + QStringLiteral(" END"), common(results, hints), {}};
+        return {sql + QStringLiteral(" END"), commonHint(results, hints), {}};
     }
     case Expr::Kind::Subquery: {
         QList<OutputColumn> columns;
@@ -781,7 +663,7 @@ Writer::Written Writer::expr(const Expr &e)
     return {};
 }
 
-Writer::Written Writer::chain(const Expr &e)
+Written Writer::chain(const Expr &e)
 {
     const QList<Name> &n = e.names;
     const QString name = n.size() == 1 ? n.front().text : dotted(n);
@@ -832,7 +714,7 @@ Writer::Written Writer::chain(const Expr &e)
     invalidIdentifier(n);
 }
 
-Writer::Written Writer::routineCall(const Expr &e, const QString &name)
+Written Writer::routineCall(const Expr &e, const QString &name)
 {
     if (e.star || e.distinct)
         failAt(936, QStringLiteral("missing expression"), e.offset);
@@ -843,185 +725,29 @@ Writer::Written Writer::routineCall(const Expr &e, const QString &name)
     return {sql + u')', TypeHint::Unknown, {}};
 }
 
-Writer::Written Writer::call(const Expr &e)
+Written Writer::call(const Expr &e)
 {
     const QString name = dotted(e.names);
-    const int argc = int(e.args.size());
     if (e.names.size() > 1) {
         if (m_isRoutine(name))
             return routineCall(e, name);
         invalidIdentifier(e.names);
     }
-    auto arg = [&](int i) { return expr(*e.args[size_t(i)]); };
-    auto plain = [&](const char *function, TypeHint hint) {
-        QStringList parts;
-        for (int i = 0; i < argc; ++i)
-            parts.append(arg(i).sql);
-        return Written{
-            QLatin1String(function) + u'(' + parts.join(QStringLiteral(", ")) + u')', hint, {}};
-    };
-    auto need = [&](int low, int high) {
-        if (argc < low || argc > high)
-            wrongArguments(e.offset);
-    };
-    const bool aggregate = name == QLatin1String("COUNT") || name == QLatin1String("SUM") ||
-                           name == QLatin1String("AVG") || name == QLatin1String("MIN") ||
-                           name == QLatin1String("MAX");
-    if (!aggregate && e.distinct)
+    const OracleFunction *function = findOracleFunction(name);
+    if (e.distinct && !(function && function->aggregate))
         failAt(30482, QStringLiteral("DISTINCT option not allowed for this function"), e.offset);
-    if (e.star && name != QLatin1String("COUNT"))
+    if (e.star && !(function && function->takesStar))
         failAt(936, QStringLiteral("missing expression"), e.offset);
-
-    if (aggregate) {
-        if (e.star)
-            return {QStringLiteral("count(*)"), TypeHint::Number, {}};
-        need(1, 1);
-        const Written a = arg(0);
-        const TypeHint hint = (name == QLatin1String("MIN") || name == QLatin1String("MAX"))
-                                  ? a.hint
-                                  : TypeHint::Number;
-        return {name.toLower() + u'(' + (e.distinct ? QStringLiteral("DISTINCT ") : QString()) +
-                    a.sql + u')',
-                hint,
-                {}};
-    }
-    if (name == QLatin1String("NVL")) {
-        need(2, 2);
-        std::vector<const Expr *> parts = {e.args[0].get(), e.args[1].get()};
-        const Written a = arg(0), b = arg(1);
-        return {QStringLiteral("coalesce(%1, %2)").arg(a.sql, b.sql),
-                common(parts, {a.hint, b.hint}),
-                {}};
-    }
-    if (name == QLatin1String("NVL2")) {
-        need(3, 3);
-        std::vector<const Expr *> parts = {e.args[1].get(), e.args[2].get()};
-        const Written a = arg(0), b = arg(1), c = arg(2);
-        return {
-            QStringLiteral("CASE WHEN %1 IS NOT NULL THEN %2 ELSE %3 END").arg(a.sql, b.sql, c.sql),
-            common(parts, {b.hint, c.hint}),
-            {}};
-    }
-    if (name == QLatin1String("DECODE")) {
-        if (argc < 3)
-            wrongArguments(e.offset);
-        // IS, not =: DECODE matches NULL with NULL.
-        const QString subject = operand(*e.args[0]);
-        QString sql = QStringLiteral("CASE");
-        std::vector<const Expr *> results;
-        QList<TypeHint> hints;
-        int i = 1;
-        for (; i + 1 < argc; i += 2) {
-            const Written r = arg(i + 1);
-            sql += QStringLiteral(" WHEN %1 IS %2 THEN %3")
-                       .arg(subject, operand(*e.args[size_t(i)]), r.sql);
-            results.push_back(e.args[size_t(i + 1)].get());
-            hints.append(r.hint);
-        }
-        if (i < argc) {
-            const Written r = arg(i);
-            sql += QStringLiteral(" ELSE ") + r.sql;
-            results.push_back(e.args[size_t(i)].get());
-            hints.append(r.hint);
-        }
-        return {sql + QStringLiteral(" END"), common(results, hints), {}};
-    }
-    if (name == QLatin1String("UPPER") || name == QLatin1String("LOWER") ||
-        name == QLatin1String("TRIM")) {
-        need(1, 1);
-        return {
-            QStringLiteral("oradev_%1(%2)").arg(name.toLower(), arg(0).sql), TypeHint::Text, {}};
-    }
-    if (name == QLatin1String("LTRIM") || name == QLatin1String("RTRIM")) {
-        need(1, 2);
-        const Written w = plain(name == QLatin1String("LTRIM") ? "ltrim" : "rtrim", TypeHint::Text);
-        return {QStringLiteral("nullif(%1, '')").arg(w.sql), TypeHint::Text, {}};
-    }
-    if (name == QLatin1String("ABS")) {
-        need(1, 1);
-        return plain("abs", TypeHint::Number);
-    }
-    if (name == QLatin1String("ROUND")) {
-        need(1, 2);
-        qlonglong places = 0;
-        // SQLite's round() takes no negative places and no dates.
-        if (argc == 2 && (!integerLiteral(*e.args[1], places) || places < 0))
-            unsupported(QStringLiteral("ROUND to other than a fixed number of decimal places"),
-                        e.offset);
-        const Written x = arg(0);
-        if (x.hint == TypeHint::Date)
-            unsupported(QStringLiteral("ROUND of a date"), e.offset);
-        return {QStringLiteral("round(%1%2)")
-                    .arg(x.sql, argc == 2 ? QStringLiteral(", %1").arg(places) : QString()),
-                TypeHint::Number,
-                {}};
-    }
-    if (name == QLatin1String("LENGTH")) {
-        need(1, 1);
-        return plain("length", TypeHint::Number);
-    }
-    if (name == QLatin1String("SUBSTR")) {
-        need(2, 3);
-        // Oracle counts position 0 as 1 and gives NULL for a length below 1;
-        // SQLite does neither, so only literal positions and lengths are taken.
-        qlonglong position = 0, length = 1;
-        if (!integerLiteral(*e.args[1], position) ||
-            (argc == 3 && !integerLiteral(*e.args[2], length)))
-            unsupported(QStringLiteral("SUBSTR with a computed position or length"), e.offset);
-        if (length < 1)
-            return {QStringLiteral("NULL"), TypeHint::Text, {}};
-        QString sql = QStringLiteral("nullif(substr(%1, %2")
-                          .arg(arg(0).sql)
-                          .arg(position == 0 ? 1 : position);
-        if (argc == 3)
-            sql += QStringLiteral(", %1").arg(length);
-        return {sql + QStringLiteral("), '')"), TypeHint::Text, {}};
-    }
-    if (name == QLatin1String("REPLACE")) {
-        need(2, 3);
-        // Oracle: a NULL search string changes nothing and a NULL or missing
-        // replacement removes; SQLite's replace() would give NULL.
-        const QString s = arg(0).sql, from = arg(1).sql;
-        const QString to = argc == 3 ? arg(2).sql : QStringLiteral("''");
-        return {QStringLiteral("nullif(replace(%1, coalesce(%2, ''), coalesce(%3, '')), '')")
-                    .arg(s, from, to),
-                TypeHint::Text,
-                {}};
-    }
-    if (name == QLatin1String("COALESCE") || name == QLatin1String("GREATEST") ||
-        name == QLatin1String("LEAST")) {
-        need(name == QLatin1String("COALESCE") ? 2 : 1, 1000);
-        std::vector<const Expr *> parts;
-        QList<TypeHint> hints;
-        QStringList sqls;
-        for (int i = 0; i < argc; ++i) {
-            const Written w = arg(i);
-            parts.push_back(e.args[size_t(i)].get());
-            hints.append(w.hint);
-            sqls.append(w.sql);
-        }
-        if (argc == 1)
-            return {sqls.front(), hints.front(), {}};
-        const char *function = name == QLatin1String("COALESCE")   ? "coalesce"
-                               : name == QLatin1String("GREATEST") ? "max"
-                                                                   : "min";
-        return {QLatin1String(function) + u'(' + sqls.join(QStringLiteral(", ")) + u')',
-                common(parts, hints),
-                {}};
-    }
-    if (name == QLatin1String("NULLIF")) {
-        need(2, 2);
-        const Written a = arg(0);
-        return {QStringLiteral("nullif(%1, %2)").arg(a.sql, arg(1).sql), a.hint, {}};
-    }
-    if (name == QLatin1String("INSTR")) {
-        if (argc != 2)
-            unsupported(QStringLiteral("INSTR with a position or occurrence"), e.offset);
-        return plain("instr", TypeHint::Number);
+    if (function && function->write) {
+        const int count = int(e.args.size());
+        if (!e.star && (count < function->minArguments || count > function->maxArguments))
+            failAt(909, QStringLiteral("invalid number of arguments"), e.offset);
+        FunctionCall call(e, *function, *this);
+        return function->write(call);
     }
     if (m_isRoutine(name))
         return routineCall(e, name);
-    if (untranslatedBuiltins().contains(name))
+    if (function)
         unsupported(QStringLiteral("function %1").arg(name), e.offset);
     invalidIdentifier(e.names);
 }

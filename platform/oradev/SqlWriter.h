@@ -8,6 +8,18 @@
 
 namespace oradev::sql {
 
+// An expression written as SQLite text, with the type class its text shows.
+struct Written
+{
+    QString sql;
+    TypeHint hint = TypeHint::Unknown;
+    QString columnName; // set when the expression is a plain column
+};
+
+// The type class that several alternative results share, NULL literals left
+// out; Unknown when they differ.
+TypeHint commonHint(const std::vector<const Expr *> &exprs, const QList<TypeHint> &hints);
+
 // Writes a parsed statement as SQLite text: names resolved (columns, routine
 // calls, tables under their quoted qualified names), Oracle's functions and
 // operators mapped, (+) conditions turned into LEFT JOINs, and every select
@@ -23,13 +35,13 @@ public:
     // PL/SQL identifiers, so only routines resolve.
     QString writeBlockArgument(const Expr &e, const QString &blockText);
 
+    // An expression, and one as the operand of an operator: parenthesized
+    // where SQLite's precedence could differ from Oracle's. The function
+    // table writes its arguments through these.
+    Written expr(const Expr &e);
+    QString operand(const Expr &e);
+
 private:
-    struct Written
-    {
-        QString sql;
-        TypeHint hint = TypeHint::Unknown;
-        QString columnName; // set when the expression is a plain column
-    };
     struct Source
     {
         QString alias;     // as written in the SQLite text; empty for an unnamed inline view
@@ -50,8 +62,6 @@ private:
     QString tableName(const QList<Name> &table);
     bool isDual(const QList<Name> &table) const;
 
-    Written expr(const Expr &e);
-    QString operand(const Expr &e);
     Written chain(const Expr &e);
     Written call(const Expr &e);
     Written routineCall(const Expr &e, const QString &name);

@@ -161,11 +161,13 @@ Written writeSubstr(FunctionCall &call)
     if (!integerLiteral(call.argument(1), position) ||
         (call.count() == 3 && !integerLiteral(call.argument(2), length)))
         call.unsupported(QStringLiteral("SUBSTR with a computed position or length"));
+    // Written also when the result is NULL: its errors and the tables it
+    // reads count all the same.
+    const Written text = call.written(0);
     if (length < 1)
         return {QStringLiteral("NULL"), TypeHint::Text, {}};
-    QString sql = QStringLiteral("nullif(substr(%1, %2")
-                      .arg(call.written(0).sql)
-                      .arg(position == 0 ? 1 : position);
+    QString sql =
+        QStringLiteral("nullif(substr(%1, %2").arg(text.sql).arg(position == 0 ? 1 : position);
     if (call.count() == 3)
         sql += QStringLiteral(", %1").arg(length);
     return {sql + QStringLiteral("), '')"), TypeHint::Text, {}};

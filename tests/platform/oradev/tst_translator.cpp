@@ -297,6 +297,8 @@ private slots:
     void resultColumnNames_data();
     void resultColumnNames();
     void typeHints();
+    void tablesNamed_data();
+    void tablesNamed();
     void outerJoinsKeepUnmatchedRows_data();
     void outerJoinsKeepUnmatchedRows();
     void ordering_data();
@@ -635,6 +637,29 @@ void TestTranslator::typeHints()
     QCOMPARE(hints, expected);
 }
 
+// The driver checks that the session sees every table a statement names,
+// also where the value read cannot matter.
+void TestTranslator::tablesNamed_data()
+{
+    QTest::addColumn<QString>("oracle");
+    QTest::addColumn<QStringList>("tables");
+
+    QTest::newRow("DUAL is no table") << "select 1 from dual" << QStringList();
+    QTest::newRow("each once, in order of writing")
+        << "select a.id, (select count(*) from t.c) from t.a a, t.b b, velko.clausula_in"
+           " where exists (select 1 from t.a)"
+        << QStringList{"T.A", "T.B", "VELKO.CLAUSULA_IN", "T.C"};
+    QTest::newRow("SUBSTR cut to NULL")
+        << "select substr((select x from t.a), 1, 0) from dual" << QStringList{"T.A"};
+}
+
+void TestTranslator::tablesNamed()
+{
+    QFETCH(QString, oracle);
+    QFETCH(QStringList, tables);
+    QCOMPARE(translated(oracle).tables, tables);
+}
+
 void TestTranslator::outerJoinsKeepUnmatchedRows_data()
 {
     QTest::addColumn<QString>("oracle");
@@ -892,6 +917,9 @@ void TestTranslator::errors_data()
         << "ORA-00904: \"VELKO\".\"PKG_VELKO\".\"NADA\": invalid identifier";
     QTest::newRow("unknown qualifier") << "select q.x from t.a a"
                                        << "ORA-00904: \"Q\".\"X\": invalid identifier";
+    QTest::newRow("unknown function where SUBSTR gives NULL")
+        << "select substr(foo(1), 1, 0) from dual"
+        << "ORA-00904: \"FOO\": invalid identifier";
     QTest::newRow("wrong argument count") << "select nvl(1) from dual"
                                           << "ORA-00909";
     QTest::newRow("too many arguments") << "select upper('a', 'b') from dual"

@@ -3,12 +3,12 @@
 
 #include "SqlWriter.h"
 
+#include "JoinPlan.h"
 #include "OraError.h"
 #include "OracleFunctions.h"
 #include "SqlErrors.h"
 #include "SqlParser.h"
 
-#include <QSet>
 #include <algorithm>
 
 namespace oradev::sql {
@@ -24,14 +24,6 @@ QString quoted(const QString &name)
     return u'"' + escaped + u'"';
 }
 
-QString dotted(const QList<Name> &names)
-{
-    QStringList parts;
-    for (const Name &n : names)
-        parts.append(n.text);
-    return parts.join(u'.');
-}
-
 // SQLite parses a chain of AND or OR as a left-deep tree and refuses trees
 // deeper than 1000; long chains are grouped into a balanced one instead.
 QString joinConditions(const QStringList &parts, const QString &op)
@@ -42,18 +34,6 @@ QString joinConditions(const QStringList &parts, const QString &op)
     const qsizetype half = parts.size() / 2;
     return u'(' + joinConditions(parts.mid(0, half), op) + u')' + op + u'(' +
            joinConditions(parts.mid(half), op) + u')';
-}
-
-void flattenAnd(const Expr *e, std::vector<const Expr *> &out)
-{
-    if (e->kind == Expr::Kind::And) {
-        for (const ExprPtr &a : e->args)
-            flattenAnd(a.get(), out);
-    } else if (e->kind == Expr::Kind::Paren) {
-        flattenAnd(e->args.front().get(), out);
-    } else {
-        out.push_back(e);
-    }
 }
 
 } // namespace
@@ -70,15 +50,6 @@ TypeHint commonHint(const std::vector<const Expr *> &exprs, const QList<TypeHint
     }
     return result.value_or(TypeHint::Unknown);
 }
-
-struct Writer::Conjunct
-{
-    const Expr *expr = nullptr;
-    QSet<int> outer; // sources marked (+)
-    QSet<int> refs;  // other sources of this block it reads
-    bool unqualifiedRef = false;
-    bool subquery = false;
-};
 
 Writer::Writer(const QList<Token> &tokens, const RoutineLookup &isRoutine, Translation &out)
     : m_tokens(tokens), m_isRoutine(isRoutine), m_out(out)
@@ -126,7 +97,7 @@ void Writer::writeStatement(const Statement &s)
                                                          : QStringLiteral("DELETE FROM ")) +
                       tableName(s.target.table) + QStringLiteral(" AS ") + quoted(alias);
         m_scopes.push_back(
-            Scope{{Source{alias, s.target.alias ? QString() : dotted(s.target.table)}}});
+            Scope{{TableSource{alias, s.target.alias ? QString() : dotted(s.target.table)}}});
         if (s.kind == Statement::Kind::Update) {
             QStringList sets;
             for (qsizetype i = 0; i < s.columns.size(); ++i)
@@ -230,25 +201,10 @@ QString Writer::tableSql(const TableRef &ref, const QString &alias)
 QString Writer::block(const QueryBlock &b, QList<OutputColumn> *columns,
                       const std::vector<OrderItem> *order)
 {
-    // Every table gets an alias, so that TABLE.COLUMN and SCHEMA.TABLE.COLUMN
-    // still resolve once the table is written under its qualified name.
-    Scope scope;
+    Scope scope{tableSources(b)};
     QStringList fromItems;
-    for (const TableRef &ref : b.from) {
-        Source source;
-        if (ref.alias) {
-            source.alias = ref.alias->text;
-        } else if (!ref.query) {
-            source.qualified = dotted(ref.table);
-            source.alias = ref.table.back().text;
-            for (const Source &other : scope.sources) {
-                if (other.alias == source.alias)
-                    source.alias = source.qualified;
-            }
-        }
-        fromItems.append(tableSql(ref, source.alias));
-        scope.sources.push_back(source);
-    }
+    for (size_t i = 0; i < b.from.size(); ++i)
+        fromItems.append(tableSql(b.from[i], scope.sources[i].alias));
     m_scopes.push_back(scope);
 
     QStringList items;
@@ -257,12 +213,12 @@ QString Writer::block(const QueryBlock &b, QList<OutputColumn> *columns,
             if (item.starQualifier.isEmpty()) {
                 items.append(QStringLiteral("*"));
             } else {
-                const Source *source = nullptr;
+                const TableSource *source = nullptr;
                 if (item.starQualifier.size() == 1) {
                     source = findAlias(item.starQualifier.front().text, true);
                 } else {
                     const QString name = dotted(item.starQualifier);
-                    for (const Source &s : m_scopes.back().sources) {
+                    for (const TableSource &s : m_scopes.back().sources) {
                         if (s.qualified == name)
                             source = &s;
                     }
@@ -307,101 +263,35 @@ QString Writer::block(const QueryBlock &b, QList<OutputColumn> *columns,
     return sql;
 }
 
-// Oracle's (+) marks: the conditions that mark a table become its ON
-// condition, and the table is LEFT JOINed once everything that condition
-// reads is joined. The other conditions stay in WHERE and, as in Oracle,
-// filter after the join.
+// Oracle's (+) marks become LEFT JOINs as the join plan says.
 QString Writer::fromAndWhere(const QueryBlock &b, const QStringList &items)
 {
-    std::vector<const Expr *> flat;
-    if (b.where)
-        flattenAnd(b.where.get(), flat);
-    std::vector<Conjunct> conjuncts;
-    bool anyOuter = false;
-    for (const Expr *e : flat) {
-        Conjunct c;
-        c.expr = e;
-        analyze(*e, false, c);
-        if (c.outer.size() > 1)
-            failAt(1468, QStringLiteral("a predicate may reference only one outer-joined table"),
-                   e->offset);
-        if (!c.outer.isEmpty() && c.subquery)
-            failAt(1799, QStringLiteral("a column may not be outer-joined to a subquery"),
-                   e->offset);
-        anyOuter = anyOuter || !c.outer.isEmpty();
-        conjuncts.push_back(std::move(c));
-    }
-
+    const JoinNames names{[this](const QString &alias) { return isEnclosingAlias(alias); },
+                          m_isRoutine};
+    const std::optional<JoinPlan> plan = planJoins(b, m_scopes.back().sources, names);
     m_outerMarkAllowed = true;
     QString sql;
-    if (!anyOuter) {
+    if (!plan) {
         sql = QStringLiteral(" FROM ") + items.join(QStringLiteral(", "));
         if (b.where)
             sql += QStringLiteral(" WHERE ") + expr(*b.where).sql;
         m_outerMarkAllowed = false;
         return sql;
     }
-
-    const int count = int(items.size());
-    std::vector<QSet<int>> deps(static_cast<size_t>(count));
-    std::vector<std::vector<const Expr *>> on(static_cast<size_t>(count));
-    std::vector<const Expr *> where;
-    int outerCount = 0;
-    bool unqualified = false;
-    for (const Conjunct &c : conjuncts) {
-        if (c.outer.isEmpty()) {
-            where.push_back(c.expr);
-            continue;
-        }
-        const int t = *c.outer.begin();
-        if (on[size_t(t)].empty())
-            ++outerCount;
-        on[size_t(t)].push_back(c.expr);
-        for (int r : c.refs) {
-            if (r != t)
-                deps[size_t(t)].insert(r);
-        }
-        unqualified = unqualified || c.unqualifiedRef;
-    }
-    // An unqualified column could belong to any table; with one outer-joined
-    // table it can only be one joined before it or the table itself.
-    if (unqualified && outerCount > 1)
-        unsupported(QStringLiteral("unqualified column in an outer join condition"), b.offset);
-    if (outerCount == count)
-        unsupported(QStringLiteral("outer join without an inner table"), b.offset);
-
-    std::vector<bool> placed(size_t(count), false);
     QStringList inner;
-    for (int i = 0; i < count; ++i) {
-        if (on[size_t(i)].empty()) {
-            inner.append(items.at(i));
-            placed[size_t(i)] = true;
-        }
-    }
+    for (int i : plan->inner)
+        inner.append(items.at(i));
     sql = QStringLiteral(" FROM ") + inner.join(QStringLiteral(", "));
-    for (int joined = 0; joined < outerCount; ++joined) {
-        int next = -1;
-        for (int i = 0; i < count && next < 0; ++i) {
-            if (placed[size_t(i)])
-                continue;
-            bool ready = true;
-            for (int d : deps[size_t(i)])
-                ready = ready && placed[size_t(d)];
-            if (ready)
-                next = i;
-        }
-        if (next < 0)
-            throw OraError(1416, QStringLiteral("two tables cannot be outer-joined to each other"));
-        placed[size_t(next)] = true;
+    for (const JoinPlan::OuterJoin &join : plan->outer) {
         QStringList conditions;
-        for (const Expr *e : on[size_t(next)])
+        for (const Expr *e : join.on)
             conditions.append(operand(*e));
-        sql += QStringLiteral(" LEFT JOIN ") + items.at(next) + QStringLiteral(" ON ") +
+        sql += QStringLiteral(" LEFT JOIN ") + items.at(join.table) + QStringLiteral(" ON ") +
                joinConditions(conditions, QStringLiteral(" AND "));
     }
-    if (!where.empty()) {
+    if (!plan->where.empty()) {
         QStringList conditions;
-        for (const Expr *e : where)
+        for (const Expr *e : plan->where)
             conditions.append(operand(*e));
         sql += QStringLiteral(" WHERE ") + joinConditions(conditions, QStringLiteral(" AND "));
     }
@@ -409,59 +299,10 @@ QString Writer::fromAndWhere(const QueryBlock &b, const QStringList &items)
     return sql;
 }
 
-void Writer::analyze(const Expr &e, bool underOrIn, Conjunct &c)
-{
-    switch (e.kind) {
-    case Expr::Kind::Chain: {
-        bool outerScope = false;
-        const int source = localSource(e, outerScope);
-        if (source == -2)
-            return; // a routine
-        if (!e.outerJoin) {
-            if (source >= 0)
-                c.refs.insert(source);
-            else if (!outerScope)
-                c.unqualifiedRef = true;
-            return;
-        }
-        if (underOrIn)
-            failAt(1719,
-                   QStringLiteral("outer join operator (+) not allowed in operand of OR or IN"),
-                   e.offset);
-        if (outerScope)
-            failAt(1705,
-                   QStringLiteral("an outer join cannot be specified on a correlation column"),
-                   e.offset);
-        if (source == -1) {
-            if (m_scopes.back().sources.size() != 1)
-                unsupported(QStringLiteral("(+) on an unqualified column"), e.offset);
-            c.outer.insert(0);
-        } else {
-            c.outer.insert(source);
-        }
-        return;
-    }
-    case Expr::Kind::Subquery:
-    case Expr::Kind::Exists:
-        c.subquery = true;
-        return;
-    case Expr::Kind::Or:
-    case Expr::Kind::In:
-        underOrIn = true;
-        if (e.query)
-            c.subquery = true;
-        break;
-    default:
-        break;
-    }
-    for (const ExprPtr &a : e.args)
-        analyze(*a, underOrIn, c);
-}
-
-const Writer::Source *Writer::findAlias(const QString &alias, bool innermostOnly) const
+const TableSource *Writer::findAlias(const QString &alias, bool innermostOnly) const
 {
     for (auto scope = m_scopes.rbegin(); scope != m_scopes.rend(); ++scope) {
-        for (const Source &s : scope->sources) {
+        for (const TableSource &s : scope->sources) {
             if (!s.alias.isEmpty() && s.alias == alias)
                 return &s;
         }
@@ -471,38 +312,16 @@ const Writer::Source *Writer::findAlias(const QString &alias, bool innermostOnly
     return nullptr;
 }
 
-// The source of this block that a chain reads: its index, -1 when the chain
-// is unqualified or names no source of this block (outerScope tells which),
-// -2 when it is a routine.
-int Writer::localSource(const Expr &chain, bool &outerScope) const
+// A table alias of a query that encloses the innermost one.
+bool Writer::isEnclosingAlias(const QString &alias) const
 {
-    outerScope = false;
-    const QList<Name> &n = chain.names;
-    if (n.size() == 1)
-        return -1;
-    const std::vector<Source> &local = m_scopes.back().sources;
-    if (n.size() == 2) {
-        for (size_t i = 0; i < local.size(); ++i) {
-            if (!local[i].alias.isEmpty() && local[i].alias == n.front().text)
-                return int(i);
+    for (size_t i = 0; i + 1 < m_scopes.size(); ++i) {
+        for (const TableSource &s : m_scopes[i].sources) {
+            if (!s.alias.isEmpty() && s.alias == alias)
+                return true;
         }
-        if (findAlias(n.front().text, false)) {
-            outerScope = true;
-            return -1;
-        }
-        if (m_isRoutine(dotted(n)))
-            return -2;
-        invalidIdentifier(n);
     }
-    if (m_isRoutine(dotted(n)))
-        return -2;
-    const QString table = n.at(0).text + u'.' + n.at(1).text;
-    for (size_t i = 0; i < local.size(); ++i) {
-        if (local[i].qualified == table)
-            return int(i);
-    }
-    outerScope = true;
-    return -1;
+    return false;
 }
 
 // Expressions ----------------------------------------------------------------
@@ -704,7 +523,7 @@ Written Writer::chain(const Expr &e)
         return asRoutine();
     const QString table = n.at(0).text + u'.' + n.at(1).text;
     for (auto scope = m_scopes.rbegin(); scope != m_scopes.rend(); ++scope) {
-        for (const Source &s : scope->sources) {
+        for (const TableSource &s : scope->sources) {
             if (s.qualified == table) {
                 w.sql = quoted(s.alias) + u'.' + quoted(n.back().text);
                 return w;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "JoinPlan.h"
 #include "SqlAst.h"
 #include "SqlLexer.h"
 #include "Translator.h"
@@ -42,16 +43,10 @@ public:
     QString operand(const Expr &e);
 
 private:
-    struct Source
-    {
-        QString alias;     // as written in the SQLite text; empty for an unnamed inline view
-        QString qualified; // "SCHEMA.TABLE" of a table without an alias of its own
-    };
     struct Scope
     {
-        std::vector<Source> sources;
+        std::vector<TableSource> sources;
     };
-    struct Conjunct;
 
     QString query(const Query &q, QList<OutputColumn> *columns);
     QString block(const QueryBlock &b, QList<OutputColumn> *columns,
@@ -66,9 +61,8 @@ private:
     Written call(const Expr &e);
     Written routineCall(const Expr &e, const QString &name);
     QString derivedName(const Expr &e) const;
-    void analyze(const Expr &e, bool underOrIn, Conjunct &c);
-    const Source *findAlias(const QString &alias, bool innermostOnly) const;
-    int localSource(const Expr &chain, bool &outerScope) const;
+    const TableSource *findAlias(const QString &alias, bool innermostOnly) const;
+    bool isEnclosingAlias(const QString &alias) const;
 
     const QList<Token> &m_tokens;
     const RoutineLookup &m_isRoutine;

@@ -84,10 +84,7 @@ Translation translate(const QString &oracleSql, const RoutineLookup &isRoutine)
         t.kind = Translation::Kind::Block;
         for (const sql::BlockCallNode &node : calls) {
             BlockCall call;
-            QStringList parts;
-            for (const sql::Name &n : node.routine)
-                parts.append(n.text);
-            call.routine = parts.join(u'.');
+            call.routine = sql::dotted(node.routine);
             for (const sql::ExprPtr &arg : node.args)
                 call.argumentsSql.append(writer.writeBlockArgument(*arg, oracleSql));
             t.calls.append(call);

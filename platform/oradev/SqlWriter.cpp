@@ -205,7 +205,7 @@ QString Writer::block(const QueryBlock &b, QList<OutputColumn> *columns,
     QStringList fromItems;
     for (size_t i = 0; i < b.from.size(); ++i)
         fromItems.append(tableSql(b.from[i], scope.sources[i].alias));
-    m_scopes.push_back(scope);
+    m_scopes.push_back(std::move(scope));
 
     QStringList items;
     for (const SelectItem &item : b.items) {

@@ -22,9 +22,10 @@ struct Written
 TypeHint commonHint(const std::vector<const Expr *> &exprs, const QList<TypeHint> &hints);
 
 // Writes a parsed statement as SQLite text: names resolved (columns, routine
-// calls, tables under their quoted qualified names), Oracle's functions and
-// operators mapped, (+) conditions turned into LEFT JOINs, and every select
-// item named as Oracle names it.
+// calls, tables under their quoted qualified names), operators mapped,
+// Oracle's functions written as their rows in OracleFunctions say, (+) marks
+// turned into LEFT JOINs as planJoins orders them, and every select item
+// named as Oracle names it.
 class Writer
 {
 public:

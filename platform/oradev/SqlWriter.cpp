@@ -544,6 +544,8 @@ Written Writer::routineCall(const Expr &e, const QString &name)
     return {sql + u')', TypeHint::Unknown, {}};
 }
 
+// A translated built-in goes before a catalog routine of its name; a refused
+// one gives way to it.
 Written Writer::call(const Expr &e)
 {
     const QString name = dotted(e.names);

@@ -40,6 +40,7 @@ QList<Written> writtenArguments(FunctionCall &call)
     return args;
 }
 
+// A row's pattern with its arguments; one the call leaves out is NULL.
 QString fill(const char *pattern, const QList<Written> &args)
 {
     QString sql;
@@ -49,7 +50,8 @@ QString fill(const char *pattern, const QList<Written> &args)
                 sql += (i > 0 ? QStringLiteral(", ") : QString()) + args.at(i).sql;
             ++p;
         } else if (p[0] == '%' && p[1] >= '1' && p[1] <= '9') {
-            sql += args.at(p[1] - '1').sql;
+            const qsizetype i = p[1] - '1';
+            sql += i < args.size() ? args.at(i).sql : QStringLiteral("NULL");
             ++p;
         } else {
             sql += QLatin1Char(*p);

@@ -6,6 +6,7 @@
 #include "platform/report/LayoutReader.h"
 #include "platform/report/ReportPrinter.h"
 #include "platform/report/RowSetSource.h"
+#include "session/ShortDate.h"
 #include "session/U_RotinasBanco.h"
 
 RelatorioMapeamento::RelatorioMapeamento(data::RowSet &cds_Relatorio, data::Query &Q_Legenda,
@@ -17,6 +18,9 @@ RelatorioMapeamento::RelatorioMapeamento(data::RowSet &cds_Relatorio, data::Quer
       m_imprimiDataEmissao(std::move(imprimiDataEmissao)),
       m_logotipoEmpresa(logotipoEmpresa ? std::move(logotipoEmpresa) : &LogotipoEmpresa)
 {
+    // The issue date and dates without a format of their own follow the
+    // module's pattern, not the locale's short date.
+    ppRelatorio.setShortDatePattern(ShortDate::pattern());
     ppRelatorio.setPipeline(QStringLiteral("ppBDEPipeline1"),
                             std::make_shared<report::RowSetSource>(m_relatorio));
     ppRelatorio.setPipeline(QStringLiteral("ppBDEPipeline2"),

@@ -150,6 +150,8 @@ private slots:
         c.open();
     }
 
+    void cleanup() { QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); }
+
     void cleanupTestCase()
     {
         Global_Library = nullptr;
@@ -368,20 +370,47 @@ private slots:
                                  f->rel.gravarPdf(m_dir.filePath("missing/dir/r.pdf")));
     }
 
-    // The PDF's text, Brazilian separators, minus signs and totals.
+    void pdf_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QStringList>("patterns");
+        const QStringList both{"503\\s+LÍNGUA\\s+6\\s+CISTICERCOSE", "Total\\s+14\\n",
+                               "Legenda\\s+A - LISTA A", "Data do Abate: 10/12/2026"};
+        QTest::newRow("pt_BR")
+            << "pt_BR"
+            << both + QStringList{"501\\s+ITEM 000\\s+BR111-344\\s+2\\s+1\\s+-1\\.234,500\\s+"
+                                  "RESFRIADO\\s+A\\s+UNIÃO",
+                                  "ITEM 010\\s+BR111-344\\s+2\\s+1\\s+10,250",
+                                  "Total\\s+70\\s+1\\.197,750 kg",
+                                  "Emissão: 15/12/2026 17:05:09\\s+Page 2"};
+        QTest::newRow("en_US: the module's date, a 12-hour clock")
+            << "en_US"
+            << both + QStringList{"ITEM 000\\s+BR111-344\\s+2\\s+1\\s+-1,234\\.500\\s+RESFRIADO",
+                                  "Total\\s+70\\s+1,197\\.750 kg",
+                                  "Emissão: 15/12/2026 5:05:09 PM\\s+Page 2"};
+        QTest::newRow("C: the slash where the locale has no separator")
+            << "C"
+            << both + QStringList{"ITEM 000\\s+BR111-344\\s+2\\s+1\\s+-1,234\\.500\\s+RESFRIADO",
+                                  "Total\\s+70\\s+1,197\\.750 kg",
+                                  "Emissão: 15/12/2026 17:05:09\\s+Page 2"};
+    }
+
+    // The PDF's text in each locale: the locale's separators in numbers, the
+    // module's short date pattern, the locale's long time.
     void pdf()
     {
+        QFETCH(QString, locale);
+        QFETCH(QStringList, patterns);
+        QLocale::setDefault(QLocale(locale));
         auto f = form();
         loadRows(f->cds_Relatorio, 70);
+        f->rel.ppRelatorio.setPrintDateTime(QDateTime(QDate(2026, 12, 15), QTime(17, 5, 9)));
         const QString path = m_dir.filePath(QStringLiteral("fixture.pdf"));
         f->rel.gravarPdf(path);
         const QString text = pdfText(path);
-        for (const char *pattern :
-             {"501\\s+ITEM 000\\s+BR111-344\\s+2\\s+1\\s+-1\\.234,500\\s+RESFRIADO\\s+A\\s+UNIÃO",
-              "ITEM 010\\s+BR111-344\\s+2\\s+1\\s+10,250", "Total\\s+70\\s+1\\.197,750 kg",
-              "503\\s+LÍNGUA\\s+6\\s+CISTICERCOSE", "Total\\s+14\\n", "Legenda\\s+A - LISTA A",
-              "Emissão: 15/12/2026 08:30:05\\s+Page 2"})
-            QVERIFY2(text.contains(QRegularExpression(QString::fromUtf8(pattern))), pattern);
+        for (const QString &pattern : patterns)
+            QVERIFY2(text.contains(QRegularExpression(pattern)),
+                     qPrintable(pattern + QLatin1Char('\n') + text));
         QCOMPARE(f->rel.ppRelatorio.deviceType(), QStringLiteral("Screen"));
     }
 

@@ -19,6 +19,9 @@ int pointsToMicrometres(double points)
 // the layouts' design screens.
 constexpr int thinPen = 265;
 
+// The smallest print a number shrinks to before its box grows instead.
+constexpr double smallestNumberPoints = 5.0;
+
 int lineHeight(const FontFace &face, double pointSize)
 {
     return face.ascent(pointSize) + face.descent(pointSize);
@@ -313,6 +316,38 @@ void PageGenerator::placeBand(const Band &band, int context, int row, int top, i
     }
 }
 
+bool PageGenerator::isNumber(const Component &c, const Context &ctx, int row) const
+{
+    switch (c.kind) {
+    case ComponentKind::RunningTotal:
+        return true;
+    case ComponentKind::SystemVariable:
+        return c.variable == SystemVariable::PageNumber ||
+               c.variable == SystemVariable::PageNumberDesc;
+    case ComponentKind::DataText: {
+        if (row < 0 || row >= ctx.rows)
+            return false;
+        switch (ctx.source->value(row, resolve(c).field).typeId()) {
+        case QMetaType::Double:
+        case QMetaType::Float:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+            return true;
+        default:
+            return false;
+        }
+    }
+    default:
+        return false;
+    }
+}
+
 QString PageGenerator::componentText(const Component &c, const Context &ctx, int row) const
 {
     const ValueFormatter &formatter = m_formatter;
@@ -362,27 +397,48 @@ int PageGenerator::bandHeight(const Band &band, int context, int row) const
     return height;
 }
 
-void PageGenerator::placeText(const Component &c, const QString &text, int bandLeft, int bandTop)
+void PageGenerator::placeText(const Component &c, const QString &text, int bandLeft, int bandTop,
+                              bool whole)
 {
     const FontFace &face = *resolve(c).face;
     if (!c.wordWrap) {
-        placeTextLine(c, face, text, bandLeft, bandTop + c.top, c.height);
+        placeTextLine(c, face, text, bandLeft, bandTop + c.top, c.height, whole);
         return;
     }
     const int step = lineHeight(face, c.font.pointSize);
     int top = bandTop + c.top;
     for (const QString &line : wrapLines(face, text, c.font.pointSize, c.width)) {
-        placeTextLine(c, face, line, bandLeft, top, step);
+        placeTextLine(c, face, line, bandLeft, top, step, whole);
         top += step;
     }
 }
 
 void PageGenerator::placeTextLine(const Component &c, const FontFace &face, const QString &text,
-                                  int bandLeft, int top, int height)
+                                  int bandLeft, int top, int height, bool whole)
 {
-    const int textWidth = face.width(text, c.font.pointSize);
+    double pointSize = c.font.pointSize;
+    int textWidth = face.width(text, pointSize);
     int boxLeft = bandLeft + c.left;
     int boxWidth = c.width;
+    if (whole && !c.autoSize && textWidth > boxWidth) {
+        // A number cut at its box reads as another valid number: it shrinks
+        // to fit the column instead, and only when that would make it too
+        // small to read does its box grow, away from its aligned edge.
+        const double smallest = std::min(pointSize, smallestNumberPoints);
+        double fitted = std::floor(pointSize * boxWidth / textWidth * 10) / 10;
+        while (fitted > smallest && face.width(text, fitted) > boxWidth)
+            fitted -= 0.1;
+        pointSize = std::max(fitted, smallest);
+        textWidth = face.width(text, pointSize);
+        if (textWidth > boxWidth) {
+            const int grow = textWidth - boxWidth;
+            if (c.alignment == TextAlignment::Right)
+                boxLeft -= grow;
+            else if (c.alignment == TextAlignment::Center)
+                boxLeft -= grow / 2;
+            boxWidth = textWidth;
+        }
+    }
     if (c.autoSize) {
         // A right-aligned text that sizes itself keeps its right edge, so a
         // number column stays aligned whatever its width.
@@ -407,8 +463,10 @@ void PageGenerator::placeTextLine(const Component &c, const FontFace &face, cons
         run.x = boxLeft + boxWidth - textWidth;
         break;
     }
+    // On the designed baseline, so a shrunk number still lines up with its row.
     run.baseline = top + face.ascent(c.font.pointSize);
     run.font = c.font;
+    run.font.pointSize = pointSize;
     run.text = text;
     m_page.items.emplace_back(std::move(run));
 }
@@ -434,7 +492,7 @@ void PageGenerator::placeComponent(const Component &c, const Context &ctx, int r
     case ComponentKind::DataText:
     case ComponentKind::RunningTotal:
     case ComponentKind::SystemVariable:
-        placeText(c, componentText(c, ctx, row), bandLeft, bandTop);
+        placeText(c, componentText(c, ctx, row), bandLeft, bandTop, isNumber(c, ctx, row));
         break;
     case ComponentKind::Rectangle: {
         RectShape r;

@@ -1,5 +1,6 @@
 #include "ValueFormatter.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace report {
@@ -114,14 +115,15 @@ int decimalsOf(const QString &section)
 
 // Halves round away from zero, as a bookkeeper expects. The nudge of one
 // part in 10^12 undoes the binary noise that stores 2.0005 as 2.000499999...;
-// no value with a sensible number of decimals is that close to a half.
+// no value with a sensible number of decimals is that close to a half. It
+// stays far below half a unit, or large values would gain a digit.
 double roundedUnits(double magnitude, int decimals)
 {
     static const double powers[] = {1,   1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                     1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     const double scale = decimals < 16 ? powers[decimals] : std::pow(10.0, decimals);
     const double shifted = magnitude * scale;
-    return std::round(shifted + shifted * 1e-12);
+    return std::round(shifted + std::min(shifted * 1e-12, 1e-3));
 }
 
 double roundedMagnitude(double magnitude, int decimals)

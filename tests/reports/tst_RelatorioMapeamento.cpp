@@ -5,6 +5,7 @@
 #include "ModuleStatements.h"
 #include "ReportRowFields.h"
 #include "platform/data/Query.h"
+#include "platform/report/FontCatalog.h"
 #include "platform/report/PageSource.h"
 #include "platform/report/ReportError.h"
 #include "reports/RelatorioMapeamento.h"
@@ -25,17 +26,20 @@ namespace {
 const QDateTime Day(QDate(2026, 12, 10), QTime(0, 0));
 
 // Rows shaped as the report statement returns them. Row 0 weighs a negative
-// 1234.5 kg; the others i + 0.25 kg. Destination and classification repeat
-// on every row.
-void loadRows(data::RowSet &rows, int count, const QDateTime &day = Day)
+// 1234.5 kg; the others i + 0.25 kg, unless weights are given. Destination
+// and classification repeat on every row.
+void loadRows(data::RowSet &rows, int count, const QDateTime &day = Day,
+              const QList<double> &weights = {})
 {
     const QList<data::FieldDef> fields = reportRowFields();
     QList<QVariantList> list;
     for (int i = 0; i < count; ++i)
         list.append({"Serviço de Inspeção Federal - 111 - Anexo", "BR111-344", 2, 1,
-                     i == 0 ? -1234.5 : i + 0.25, 501 + i % 3,
-                     QStringLiteral("ITEM %1").arg(i, 3, 10, QLatin1Char('0')), "RESFRIADO",
-                     "UNIÃO EUROPEIA", "A", "10 - MIÚDOS B", 10, day, "ANA"});
+                     i < weights.size() ? weights[i]
+                     : i == 0           ? -1234.5
+                                        : i + 0.25,
+                     501 + i % 3, QStringLiteral("ITEM %1").arg(i, 3, 10, QLatin1Char('0')),
+                     "RESFRIADO", "UNIÃO EUROPEIA", "A", "10 - MIÚDOS B", 10, day, "ANA"});
     rows.load(fields, list);
 }
 
@@ -326,6 +330,29 @@ private slots:
             QVERIFY(texts(page).contains(QStringLiteral("ITEM 001")));
         }
         QCOMPARE(f->logoReads, 1);
+    }
+
+    // A day of over 100 tonnes, one row over a thousand: every digit of the
+    // weights and the total drawn inside its column.
+    void largeWeightsPrintWhole()
+    {
+        auto f = form();
+        loadRows(f->cds_Relatorio, 3, Day, {1234567.892, 98765.432, -0.25});
+        QStringList numbers;
+        static const QRegularExpression number(QStringLiteral("^-?[0-9.]+,[0-9]{3}$"));
+        for (const report::Page &page : pages(f->rel)) {
+            for (const report::Primitive &item : page.items) {
+                const auto *t = std::get_if<report::TextRun>(&item);
+                if (!t || !number.match(t->text).hasMatch())
+                    continue;
+                numbers << t->text;
+                const int width =
+                    report::FontCatalog::instance().face(t->font).width(t->text, t->font.pointSize);
+                QVERIFY2(t->x >= t->clip.left() && t->x + width <= t->clip.right() + 1,
+                         qPrintable(t->text));
+            }
+        }
+        QCOMPARE(numbers, (QStringList{"1.234.567,892", "98.765,432", "-0,250", "1.333.333,074"}));
     }
 
     // No rows: one blank page; the summary does not run its statements.

@@ -1,4 +1,5 @@
 #include "ReportFixtures.h"
+#include "platform/report/FontCatalog.h"
 #include "platform/report/ReportError.h"
 
 #include <QtTest>
@@ -69,6 +70,8 @@ private slots:
     void badBindingsAreClearErrors_data();
     void badBindingsAreClearErrors();
     void generatesOnlyWhatIsAskedFor();
+    void numbersAreNeverCut_data();
+    void numbersAreNeverCut();
 };
 
 void TestPageGenerator::everyComponentKind()
@@ -409,6 +412,74 @@ void TestPageGenerator::generatesOnlyWhatIsAskedFor()
     generator.nextPage();
     QCOMPARE(headers, 1);
     QVERIFY(!generator.atEnd());
+}
+
+// The weight column and the totals line of a listing, as wide as the report
+// that prints plant totals draws them.
+static const char kNumbers[] = R"(
+ {"type":"detail","height":4000,"components":[
+  {"kind":"dataText","name":"Weight","field":"PESO","format":"#,0.000;-#,0.000","left":20000,"width":13495,"height":3175,"font":{"size":7},"alignment":"right"},
+  {"kind":"dataText","name":"Pieces","field":"PECAS","left":40000,"width":7409,"height":3175,"font":{"size":7}},
+  {"kind":"dataText","name":"Name","field":"NOME","left":50000,"width":5000,"height":3175,"font":{"size":7}}]},
+ {"type":"summary","height":4000,"components":[
+  {"kind":"runningTotal","name":"Total","field":"PESO","format":"#,0.000;-#,0.000","left":20000,"width":14552,"height":3440,"font":{"size":8,"bold":true},"alignment":"right"}]})";
+
+void TestPageGenerator::numbersAreNeverCut_data()
+{
+    QTest::addColumn<double>("weight");
+    QTest::addColumn<qlonglong>("pieces");
+    QTest::addColumn<QStringList>("numbers");
+    QTest::newRow("fits: printed as designed")
+        << 12345.5 << 7LL << QStringList{"12.345,500", "7", "24.691,000"};
+    QTest::newRow("a 100-tonne day")
+        << 50000.25 << 1234567LL << QStringList{"50.000,250", "1234567", "100.000,500"};
+    QTest::newRow("over a million kilograms in one row")
+        << 1234567.892 << 12LL << QStringList{"1.234.567,892", "12", "2.469.135,784"};
+    QTest::newRow("negative") << -1234567.892 << -123456789LL
+                              << QStringList{"-1.234.567,892", "-123456789", "-2.469.135,784"};
+    QTest::newRow("beyond any plant: still every digit")
+        << 1.0e12 << 1LL << QStringList{"1.000.000.000.000,000", "1", "2.000.000.000.000,000"};
+}
+
+// A number wider than its box is printed whole, every digit inside what is
+// drawn, never cut to a different valid-looking number; a right-aligned one
+// keeps the column's right edge and baseline. Texts are still cut.
+void TestPageGenerator::numbersAreNeverCut()
+{
+    QFETCH(double, weight);
+    QFETCH(qlonglong, pieces);
+    QFETCH(QStringList, numbers);
+    Report report(LayoutReader::fromJson(smallReport(kNumbers)));
+    report.setPipeline(
+        "Rows", rows({"PESO", "PECAS", "NOME"}, {{weight, pieces, "FIGADO BOVINO CONGELADO"},
+                                                 {weight, pieces, "FIGADO BOVINO CONGELADO"}}));
+    PageGenerator generator(report);
+    const Page page = generator.nextPage();
+    QStringList printed;
+    for (const Primitive &item : page.items) {
+        const auto *t = std::get_if<TextRun>(&item);
+        if (!t)
+            continue;
+        const int width = FontCatalog::instance().face(t->font).width(t->text, t->font.pointSize);
+        if (t->text.startsWith(QLatin1String("FIGADO"))) {
+            QVERIFY(width > t->clip.width());
+            continue;
+        }
+        printed << t->text;
+        QVERIFY2(t->x >= t->clip.left() && t->x + width <= t->clip.left() + t->clip.width(),
+                 qPrintable(page.dump().join('\n')));
+        QVERIFY(t->font.pointSize >= 5);
+        if (t->text.contains(QLatin1Char(','))) {
+            // Right-aligned: ends where the box ends, on the designed baseline.
+            const bool total = t->font.bold;
+            const int right = 5000 + 20000 + (total ? 14552 : 13495);
+            QVERIFY(std::abs(t->x + width - right) <= 1);
+            const FontSpec designed{QStringLiteral("Arial"), total ? 8.0 : 7.0, total};
+            QCOMPARE(t->baseline - t->clip.top(),
+                     FontCatalog::instance().face(designed).ascent(designed.pointSize));
+        }
+    }
+    QCOMPARE(printed, (QStringList{numbers[0], numbers[1], numbers[0], numbers[1], numbers[2]}));
 }
 
 QTEST_MAIN(TestPageGenerator)

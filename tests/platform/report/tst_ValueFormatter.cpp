@@ -25,6 +25,8 @@ void TestValueFormatter::formats_data()
     QTest::newRow("negative weight has a leading minus and three decimals")
         << QVariant(-1234.5) << weight << "-1.234,500";
     QTest::newRow("thousands and millions") << QVariant(1234567.25) << weight << "1.234.567,250";
+    QTest::newRow("large values keep every digit")
+        << QVariant(1.0e12) << weight << "1.000.000.000.000,000";
     QTest::newRow("halves round away from zero") << QVariant(2.0005) << weight << "2,001";
     QTest::newRow("negative half rounds away from zero") << QVariant(-2.0005) << weight << "-2,001";
     QTest::newRow("zero keeps its decimals") << QVariant(0.0) << weight << "0,000";

@@ -220,7 +220,6 @@ Page PageGenerator::nextPage()
     }
 
     startPage();
-    const int freshBody = m_bodyBottom - m_bodyTop;
     for (;;) {
         if (m_queue.empty()) {
             if (!fetchMainItems()) {
@@ -274,8 +273,11 @@ Page PageGenerator::nextPage()
             int total = 0;
             for (const Item &i : items)
                 total += i.height;
-            if (sub.keepTogether && top + total > m_bodyBottom && total <= freshBody &&
-                m_placedOnPage && !item.movedToNewPage) {
+            // Kept together: one that does not fit in the rest of the page
+            // starts on the next, even when it is longer than a whole page
+            // and will break between its bands there.
+            if (sub.keepTogether && top + total > m_bodyBottom && m_placedOnPage &&
+                !item.movedToNewPage) {
                 m_queue.front().movedToNewPage = true;
                 finishPage();
                 return std::move(m_page);

@@ -283,8 +283,9 @@ void TestPageGenerator::longSubReportBreaksAcrossPages()
 {
     Report report(LayoutReader::fromJson(smallReport(kSubReports)));
     bindSubReportRows(report, 1, 14);
-    // 3 + 14 x 3 + 1 = 46 mm: longer than a page body (35 mm), so it starts
-    // where it stands and breaks between rows.
+    // 3 + 14 x 3 + 1 = 46 mm: it does not fit in the 6 mm left below the
+    // first, so it starts on the next page, and being longer than a page
+    // body (35 mm) it breaks between rows there.
     COMPARE_LISTING(dumpAll(report),
                     QStringList({
                         "page 1 100000x60000",
@@ -294,28 +295,28 @@ void TestPageGenerator::longSubReportBreaksAcrossPages()
                         "text 5000,29000 20000x4000 at 5000,32194 Arial 10 \"Resumo\"",
                         "text 6000,34000 20000x4000 at 6000,37194 Arial 10 \"Cond 1\"",
                         "text 5000,38000 20000x4000 at 21076,41194 Arial 10 \"10\"",
-                        "text 8000,44000 20000x3000 at 8000,47194 Arial 10 \"Legenda\"",
-                        "text 8000,47000 20000x3000 at 8000,50194 Arial 10 \"Leg 1\"",
                         "text 5000,50000 20000x4000 at 5000,53194 Arial 10 \"1\"",
                         "page 2 100000x60000",
                         "text 5000,5000 20000x5000 at 5000,8194 Arial 10 \"Mapa\"",
-                        "text 8000,15000 20000x3000 at 8000,18194 Arial 10 \"Leg 2\"",
-                        "text 8000,18000 20000x3000 at 8000,21194 Arial 10 \"Leg 3\"",
-                        "text 8000,21000 20000x3000 at 8000,24194 Arial 10 \"Leg 4\"",
-                        "text 8000,24000 20000x3000 at 8000,27194 Arial 10 \"Leg 5\"",
-                        "text 8000,27000 20000x3000 at 8000,30194 Arial 10 \"Leg 6\"",
-                        "text 8000,30000 20000x3000 at 8000,33194 Arial 10 \"Leg 7\"",
-                        "text 8000,33000 20000x3000 at 8000,36194 Arial 10 \"Leg 8\"",
-                        "text 8000,36000 20000x3000 at 8000,39194 Arial 10 \"Leg 9\"",
-                        "text 8000,39000 20000x3000 at 8000,42194 Arial 10 \"Leg 10\"",
-                        "text 8000,42000 20000x3000 at 8000,45194 Arial 10 \"Leg 11\"",
-                        "text 8000,45000 20000x3000 at 8000,48194 Arial 10 \"Leg 12\"",
+                        "text 8000,15000 20000x3000 at 8000,18194 Arial 10 \"Legenda\"",
+                        "text 8000,18000 20000x3000 at 8000,21194 Arial 10 \"Leg 1\"",
+                        "text 8000,21000 20000x3000 at 8000,24194 Arial 10 \"Leg 2\"",
+                        "text 8000,24000 20000x3000 at 8000,27194 Arial 10 \"Leg 3\"",
+                        "text 8000,27000 20000x3000 at 8000,30194 Arial 10 \"Leg 4\"",
+                        "text 8000,30000 20000x3000 at 8000,33194 Arial 10 \"Leg 5\"",
+                        "text 8000,33000 20000x3000 at 8000,36194 Arial 10 \"Leg 6\"",
+                        "text 8000,36000 20000x3000 at 8000,39194 Arial 10 \"Leg 7\"",
+                        "text 8000,39000 20000x3000 at 8000,42194 Arial 10 \"Leg 8\"",
+                        "text 8000,42000 20000x3000 at 8000,45194 Arial 10 \"Leg 9\"",
+                        "text 8000,45000 20000x3000 at 8000,48194 Arial 10 \"Leg 10\"",
                         "text 5000,50000 20000x4000 at 5000,53194 Arial 10 \"2\"",
                         "page 3 100000x60000",
                         "text 5000,5000 20000x5000 at 5000,8194 Arial 10 \"Mapa\"",
-                        "text 8000,15000 20000x3000 at 8000,18194 Arial 10 \"Leg 13\"",
-                        "text 8000,18000 20000x3000 at 8000,21194 Arial 10 \"Leg 14\"",
-                        "line 8000,21132 28000,21132 width 265",
+                        "text 8000,15000 20000x3000 at 8000,18194 Arial 10 \"Leg 11\"",
+                        "text 8000,18000 20000x3000 at 8000,21194 Arial 10 \"Leg 12\"",
+                        "text 8000,21000 20000x3000 at 8000,24194 Arial 10 \"Leg 13\"",
+                        "text 8000,24000 20000x3000 at 8000,27194 Arial 10 \"Leg 14\"",
+                        "line 8000,27132 28000,27132 width 265",
                         "text 5000,50000 20000x4000 at 5000,53194 Arial 10 \"3\"",
                     }));
 }

@@ -185,7 +185,11 @@ void PageGenerator::startPage()
     const Band *footer = layout.band(BandKind::PageFooter);
     m_bodyBottom = layout.page.height - layout.page.marginBottom - (footer ? footer->height : 0);
     if (const Band *header = layout.band(BandKind::PageHeader)) {
-        const int row = std::min(m_nextRow, m_contexts[0].rows - 1);
+        // The header belongs to the page's first row: at a page break that
+        // is the row that did not fit, still waiting, not the next one read.
+        int row = std::min(m_nextRow, m_contexts[0].rows - 1);
+        if (!m_queue.empty() && m_queue.front().context == 0 && m_queue.front().row >= 0)
+            row = m_queue.front().row;
         const int height = bandHeight(*header, 0, row);
         placeBand(*header, 0, row, m_y, height, false);
         m_y += height;

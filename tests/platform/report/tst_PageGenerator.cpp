@@ -61,6 +61,7 @@ private slots:
     void initTestCase() { useBrazilianLocale(); }
     void everyComponentKind();
     void pageBreaksRepeatHeaderAndFooter();
+    void headerAndFooterReadTheirPagesRows();
     void subReportMovesWholeToNextPage();
     void shiftFollowsEmptySubReport();
     void longSubReportBreaksAcrossPages();
@@ -185,6 +186,27 @@ void TestPageGenerator::pageBreaksRepeatHeaderAndFooter()
 
                     }));
     QCOMPARE(headers, 3);
+}
+
+// A header reads the first row printed on its page, a footer the last,
+// however the page break fell.
+void TestPageGenerator::headerAndFooterReadTheirPagesRows()
+{
+    Report report(LayoutReader::fromJson(smallReport(kPaged)));
+    QList<QVariantList> values;
+    for (int i = 1; i <= 9; ++i)
+        values << QVariantList{i * 100, QStringLiteral("G%1").arg(i)};
+    report.setPipeline("Rows", rows({"QTD", "GRUPO"}, values));
+    QStringList got;
+    for (const QString &line : dumpAll(report)) {
+        if (line.startsWith(QLatin1String("page ")) || line.contains(QLatin1String("\"G")))
+            got << line.section(QLatin1Char(' '), 0, 1) + QLatin1Char(' ') +
+                       line.section(QLatin1Char(' '), -1);
+    }
+    QCOMPARE(got, (QStringList{
+                      "page 1 100000x60000", "text 35000,5000 \"G1\"", "text 5000,50000 \"G4\"",
+                      "page 2 100000x60000", "text 35000,5000 \"G5\"", "text 5000,50000 \"G8\"",
+                      "page 3 100000x60000", "text 35000,5000 \"G9\"", "text 5000,50000 \"G9\""}));
 }
 
 // One main row, then a summary with a totals line and two sub-reports: the

@@ -88,7 +88,15 @@ void RelatorioMapeamento::ppSummaryBand1BeforePrint()
         m_legenda.setNull(QStringLiteral("id_linha_producao"), data::FieldType::Double);
     else
         m_legenda.setFloat(QStringLiteral("id_linha_producao"), idLinha.toDouble());
+    if (m_regravarFiltro)
+        m_regravarFiltro();
     m_legenda.open();
+    // The link may also go while the statement itself runs: it then ran
+    // again on a new session without the list.
+    if (m_regravarFiltro && m_regravarFiltro()) {
+        m_legenda.close();
+        m_legenda.open();
+    }
     m_legendaClas.close();
     m_legendaClas.open();
 }

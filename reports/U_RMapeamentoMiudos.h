@@ -70,10 +70,15 @@ protected:
 
 private:
     void GravarFiltroDestinos();
+    void gravarDestinos(const QStringList &codes);
+    bool regravarFiltroDestinos();
     void lineChosen(int index);
 
     std::unique_ptr<RelatorioMapeamento> m_relatorio;
     std::optional<report::PrintSettings> m_printSettings;
+    // The codes the last write put under key 1, and the session that holds them.
+    QStringList m_destinosGravados;
+    quint64 m_sessaoDestinos = 0;
 };
 
 // The newest report window.

@@ -88,9 +88,12 @@ TGlobal_Library &session()
     return *Global_Library;
 }
 
+// Once DBSyncXE has connected, the exports' statements open the connection
+// themselves: after a reconnection that failed, the next one reconnects.
 void requireConnection()
 {
-    if (!session().DBXConnection.isOpen())
+    const data::Connection &connection = session().DBXConnection;
+    if (!connection.isOpen() && connection.sessionCount() == 0)
         throw std::runtime_error(
             "A conexão com o banco de dados não está aberta: chame DBSyncXE antes.");
 }

@@ -2,6 +2,7 @@
 // four exports, on a small development database.
 #include "../devdb/HandFixture.h"
 #include "devdb/HostSchema.h"
+#include "platform/oradev/OraDev.h"
 #include "session/ModuleSettings.h"
 
 #include <QAbstractButton>
@@ -14,6 +15,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QSettings>
+#include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -37,6 +39,21 @@ QString errorOf(const std::function<void()> &call)
     } catch (const std::exception &e) {
         return QString::fromLocal8Bit(e.what());
     }
+}
+
+// The library's session on the database loses its link: its next statement
+// finds the session gone.
+void loseTheLibrarysSession(const QString &database)
+{
+    int lost = 0;
+    for (const QString &name : QSqlDatabase::connectionNames()) {
+        const QSqlDatabase db = QSqlDatabase::database(name, false);
+        if (db.isOpen() && db.databaseName() == database) {
+            oradev::failNextStatementAsLostLink(db);
+            ++lost;
+        }
+    }
+    QVERIFY(lost > 0);
 }
 
 QList<QWidget *> reportWindows()
@@ -271,6 +288,31 @@ private slots:
         QTimer::singleShot(100, [&] { stillRunning = true; });
         QTRY_VERIFY(stillRunning);
         QCOMPARE(reportWindows().size(), 1);
+    }
+
+    // A reconnection that fails while the server is away does not leave the
+    // module unusable until the next DBSyncXE, which a host never calls: the
+    // exports reconnect, with the company the host chose.
+    void exportsReconnectAfterAFailedReconnection()
+    {
+        const QString away = m_database + QStringLiteral(".away");
+        QVERIFY(QFile::rename(m_database, away));
+        auto back = qScopeGuard([&] { QFile::rename(away, m_database); });
+        loseTheLibrarysSession(m_database);
+        const QString refused = errorOf([&] { m_setEmpresa(2); });
+        QVERIFY2(refused.startsWith(QStringLiteral("ORA-12154")), qPrintable(refused));
+        back.dismiss();
+        QVERIFY(QFile::rename(away, m_database));
+
+        const qsizetype before = reportWindows().size();
+        QCOMPARE(errorOf([&] { m_open(0, 0); }), QString());
+        QCOMPARE(reportWindows().size(), before + 1);
+        QWidget *w = reportWindows().last();
+        auto closeWindow = qScopeGuard([w] { w->close(); });
+        // Company 2's line first: the reconnection kept it.
+        QCOMPARE(w->findChild<QComboBox *>(QStringLiteral("DBLookupComboBoxLinha"))->currentText(),
+                 QStringLiteral("ABC MIÚDOS"));
+        QCOMPARE(errorOf([&] { m_setEmpresa(2); }), QString());
     }
 
     void refusedCompanyReachesTheHost()

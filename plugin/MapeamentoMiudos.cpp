@@ -141,7 +141,13 @@ void Ex_F_RMapeamentoMiudos(int32_t, uint8_t modal)
     F_RMapeamentoMiudos = form;
     ui::ModuleApplication::instance().own(form);
     if (!modal) {
-        form->show();
+        // An opening that failed leaves no window behind.
+        try {
+            form->showForHost(false);
+        } catch (...) {
+            delete form;
+            throw;
+        }
         return;
     }
     struct Release
@@ -161,7 +167,7 @@ void Ex_F_RMapeamentoMiudos(int32_t, uint8_t modal)
             QMessageBox::Ok);
         return;
     }
-    form->exec();
+    form->showForHost(true);
 }
 
 void LibExit()

@@ -7,6 +7,7 @@
 #include "platform/report/PrintDialog.h"
 #include "platform/report/ReportPrinter.h"
 #include "platform/ui/RunHandler.h"
+#include "platform/ui/SilentAbort.h"
 #include "reports/ModuleStatements.h"
 #include "reports/RelatorioMapeamento.h"
 #include "session/U_Global_Library.h"
@@ -132,8 +133,36 @@ report::Report &TF_RMapeamentoMiudos::ppRelatorio()
 void TF_RMapeamentoMiudos::showEvent(QShowEvent *event)
 {
     TCF_Print_Form7::showEvent(event);
-    if (!event->spontaneous())
+    if (event->spontaneous())
+        return;
+    if (!m_showError) {
         ui::runHandler(this, [this] { FormShow(this); });
+        return;
+    }
+    // Nothing may unwind through the toolkit's event dispatch: the error
+    // is kept for showForHost to raise.
+    try {
+        FormShow(this);
+    } catch (const ui::SilentAbort &) {
+    } catch (...) {
+        *m_showError = std::current_exception();
+    }
+}
+
+void TF_RMapeamentoMiudos::showForHost(bool modal)
+{
+    std::exception_ptr error;
+    m_showError = &error;
+    if (modal)
+        setWindowModality(Qt::ApplicationModal);
+    show();
+    m_showError = nullptr;
+    if (error) {
+        hide();
+        std::rethrow_exception(error);
+    }
+    if (modal)
+        exec();
 }
 
 void TF_RMapeamentoMiudos::FormShow(QObject *)

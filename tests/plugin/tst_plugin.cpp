@@ -315,6 +315,50 @@ private slots:
         QCOMPARE(errorOf([&] { m_setEmpresa(2); }), QString());
     }
 
+    void openingErrorsReachTheHost_data()
+    {
+        QTest::addColumn<uint8_t>("modal");
+        QTest::newRow("modeless") << uint8_t(0);
+        QTest::newRow("modal") << uint8_t(1);
+    }
+
+    // A statement of the window's show handler that fails leaves the export
+    // as the host's error, with no message box of the module's own and no
+    // window left open with an empty line list.
+    void openingErrorsReachTheHost()
+    {
+        QFETCH(uint8_t, modal);
+        QCOMPARE(errorOf([&] { m_dbSync(0, 0, textFor().constData()); }), QString());
+        const auto renameLines = [this](const char *from, const char *to) {
+            oradev::Catalog(m_database)
+                .execute(QStringLiteral("ALTER TABLE \"%1\" RENAME TO \"%2\"")
+                             .arg(QLatin1String(from), QLatin1String(to)));
+        };
+        renameLines("VELKO_PCP.LINHA_PRODUCAO", "VELKO_PCP.LINHA_PRODUCAO_FORA");
+        auto restore = qScopeGuard(
+            [&] { renameLines("VELKO_PCP.LINHA_PRODUCAO_FORA", "VELKO_PCP.LINHA_PRODUCAO"); });
+        const qsizetype before = reportWindows().size();
+        QStringList seen;
+        QTimer poll;
+        poll.setInterval(20);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            QWidget *w = QApplication::activeModalWidget();
+            if (auto *box = qobject_cast<QMessageBox *>(w)) {
+                seen << box->text();
+                box->button(QMessageBox::Ok)->click();
+            } else if (w && w->objectName() == QLatin1String("F_RMapeamentoMiudos")) {
+                seen << QStringLiteral("relatório");
+                w->close();
+            }
+        });
+        poll.start();
+        const QString error = errorOf([&] { m_open(0, modal); });
+        poll.stop();
+        QVERIFY2(error.startsWith(QStringLiteral("ORA-00942")), qPrintable(error));
+        QCOMPARE(seen, QStringList());
+        QCOMPARE(reportWindows().size(), before);
+    }
+
     void refusedCompanyReachesTheHost()
     {
         const QString got = errorOf([&] { m_setEmpresa(3); });

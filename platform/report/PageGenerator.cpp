@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace report {
 
@@ -25,6 +26,18 @@ constexpr double smallestNumberPoints = 5.0;
 int lineHeight(const FontFace &face, double pointSize)
 {
     return face.ascent(pointSize) + face.descent(pointSize);
+}
+
+// The largest size, in tenths of a point and not under smallest, at which
+// text fits in width.
+double fittedPointSize(const FontFace &face, const QString &text, double pointSize, int width,
+                       double smallest)
+{
+    double fitted =
+        std::floor(pointSize * width / std::max(1, face.width(text, pointSize)) * 10) / 10;
+    while (fitted > smallest && face.width(text, fitted) > width)
+        fitted -= 0.1;
+    return std::max(fitted, smallest);
 }
 
 // Greedy breaking at blanks; a word wider than the box stands alone on its
@@ -307,10 +320,28 @@ Page PageGenerator::nextPage()
     }
 }
 
+int PageGenerator::autoSizeRoom(const Component &c) const
+{
+    int room = std::numeric_limits<int>::max();
+    if (!m_placing || c.alignment == TextAlignment::Center)
+        return room;
+    for (const Component &other : m_placing->components) {
+        if (&other == &c || !other.isText() || !resolve(other).state->visible ||
+            other.top >= c.bottom() || other.bottom() <= c.top)
+            continue;
+        if (c.alignment == TextAlignment::Left && other.left >= c.right())
+            room = std::min(room, other.left - c.left);
+        else if (c.alignment == TextAlignment::Right && other.right() <= c.left)
+            room = std::min(room, c.right() - other.right());
+    }
+    return room;
+}
+
 void PageGenerator::placeBand(const Band &band, int context, int row, int top, int height,
                               bool skipSubReports)
 {
     m_report.fireBandBeforePrint(band);
+    m_placing = &band;
     const Context &ctx = m_contexts[context];
     const int left = m_report.layout().page.marginLeft + ctx.left;
     for (const Component &c : band.components) {
@@ -430,11 +461,8 @@ void PageGenerator::placeTextLine(const Component &c, const FontFace &face, cons
         // A number cut at its box reads as another valid number: it shrinks
         // to fit the column instead, and only when that would make it too
         // small to read does its box grow, away from its aligned edge.
-        const double smallest = std::min(pointSize, smallestNumberPoints);
-        double fitted = std::floor(pointSize * boxWidth / textWidth * 10) / 10;
-        while (fitted > smallest && face.width(text, fitted) > boxWidth)
-            fitted -= 0.1;
-        pointSize = std::max(fitted, smallest);
+        pointSize = fittedPointSize(face, text, pointSize, boxWidth,
+                                    std::min(pointSize, smallestNumberPoints));
         textWidth = face.width(text, pointSize);
         if (textWidth > boxWidth) {
             const int grow = textWidth - boxWidth;
@@ -446,6 +474,14 @@ void PageGenerator::placeTextLine(const Component &c, const FontFace &face, cons
         }
     }
     if (c.autoSize) {
+        // A text that sizes itself keeps clear of the next text of its line
+        // (a long time of day and the page number of a footer): past the
+        // room up to it, it shrinks.
+        if (const int room = autoSizeRoom(c); textWidth > room) {
+            pointSize = fittedPointSize(face, text, pointSize, room,
+                                        std::min(pointSize, smallestNumberPoints));
+            textWidth = face.width(text, pointSize);
+        }
         // A right-aligned text that sizes itself keeps its right edge, so a
         // number column stays aligned whatever its width.
         if (c.alignment == TextAlignment::Right)

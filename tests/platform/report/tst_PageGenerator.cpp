@@ -71,6 +71,8 @@ private slots:
     void badBindingsAreClearErrors_data();
     void badBindingsAreClearErrors();
     void generatesOnlyWhatIsAskedFor();
+    void selfSizingTextsKeepClearOfTheNextText_data();
+    void selfSizingTextsKeepClearOfTheNextText();
     void numbersAreNeverCut_data();
     void numbersAreNeverCut();
 };
@@ -435,6 +437,50 @@ void TestPageGenerator::generatesOnlyWhatIsAskedFor()
     generator.nextPage();
     QCOMPARE(headers, 1);
     QVERIFY(!generator.atEnd());
+}
+
+void TestPageGenerator::selfSizingTextsKeepClearOfTheNextText_data()
+{
+    QTest::addColumn<bool>("pageNumberShown");
+    QTest::newRow("page number beside it") << true;
+    QTest::newRow("page number hidden: room enough") << false;
+}
+
+// A footer's issue moment in a 12-hour locale grows past its box: it stops
+// short of the page number instead of running into it.
+void TestPageGenerator::selfSizingTextsKeepClearOfTheNextText()
+{
+    QFETCH(bool, pageNumberShown);
+    Report report(LayoutReader::fromJson(smallReport(R"(
+ {"type":"detail","height":4000,"components":[
+  {"kind":"systemVariable","name":"When","variable":"printDateTime","left":10000,"width":20000,"height":3440,"font":{"size":8},"autoSize":true},
+  {"kind":"systemVariable","name":"PageNo","variable":"pageNumberDesc","left":31000,"width":11000,"height":3440,"font":{"size":8},"alignment":"right","autoSize":true}]})")));
+    report.setPipeline("Rows", rows({"QTD"}, {{1}}));
+    report.setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    report.setShortDatePattern(QStringLiteral("dd/mm/yyyy"));
+    report.setPrintDateTime(QDateTime(QDate(2026, 12, 15), QTime(12, 59, 59)));
+    report.component("PageNo").visible = pageNumberShown;
+    PageGenerator generator(report);
+    const Page page = generator.nextPage();
+    QList<const TextRun *> runs;
+    for (const Primitive &item : page.items) {
+        if (const auto *t = std::get_if<TextRun>(&item))
+            runs << t;
+    }
+    QCOMPARE(runs.size(), pageNumberShown ? 2 : 1);
+    const TextRun &when = *runs[0];
+    QCOMPARE(when.text, QStringLiteral("15/12/2026 12:59:59 PM"));
+    const int end =
+        when.x + FontCatalog::instance().face(when.font).width(when.text, when.font.pointSize);
+    if (pageNumberShown) {
+        QVERIFY(end <= 5000 + 31000);
+        QVERIFY(when.font.pointSize < 8 && when.font.pointSize >= 5);
+        QCOMPARE(runs[1]->text, QStringLiteral("Page 1"));
+        QCOMPARE(runs[1]->font.pointSize, 8.0);
+    } else {
+        QCOMPARE(when.font.pointSize, 8.0);
+        QVERIFY(end > 5000 + 31000);
+    }
 }
 
 // The weight column and the totals line of a listing, as wide as the report

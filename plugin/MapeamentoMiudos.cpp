@@ -90,9 +90,12 @@ TGlobal_Library &session()
     return *Global_Library;
 }
 
+// Once DBSyncXE has connected, the exports' statements open the connection
+// themselves: after a reconnection that failed, the next one reconnects.
 void requireConnection()
 {
-    if (!session().DBXConnection.isOpen())
+    const data::Connection &connection = session().DBXConnection;
+    if (!connection.isOpen() && connection.sessionCount() == 0)
         throw std::runtime_error(
             "A conexão com o banco de dados não está aberta: chame DBSyncXE antes.");
 }
@@ -140,7 +143,13 @@ void Ex_F_RMapeamentoMiudos(int32_t, uint8_t modal)
     F_RMapeamentoMiudos = form;
     ui::ModuleApplication::instance().own(form);
     if (!modal) {
-        form->show();
+        // An opening that failed leaves no window behind.
+        try {
+            form->showForHost(false);
+        } catch (...) {
+            delete form;
+            throw;
+        }
         return;
     }
     struct Release
@@ -160,7 +169,7 @@ void Ex_F_RMapeamentoMiudos(int32_t, uint8_t modal)
             QMessageBox::Ok);
         return;
     }
-    form->exec();
+    form->showForHost(true);
 }
 
 void LibExit()

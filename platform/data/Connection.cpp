@@ -137,6 +137,7 @@ void Connection::open()
         throw error;
     }
     m_open = true;
+    m_linkLost = false;
     ++m_sessionCount;
     if (m_afterConnect) {
         // A lost link inside the hook must not start another reconnect
@@ -154,6 +155,12 @@ void Connection::open()
 
 void Connection::close()
 {
+    closeLink();
+    m_linkLost = false;
+}
+
+void Connection::closeLink()
+{
     if (m_db.isValid())
         m_db.close();
     m_open = false;
@@ -161,11 +168,16 @@ void Connection::close()
 
 void Connection::reconnect()
 {
-    close();
+    closeLink();
+    m_linkLost = true;
     m_reconnecting = true;
     try {
         open();
     } catch (...) {
+        // A session whose set-up failed is no session to work on: closed,
+        // the link is still lost, and the next statement tries again.
+        closeLink();
+        m_linkLost = true;
         m_reconnecting = false;
         throw;
     }
@@ -194,8 +206,14 @@ DataError Connection::errorOf(const QSqlError &error, const QString &fallback)
 
 void Connection::run(const std::function<void()> &attempt)
 {
-    if (!m_open)
-        open();
+    if (!m_open) {
+        // After a reconnection that failed, the link is brought back as a
+        // reconnection still: the hooks restore what the lost session chose.
+        if (m_linkLost)
+            reconnect();
+        else
+            open();
+    }
     try {
         attempt();
         return;

@@ -85,7 +85,9 @@ public:
     // attempt fails because the link was lost, the connection is opened
     // again and the attempt runs once more; its second failure, like any
     // other error, reaches the caller. attempt must start from scratch each
-    // time: the queries of the lost session are gone.
+    // time: the queries of the lost session are gone. A reconnection that
+    // fails (also in the after-connect hook) leaves the connection closed,
+    // and the next run reconnects, still as a reconnection.
     void run(const std::function<void()> &attempt);
 
     // Prepares, binds and executes text on query; raises DataError.
@@ -93,6 +95,7 @@ public:
 
 private:
     void reconnect();
+    void closeLink();
 
     QString m_connectionName;
     QString m_driverName;
@@ -104,6 +107,8 @@ private:
     bool m_open = false;
     bool m_inAfterConnect = false;
     bool m_reconnecting = false;
+    // The link was lost and no reconnection has succeeded since.
+    bool m_linkLost = false;
     quint64 m_sessionCount = 0;
 };
 

@@ -28,6 +28,9 @@ public:
 
     // The open session; throws ORA-03114 when there is none.
     Session &session() const;
+    // The test hook of OraDev.h, called by name: a library that carries its
+    // own copy of this driver is reached that way too. False without a session.
+    Q_INVOKABLE bool failNextStatementAsLostLink();
     quint64 generation() const { return m_generation; }
     const Translation &translate(const QString &sql) const;
 
@@ -49,7 +52,8 @@ protected:
     bool exec() override;
     bool reset(const QString &sql) override;
     void bindValue(int pos, const QVariant &value, QSql::ParamType type) override;
-    void bindValue(const QString &placeholder, const QVariant &value, QSql::ParamType type) override;
+    void bindValue(const QString &placeholder, const QVariant &value,
+                   QSql::ParamType type) override;
     QVariant data(int column) override;
     bool isNull(int column) override;
     bool fetch(int row) override;

@@ -75,7 +75,8 @@ private:
 // The session's SYSDATE; an invalid value returns it to the computer's clock.
 void setClock(const QSqlDatabase &db, const QDateTime &now);
 // The next statement fails as if the link to the server was lost (ORA-03113)
-// and the session is gone: the connection must be opened again.
+// and the session is gone: the connection must be opened again. Also reaches
+// the connections of a loaded library that carries its own driver.
 void failNextStatementAsLostLink(const QSqlDatabase &db);
 
 } // namespace oradev

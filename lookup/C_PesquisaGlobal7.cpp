@@ -432,7 +432,7 @@ void TF_PesquisaGlobal7::B_LocalizaClick(QObject *)
     lines.insert(where, WhereMarker);
     lines.insert(where + 1, QStringLiteral("WHERE %1 %2").arg(columnExpression, comparison.Texto));
     q.setLines(lines);
-    q.setString(lookup::SearchParameter, comparison.Valor);
+    q.setString(QLatin1String(lookup::SearchParameter), comparison.Valor);
     reopen();
 
     data::RowSet &rows = q.rowSet();

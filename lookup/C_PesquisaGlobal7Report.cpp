@@ -486,8 +486,6 @@ data::Query &TF_PesquisaGlobal7Report::sessionQuery()
 TF_PesquisaGlobal7Report::TPredicado TF_PesquisaGlobal7Report::Predicado(const QString &operador,
                                                                          const QString &valor)
 {
-    if (operador.isEmpty())
-        throw data::DataError(QStringLiteral("Escolha o operador da pesquisa."));
     return lookup::comparison(operador, valor);
 }
 
@@ -788,7 +786,7 @@ void TF_PesquisaGlobal7Report::B_LocalizaClick(QObject *)
                                        Word_Search->text(), caseMode());
     q.insertLine(where, WhereMarker);
     q.insertLine(where + 1, line.Texto);
-    q.setString(lookup::SearchParameter, line.Valor);
+    q.setString(QLatin1String(lookup::SearchParameter), line.Valor);
     if (activeFilterShown()) {
         const bool active = chkAtivos->isChecked();
         const bool inactive = chkInativos->isChecked();

@@ -94,7 +94,7 @@ public:
                                  const QString &valor, CaseMode mode);
 
     // The bind variable of the search value.
-    static constexpr char SearchParameter[] = "PESQUISA";
+    static constexpr const auto &SearchParameter = lookup::SearchParameter;
 
     // The grid's fixed column slots.
     static constexpr int SlotCount = 11;

@@ -16,8 +16,10 @@ const QStringList &searchOperators()
 
 TPredicado comparison(const QString &operador, const QString &valor)
 {
+    if (operador.isEmpty())
+        throw data::DataError(QStringLiteral("Escolha o operador da pesquisa."));
     const QString value = trimBlanks(valor);
-    const QString bind = QLatin1Char(':') + SearchParameter;
+    const QString bind = QLatin1Char(':') + QLatin1String(SearchParameter);
     const QString percent = QStringLiteral("%");
     if (operador == QLatin1String("Iniciado"))
         return {QStringLiteral("LIKE ") + bind, value + percent};

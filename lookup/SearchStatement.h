@@ -10,7 +10,8 @@ namespace lookup {
 inline const QString WhereMarker = QStringLiteral("/* Clausula WHERE */");
 inline const QString OrderMarker = QStringLiteral("/* Clausula ORDER BY */");
 // The bind variable of the search value; the value never goes into the text.
-inline const QString SearchParameter = QStringLiteral("PESQUISA");
+// Plain characters, so that it also serves where a QLatin1String is wanted.
+inline constexpr char SearchParameter[] = "PESQUISA";
 
 // The nine operators, in the order the search bar lists them.
 const QStringList &searchOperators();
@@ -23,8 +24,8 @@ struct TPredicado
 };
 
 // The value is trimmed of codes 0 to 32 at both ends; the LIKE operators
-// wrap it in percent signs. An operator other than the nine raises an
-// error, since it would go into the statement as written.
+// wrap it in percent signs. No operator, or one other than the nine, raises
+// an error, since it would go into the statement as written.
 TPredicado comparison(const QString &operador, const QString &valor);
 
 // Codes 0 to 32 at both ends; QString::trimmed() would keep the control

@@ -405,34 +405,18 @@ void TF_PesquisaGlobal7::B_CancelaClick(QObject *)
 void TF_PesquisaGlobal7::B_LocalizaClick(QObject *)
 {
     ui::WaitCursor wait;
-    const QString column = ComboBox1->currentText();
-    if (column.isEmpty())
-        throw data::DataError(QStringLiteral("Escolha a coluna da pesquisa."));
-    if (ComboBox2->currentIndex() < 0)
-        throw data::DataError(QStringLiteral("Escolha o operador da pesquisa."));
-
-    QString value = Word_Search->text();
-    QString columnExpression = quotedName(column);
+    const lookup::CaseMode mode = RadioMaiuscula->isChecked()   ? lookup::CaseMode::Upper
+                                  : RadioMinuscula->isChecked() ? lookup::CaseMode::Lower
+                                                                : lookup::CaseMode::AsTyped;
     // The value is folded the way the database folds the column, accented
     // letters included, or "fígado" would never find "FÍGADO".
-    if (RadioMaiuscula->isChecked()) {
-        value = value.toUpper();
-        columnExpression = QStringLiteral("Upper(%1)").arg(columnExpression);
-    } else if (RadioMinuscula->isChecked()) {
-        value = value.toLower();
-        columnExpression = QStringLiteral("Lower(%1)").arg(columnExpression);
-    }
-    const TPredicado comparison = Predicado(ComboBox2->currentText(), value);
+    const TPredicado line =
+        lookup::searchLine(ComboBox1->currentText(), ComboBox2->currentText(), Word_Search->text(),
+                           mode, lookup::Folding::AllLetters);
 
     data::Query &q = *m_query;
-    QStringList lines = q.lines();
-    const qsizetype where = lastLineContaining(lines, WhereMarker);
-    const qsizetype order = lastLineContaining(lines, OrderMarker);
-    lines.remove(where, qMax<qsizetype>(0, order - where));
-    lines.insert(where, WhereMarker);
-    lines.insert(where + 1, QStringLiteral("WHERE %1 %2").arg(columnExpression, comparison.Texto));
-    q.setLines(lines);
-    q.setString(QLatin1String(lookup::SearchParameter), comparison.Valor);
+    q.setLines(lookup::withSearchLine(q.lines(), line.Texto));
+    q.setString(QLatin1String(lookup::SearchParameter), line.Valor);
     reopen();
 
     data::RowSet &rows = q.rowSet();

@@ -42,27 +42,11 @@ static void registerLookupPictures()
 
 namespace {
 
-using lookup::lastLineContaining;
 using lookup::OrderMarker;
 using lookup::WhereMarker;
 
 const QString MarkField = QStringLiteral("SEL");
 const QString DetectedActiveField = QStringLiteral("ATIVO");
-
-// Only ASCII letters change: the database's Upper and Lower do fold accented
-// letters, so an accented letter typed in the "wrong" case does not match.
-QString foldAscii(const QString &value, TF_PesquisaGlobal7Report::CaseMode mode)
-{
-    QString folded = value;
-    for (QChar &c : folded) {
-        const char16_t u = c.unicode();
-        if (mode == TF_PesquisaGlobal7Report::CaseMode::Upper && u >= u'a' && u <= u'z')
-            c = QChar(u - u'a' + u'A');
-        else if (mode == TF_PesquisaGlobal7Report::CaseMode::Lower && u >= u'A' && u <= u'Z')
-            c = QChar(u - u'A' + u'a');
-    }
-    return folded;
-}
 
 // A 1-based position as a list index, -1 when it is no number or outside.
 int listIndex(const QVariant &position, int count)
@@ -494,15 +478,10 @@ TF_PesquisaGlobal7Report::TPredicado TF_PesquisaGlobal7Report::searchLine(const 
                                                                           const QString &valor,
                                                                           CaseMode mode)
 {
-    if (fieldName.isEmpty())
-        throw data::DataError(QStringLiteral("Escolha a coluna da pesquisa."));
-    QString column = lookup::quotedName(fieldName);
-    if (mode == CaseMode::Upper)
-        column = QStringLiteral("Upper(%1)").arg(column);
-    else if (mode == CaseMode::Lower)
-        column = QStringLiteral("Lower(%1)").arg(column);
-    const TPredicado comparison = Predicado(operador, foldAscii(valor, mode));
-    return {QStringLiteral("WHERE %1 %2").arg(column, comparison.Texto), comparison.Valor};
+    // Only ASCII letters change: the database's Upper and Lower do fold
+    // accented letters, so an accented letter typed in the "wrong" case does
+    // not match.
+    return lookup::searchLine(fieldName, operador, valor, mode, lookup::Folding::AsciiLetters);
 }
 
 void TF_PesquisaGlobal7Report::FormCreate(QObject *)
@@ -777,15 +756,10 @@ void TF_PesquisaGlobal7Report::B_LocalizaClick(QObject *)
     // The base statement is rebuilt but not run: the search runs it at once,
     // with its condition.
     baseStatement();
-    data::Query &q = *m_query;
-    const qsizetype where = lastLineContaining(q.lines(), WhereMarker);
-    const qsizetype order = lastLineContaining(q.lines(), OrderMarker);
-    for (qsizetype i = where; i < order; ++i)
-        q.removeLine(where);
     const TPredicado line = searchLine(ComboBox1->currentText(), ComboBox2->currentText(),
                                        Word_Search->text(), caseMode());
-    q.insertLine(where, WhereMarker);
-    q.insertLine(where + 1, line.Texto);
+    data::Query &q = *m_query;
+    q.setLines(lookup::withSearchLine(q.lines(), line.Texto));
     q.setString(QLatin1String(lookup::SearchParameter), line.Valor);
     if (activeFilterShown()) {
         const bool active = chkAtivos->isChecked();

@@ -82,12 +82,7 @@ public:
     // refused, since it would go into the statement as written.
     static TPredicado Predicado(const QString &operador, const QString &valor);
 
-    enum class CaseMode
-    {
-        Upper,   // RadioMaiuscula
-        Lower,   // RadioMinuscula
-        AsTyped, // RadioIdentico
-    };
+    using CaseMode = lookup::CaseMode;
     // The search line "WHERE <column expression> <comparison>" for a result
     // field, and its bound value.
     static TPredicado searchLine(const QString &fieldName, const QString &operador,

@@ -28,6 +28,32 @@ struct TPredicado
 // an error, since it would go into the statement as written.
 TPredicado comparison(const QString &operador, const QString &valor);
 
+// How the search bar's case mode treats the column and the typed value.
+enum class CaseMode
+{
+    Upper,   // both sides in upper case
+    Lower,   // both sides in lower case
+    AsTyped, // compared as they are
+};
+
+// Which letters of the typed value a case mode folds; the column is always
+// folded by the database, accented letters included.
+enum class Folding
+{
+    AllLetters,
+    AsciiLetters, // a to z only: an accented letter stays as typed
+};
+
+// The search line "WHERE <column expression> <comparison>" for a result
+// field, and its bound value. No field, or no operator, raises an error.
+TPredicado searchLine(const QString &fieldName, const QString &operador, const QString &valor,
+                      CaseMode mode, Folding folding);
+
+// The lines with searchLine in place of whatever lay between the last WHERE
+// marker and the last ORDER BY marker: an earlier condition goes, the
+// markers and the ordering lines stay.
+QStringList withSearchLine(const QStringList &lines, const QString &searchLine);
+
 // Codes 0 to 32 at both ends; QString::trimmed() would keep the control
 // characters and drop other Unicode spaces.
 QString trimBlanks(const QString &text);

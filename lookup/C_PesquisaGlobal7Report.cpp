@@ -1,6 +1,8 @@
 #include "lookup/C_PesquisaGlobal7Report.h"
 
 #include "lookup/SearchStatement.h"
+#include "lookup/SlotModel.h"
+#include "lookup/SlotPlan.h"
 
 #include "forms/SpeedButton.h"
 #include "platform/data/DataError.h"
@@ -28,7 +30,6 @@
 #include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QVBoxLayout>
-#include <array>
 
 TF_PesquisaGlobal7Report *F_PesquisaGlobal7Report = nullptr;
 
@@ -42,10 +43,10 @@ static void registerLookupPictures()
 
 namespace {
 
+using lookup::MarkField;
 using lookup::OrderMarker;
 using lookup::WhereMarker;
 
-const QString MarkField = QStringLiteral("SEL");
 const QString DetectedActiveField = QStringLiteral("ATIVO");
 
 // A 1-based position as a list index, -1 when it is no number or outside.
@@ -62,148 +63,6 @@ data::DataError contractError(const QString &message)
 }
 
 } // namespace
-
-namespace lookup {
-
-// The grid's 11 fixed column slots over the row set's model: each slot shows
-// the field bound to it by name (or nothing), and every cell's text colour
-// follows the row's active flag in slot 10.
-class SlotModel : public QAbstractTableModel
-{
-public:
-    explicit SlotModel(QObject *parent) : QAbstractTableModel(parent) {}
-
-    void setSource(data::RowSetModel *source)
-    {
-        beginResetModel();
-        if (m_source)
-            m_source->disconnect(this);
-        m_source = source;
-        if (source) {
-            connect(source, &QAbstractItemModel::modelAboutToBeReset, this,
-                    &SlotModel::beginResetModel);
-            connect(source, &QAbstractItemModel::modelReset, this, [this] {
-                resolve();
-                endResetModel();
-            });
-            connect(source, &QAbstractItemModel::dataChanged, this,
-                    [this](const QModelIndex &from, const QModelIndex &to) {
-                        emit dataChanged(index(from.row(), 0),
-                                         index(to.row(), TF_PesquisaGlobal7Report::SlotCount - 1));
-                    });
-        }
-        resolve();
-        endResetModel();
-    }
-
-    void bind(int slot, const QString &fieldName)
-    {
-        m_fields[slot] = fieldName;
-        m_headers[slot] = fieldName;
-        resolve();
-        emit headerDataChanged(Qt::Horizontal, slot, slot);
-    }
-    void setHeader(int slot, const QString &text)
-    {
-        m_headers[slot] = text;
-        emit headerDataChanged(Qt::Horizontal, slot, slot);
-    }
-    void setActiveFilterShown(bool shown)
-    {
-        m_activeFilterShown = shown;
-        if (rowCount() > 0)
-            emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1),
-                             {Qt::ForegroundRole});
-    }
-
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override
-    {
-        return parent.isValid() || !m_source ? 0 : m_source->rowCount();
-    }
-    int columnCount(const QModelIndex &parent = QModelIndex()) const override
-    {
-        return parent.isValid() ? 0 : TF_PesquisaGlobal7Report::SlotCount;
-    }
-
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        if (!index.isValid() || !m_source)
-            return QVariant();
-        if (role == Qt::ForegroundRole)
-            return textColour(index.row());
-        const int column = m_columns[index.column()];
-        if (column < 0)
-            return QVariant();
-        return m_source->data(m_source->index(index.row(), column), role);
-    }
-
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
-    {
-        if (orientation != Qt::Horizontal || section < 0 || section >= columnCount())
-            return QVariant();
-        if (role == Qt::DisplayRole)
-            return m_headers[section];
-        if (role == Qt::TextAlignmentRole)
-            return QVariant(Qt::AlignCenter);
-        return QVariant();
-    }
-
-    Qt::ItemFlags flags(const QModelIndex &index) const override
-    {
-        if (!index.isValid() || !m_source)
-            return Qt::NoItemFlags;
-        const int column = m_columns[index.column()];
-        if (column < 0)
-            return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
-        Qt::ItemFlags f = m_source->flags(m_source->index(index.row(), column));
-        if (index.column() != TF_PesquisaGlobal7Report::grdColunSelecionado)
-            f &= ~(Qt::ItemIsEditable | Qt::ItemIsUserCheckable);
-        return f;
-    }
-
-    bool setData(const QModelIndex &index, const QVariant &value, int role) override
-    {
-        if (!index.isValid() || !m_source ||
-            index.column() != TF_PesquisaGlobal7Report::grdColunSelecionado ||
-            m_columns[index.column()] < 0)
-            return false;
-        return m_source->setData(m_source->index(index.row(), m_columns[index.column()]), value,
-                                 role);
-    }
-
-private:
-    // Black for an active row, or for every row when there is no active
-    // filter; red for an inactive row. The selected row's white on dark
-    // blue comes from the grid's palette.
-    QVariant textColour(int row) const
-    {
-        if (!m_activeFilterShown)
-            return QColor(Qt::black);
-        const int column = m_columns[TF_PesquisaGlobal7Report::grdAtivo];
-        const QString flag =
-            column < 0 ? QString() : m_source->data(m_source->index(row, column)).toString();
-        return QColor(flag == QLatin1String("1") ? Qt::black : Qt::red);
-    }
-
-    void resolve()
-    {
-        const data::RowSet *rows = m_source ? m_source->rowSet() : nullptr;
-        for (int slot = 0; slot < TF_PesquisaGlobal7Report::SlotCount; ++slot) {
-            const data::Field *field = rows && rows->isOpen() && !m_fields[slot].isEmpty()
-                                           ? rows->findField(m_fields[slot])
-                                           : nullptr;
-            m_columns[slot] = field ? field->index() : -1;
-        }
-    }
-
-    QPointer<data::RowSetModel> m_source;
-    std::array<QString, TF_PesquisaGlobal7Report::SlotCount> m_fields;
-    std::array<QString, TF_PesquisaGlobal7Report::SlotCount> m_headers;
-    std::array<int, TF_PesquisaGlobal7Report::SlotCount> m_columns{};
-    bool m_activeFilterShown = false;
-};
-
-} // namespace lookup
 
 TF_PesquisaGlobal7Report::TF_PesquisaGlobal7Report(QWidget *parent) : QDialog(parent)
 {

@@ -2,6 +2,7 @@
 
 #include "lookup/C_PesquisaGlobal7.h"
 #include "lookup/SearchStatement.h"
+#include "lookup/SlotPlan.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -92,9 +93,9 @@ public:
     static constexpr const auto &SearchParameter = lookup::SearchParameter;
 
     // The grid's fixed column slots.
-    static constexpr int SlotCount = 11;
-    static constexpr int grdColunSelecionado = 0; // the marks
-    static constexpr int grdAtivo = 10;           // the active flag, never shown
+    static constexpr int SlotCount = lookup::SlotCount;
+    static constexpr int grdColunSelecionado = lookup::MarkSlot;
+    static constexpr int grdAtivo = lookup::ActiveSlot;
 
     // The statement as last sent and its rows (cdsMain); null until the
     // first opening.

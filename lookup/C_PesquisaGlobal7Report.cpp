@@ -47,19 +47,12 @@ using lookup::MarkField;
 using lookup::OrderMarker;
 using lookup::WhereMarker;
 
-const QString DetectedActiveField = QStringLiteral("ATIVO");
-
 // A 1-based position as a list index, -1 when it is no number or outside.
 int listIndex(const QVariant &position, int count)
 {
     bool ok = false;
     const int index = position.toInt(&ok) - 1;
     return ok && index >= 0 && index < count ? index : -1;
-}
-
-data::DataError contractError(const QString &message)
-{
-    return data::DataError(QStringLiteral("A consulta da pesquisa não serve: ") + message);
 }
 
 } // namespace
@@ -391,94 +384,47 @@ void TF_PesquisaGlobal7Report::prepareOpening()
         throw data::DataError(QStringLiteral("Nenhuma consulta foi informada para a pesquisa."));
     const bool multiple = parametrosPesquisa.utilizaMultiplasSelecao;
     pnlMultiplasSelecao->setVisible(multiple);
-    cxGrid1->setColumnHidden(grdColunSelecionado, !multiple);
 
     AbrirConsulta();
     DataSource1->setCheckField(multiple ? MarkField : QString());
-    const data::RowSet &rows = m_query->rowSet();
-    const QStringList names = rows.fieldNames();
-    const int count = int(names.size());
-
-    // The active flag is the caller's column, or ATIVO when the result has
-    // one. Looking for the word in the statement's text instead would turn
-    // the filter on for a table or column that merely contains it, and then
-    // every search would fail.
-    QString activeName = parametrosPesquisa.nomeCampoAtivo.trimmed();
-    int activePosition = -1;
-    if (activeName.isEmpty() && rows.findField(DetectedActiveField))
-        activeName = DetectedActiveField;
-    if (!activeName.isEmpty()) {
-        const data::Field *field = rows.findField(activeName);
-        if (!field)
-            throw contractError(QStringLiteral("a coluna de situação \"%1\" não está no resultado.")
-                                    .arg(activeName));
-        activePosition = field->index();
-        parametrosPesquisa.nomeCampoAtivo = activeName.toUpper();
-    }
-
-    const int slotsForFields = multiple ? SlotCount : SlotCount - 1;
-    if (count > slotsForFields)
-        throw contractError(QStringLiteral("ela retorna %1 colunas e a grade mostra no máximo %2.")
-                                .arg(count)
-                                .arg(slotsForFields));
-    const int firstData = multiple ? 1 : 0;
-    if (multiple && (count == 0 || names.first().compare(MarkField, Qt::CaseInsensitive) != 0))
-        throw contractError(QStringLiteral("a primeira coluna deve ser SEL, a marca."));
-    if (count <= firstData || activePosition == firstData)
-        throw contractError(QStringLiteral("falta a coluna do valor a devolver."));
-    if (activePosition >= 0 && activePosition != count - 1)
-        throw contractError(QStringLiteral("a coluna de situação \"%1\" deve ser a última.")
-                                .arg(names.at(activePosition)));
-
-    pnlAtivo->setVisible(activePosition >= 0);
-    m_activeField = activePosition >= 0 ? names.at(activePosition) : QString();
-    if (activePosition >= 0)
-        m_slots->bind(grdAtivo, m_activeField);
-    m_slots->setActiveFilterShown(activePosition >= 0);
+    const lookup::SlotPlan plan = lookup::planSlots(m_query->rowSet().fieldNames(), multiple,
+                                                    parametrosPesquisa.nomeCampoAtivo);
+    const bool active = !plan.activeField.isEmpty();
+    if (active)
+        parametrosPesquisa.nomeCampoAtivo = plan.activeField.toUpper();
+    m_activeField = plan.activeField;
+    pnlAtivo->setVisible(active);
 
     B_Localiza->setVisible(true);
     Panel1->setVisible(true);
     Pesquisar1->setEnabled(true);
 
-    QStringList list = names;
-    for (int i = 0; i < count; ++i)
-        m_slots->bind(multiple ? i : i + 1, names.at(i));
-    if (activePosition >= 0)
-        list.removeAt(activePosition);
-
     // Every opening shows the slots its fields fill and hides the rest, so a
     // wider statement after a narrower one gets its columns back.
-    const int n = int(list.size());
-    const int firstHidden = multiple ? n : n + 1;
-    for (int slot = 1; slot < grdAtivo; ++slot)
-        cxGrid1->setColumnHidden(slot, slot >= firstHidden);
-    cxGrid1->setColumnHidden(grdAtivo, true);
+    for (int slot = 0; slot < SlotCount; ++slot) {
+        if (!plan.fields[slot].isEmpty())
+            m_slots->bind(slot, plan.fields[slot]);
+        cxGrid1->setColumnHidden(slot, !plan.shown[slot]);
+    }
+    m_slots->setActiveFilterShown(active);
     if (multiple)
         m_slots->setHeader(grdColunSelecionado, QString());
 
-    // More than three entries would be squeezed by an even share of the
-    // width: size them to their content instead.
     QHeaderView *header = cxGrid1->horizontalHeader();
     header->setSectionResizeMode(QHeaderView::Interactive);
     header->setSectionResizeMode(grdColunSelecionado, QHeaderView::Fixed);
     cxGrid1->setColumnWidth(grdColunSelecionado, 41);
-    if (n > 3) {
-        for (int slot = 1; slot < grdAtivo; ++slot) {
-            if (!cxGrid1->isColumnHidden(slot))
-                cxGrid1->resizeColumnToContents(slot);
-        }
-    } else {
-        for (int slot = 1; slot < grdAtivo; ++slot)
+    for (int slot = 1; slot < grdAtivo; ++slot) {
+        if (!plan.sizeToContent)
             header->setSectionResizeMode(slot, QHeaderView::Stretch);
+        else if (plan.shown[slot])
+            cxGrid1->resizeColumnToContents(slot);
     }
     if (cxGrid1->columnWidth(1) < 50)
         cxGrid1->setColumnWidth(1, 50);
 
-    if (multiple)
-        list.removeAt(0);
-
     ComboBox1->clear();
-    ComboBox1->addItems(list);
+    ComboBox1->addItems(plan.searchColumns);
     ComboBox1->setCurrentIndex(listIndex(parametrosPesquisa.DefaultField, ComboBox1->count()));
     ComboBox2->setCurrentIndex(listIndex(parametrosPesquisa.DefaultOperator, ComboBox2->count()));
 
@@ -542,7 +488,7 @@ QStringList TF_PesquisaGlobal7Report::collect(bool multiple)
     data::RowSet &rows = m_query->rowSet();
     if (!rows.isOpen() || rows.isEmpty())
         return chosen;
-    const int valueColumn = multiple ? 1 : 0;
+    const int valueColumn = lookup::valueField(multiple);
     // A null is no value: passing it on as an empty text would put a blank
     // entry among the caller's codes.
     const auto value = [&] {

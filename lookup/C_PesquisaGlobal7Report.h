@@ -58,10 +58,9 @@ struct TParametrosPesquisa
 // picks one). One instance lives from load to LibExit and is reused, so the
 // search text and case mode carry over from one opening to the next.
 //
-// Statement contract: in multiple-selection mode SEL first, then the value
-// column; in single mode the value column first; the active flag, when
-// there is one, last; at most 11 columns (10 in single mode). A statement
-// that breaks it is refused with a message that says how.
+// A statement that breaks the contract of lookup::planSlots (SEL first, the
+// active flag last, no more fields than slots) is refused with a message
+// that says how.
 class TF_PesquisaGlobal7Report : public QDialog
 {
     Q_OBJECT

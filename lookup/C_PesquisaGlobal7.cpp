@@ -1,6 +1,7 @@
 #include "lookup/C_PesquisaGlobal7.h"
 
 #include "lookup/SearchStatement.h"
+#include "lookup/ToolStrip.h"
 
 #include "platform/data/DataError.h"
 #include "platform/data/Query.h"
@@ -78,15 +79,6 @@ protected:
     }
 };
 
-TSpeedButton *commandButton(QWidget *parent, const char *name, const QString &caption, int x)
-{
-    auto *b = new TSpeedButton(parent);
-    b->setObjectName(QLatin1String(name));
-    b->setText(caption);
-    b->setGeometry(x, 0, 65, 26);
-    return b;
-}
-
 QRadioButton *caseRadio(QWidget *parent, const char *name, const QString &caption, int y)
 {
     auto *r = new QRadioButton(caption, parent);
@@ -110,40 +102,15 @@ TF_PesquisaGlobal7::TF_PesquisaGlobal7(QWidget *parent) : QDialog(parent)
     resize(506, 360);
     move(209, 128);
 
-    auto *toolStrip = new QWidget(this);
-    toolStrip->setObjectName(QStringLiteral("Panel_ToolBar"));
-    toolStrip->setFixedHeight(37);
-    toolStrip->setAutoFillBackground(true);
-    QPalette white = toolStrip->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    toolStrip->setPalette(white);
-    ToolBar1 = new QWidget(toolStrip);
-    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    ToolBar1->setFixedHeight(34);
-    auto *rule = new QFrame(toolStrip);
-    rule->setFrameShape(QFrame::HLine);
-    rule->setFrameShadow(QFrame::Sunken);
-    rule->setFixedHeight(3);
-    auto *stripLayout = new QVBoxLayout(toolStrip);
-    stripLayout->setContentsMargins(0, 0, 0, 0);
-    stripLayout->setSpacing(0);
-    stripLayout->addWidget(ToolBar1);
-    stripLayout->addWidget(rule);
-
-    B_OK = commandButton(ToolBar1, "B_OK", QStringLiteral("&OK"), 0);
+    const lookup::ToolStrip toolStrip = lookup::makeToolStrip(this, 0);
+    ToolBar1 = toolStrip.bar;
+    B_OK = toolStrip.ok;
     B_OK->setToolTip(QStringLiteral("Confirma a escolha"));
-    B_Cancela = commandButton(ToolBar1, "B_Cancela", QStringLiteral("&Cancela"), 65);
+    B_Cancela = toolStrip.cancel;
     B_Cancela->setToolTip(QStringLiteral("Fecha sem escolher"));
-    ToolButton1 = new QFrame(ToolBar1);
-    ToolButton1->setObjectName(QStringLiteral("ToolButton1"));
-    ToolButton1->setFrameShape(QFrame::VLine);
-    ToolButton1->setFrameShadow(QFrame::Sunken);
-    ToolButton1->setGeometry(130, 2, 8, 22);
-    B_Localiza = commandButton(ToolBar1, "B_Localiza", QStringLiteral("&Localizar"), 139);
-    B_Localiza->setToolTip(QStringLiteral("Localiza um registro"));
-    B_Localiza->setEnabled(false);
-    B_Tabela = commandButton(ToolBar1, "B_Tabela", QStringLiteral("&Tabela"), 204);
-    B_Tabela->setVisible(false);
+    ToolButton1 = toolStrip.divider;
+    B_Localiza = toolStrip.find;
+    B_Tabela = toolStrip.table;
 
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -186,7 +153,7 @@ TF_PesquisaGlobal7::TF_PesquisaGlobal7(QWidget *parent) : QDialog(parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(toolStrip);
+    layout->addWidget(toolStrip.strip);
     layout->addWidget(Panel1);
     layout->addWidget(DBGrid1, 1);
 

@@ -3,6 +3,7 @@
 #include "lookup/SearchStatement.h"
 #include "lookup/SlotModel.h"
 #include "lookup/SlotPlan.h"
+#include "lookup/ToolStrip.h"
 
 #include "forms/SpeedButton.h"
 #include "platform/data/DataError.h"
@@ -88,47 +89,14 @@ void TF_PesquisaGlobal7Report::buildWindow()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    // Tool bar: a white strip with a rule under it.
-    auto *toolBar = new QWidget(this);
-    toolBar->setObjectName(QStringLiteral("Panel_ToolBar"));
-    toolBar->setFixedHeight(37);
-    toolBar->setAutoFillBackground(true);
-    QPalette white = toolBar->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    toolBar->setPalette(white);
-    ToolBar1 = new QWidget(toolBar);
-    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    ToolBar1->setFixedHeight(26);
-    auto *rule = new QFrame(toolBar);
-    rule->setFrameShape(QFrame::HLine);
-    rule->setFrameShadow(QFrame::Sunken);
-    rule->setFixedHeight(3);
-    auto *toolLayout = new QVBoxLayout(toolBar);
-    toolLayout->setContentsMargins(0, 5, 0, 0);
-    toolLayout->setSpacing(0);
-    toolLayout->addWidget(ToolBar1);
-    toolLayout->addStretch();
-    toolLayout->addWidget(rule);
-    auto commandButton = [this](const char *name, const QString &caption, int x) {
-        auto *button = new TSpeedButton(ToolBar1);
-        button->setObjectName(QLatin1String(name));
-        button->setText(caption);
-        button->setGeometry(x, 0, 65, 26);
-        return button;
-    };
-    B_OK = commandButton("B_OK", QStringLiteral("&OK"), 0);
-    B_Cancela = commandButton("B_Cancela", QStringLiteral("&Cancela"), 65);
-    ToolButton1 = new QFrame(ToolBar1);
-    ToolButton1->setObjectName(QStringLiteral("ToolButton1"));
-    ToolButton1->setFrameShape(QFrame::VLine);
-    ToolButton1->setFrameShadow(QFrame::Sunken);
-    ToolButton1->setGeometry(130, 2, 8, 22);
-    B_Localiza = commandButton("B_Localiza", QStringLiteral("&Localizar"), 139);
-    B_Localiza->setToolTip(QStringLiteral("Localiza um registro"));
-    B_Localiza->setEnabled(false);
-    B_Tabela = commandButton("B_Tabela", QStringLiteral("&Tabela"), 204);
-    B_Tabela->hide();
-    layout->addWidget(toolBar);
+    const lookup::ToolStrip toolStrip = lookup::makeToolStrip(this, 5);
+    ToolBar1 = toolStrip.bar;
+    B_OK = toolStrip.ok;
+    B_Cancela = toolStrip.cancel;
+    ToolButton1 = toolStrip.divider;
+    B_Localiza = toolStrip.find;
+    B_Tabela = toolStrip.table;
+    layout->addWidget(toolStrip.strip);
 
     // Search bar: column, operator, value and active filter on the left, the
     // case mode on the right.

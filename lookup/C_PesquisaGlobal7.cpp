@@ -1,5 +1,6 @@
 #include "lookup/C_PesquisaGlobal7.h"
 
+#include "lookup/SearchBar.h"
 #include "lookup/SearchStatement.h"
 #include "lookup/ToolStrip.h"
 
@@ -19,7 +20,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
-#include <QRadioButton>
 #include <QVBoxLayout>
 
 TF_PesquisaGlobal7 *F_PesquisaGlobal7 = nullptr;
@@ -79,19 +79,6 @@ protected:
     }
 };
 
-QRadioButton *caseRadio(QWidget *parent, const char *name, const QString &caption, int y)
-{
-    auto *r = new QRadioButton(caption, parent);
-    r->setObjectName(QLatin1String(name));
-    r->setFont(pixelFont(QStringLiteral("Tahoma"), 9, true));
-    QPalette p = r->palette();
-    p.setColor(QPalette::WindowText, Qt::black);
-    r->setPalette(p);
-    r->setGeometry(435, y, 83, 17);
-    r->setFocusPolicy(Qt::StrongFocus);
-    return r;
-}
-
 } // namespace
 
 TF_PesquisaGlobal7::TF_PesquisaGlobal7(QWidget *parent) : QDialog(parent)
@@ -116,22 +103,14 @@ TF_PesquisaGlobal7::TF_PesquisaGlobal7(QWidget *parent) : QDialog(parent)
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setFrameShape(QFrame::StyledPanel);
     Panel1->setFixedHeight(54);
-    ComboBox1 = new QComboBox(Panel1);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox1->setGeometry(2, 8, 145, 21);
-    ComboBox2 = new QComboBox(Panel1);
-    ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
-    ComboBox2->setGeometry(152, 8, 81, 21);
-    ComboBox2->addItems(lookup::searchOperators());
-    Word_Search = new QLineEdit(Panel1);
-    Word_Search->setObjectName(QStringLiteral("Word_Search"));
-    Word_Search->setGeometry(237, 7, 196, 21);
-    RadioMaiuscula = caseRadio(Panel1, "RadioMaiuscula", QStringLiteral("&Maiúsculas"), 4);
-    RadioMinuscula = caseRadio(Panel1, "RadioMinuscula", QStringLiteral("Mi&núsculas"), 20);
-    RadioIdentico = caseRadio(Panel1, "RadioIdentico", QStringLiteral("&Idêntico"), 36);
-    RadioMaiuscula->setChecked(true);
-    setTabOrder(ComboBox1, ComboBox2);
-    setTabOrder(ComboBox2, Word_Search);
+    const lookup::SearchFields fields = lookup::makeSearchFields(Panel1);
+    ComboBox1 = fields.columns;
+    ComboBox2 = fields.operators;
+    Word_Search = fields.box;
+    m_caseButtons = lookup::makeCaseButtons(Panel1, 435);
+    RadioMaiuscula = m_caseButtons.upper;
+    RadioMinuscula = m_caseButtons.lower;
+    RadioIdentico = m_caseButtons.asTyped;
 
     DBGrid1 = new TDBGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
@@ -372,14 +351,11 @@ void TF_PesquisaGlobal7::B_CancelaClick(QObject *)
 void TF_PesquisaGlobal7::B_LocalizaClick(QObject *)
 {
     ui::WaitCursor wait;
-    const lookup::CaseMode mode = RadioMaiuscula->isChecked()   ? lookup::CaseMode::Upper
-                                  : RadioMinuscula->isChecked() ? lookup::CaseMode::Lower
-                                                                : lookup::CaseMode::AsTyped;
     // The value is folded the way the database folds the column, accented
     // letters included, or "fígado" would never find "FÍGADO".
     const TPredicado line =
         lookup::searchLine(ComboBox1->currentText(), ComboBox2->currentText(), Word_Search->text(),
-                           mode, lookup::Folding::AllLetters);
+                           m_caseButtons.mode(), lookup::Folding::AllLetters);
 
     data::Query &q = *m_query;
     q.setLines(lookup::withSearchLine(q.lines(), line.Texto));

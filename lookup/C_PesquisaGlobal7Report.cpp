@@ -1,5 +1,6 @@
 #include "lookup/C_PesquisaGlobal7Report.h"
 
+#include "lookup/SearchBar.h"
 #include "lookup/SearchStatement.h"
 #include "lookup/SlotModel.h"
 #include "lookup/SlotPlan.h"
@@ -25,7 +26,6 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QRadioButton>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QSortFilterProxyModel>
@@ -110,16 +110,10 @@ void TF_PesquisaGlobal7Report::buildWindow()
     // of the 526 wide client area.
     auto *left = new QWidget(Panel1);
     left->setMinimumWidth(433);
-    ComboBox1 = new QComboBox(left);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox1->setGeometry(2, 8, 145, 21);
-    ComboBox2 = new QComboBox(left);
-    ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
-    ComboBox2->setGeometry(152, 8, 81, 21);
-    ComboBox2->addItems(lookup::searchOperators());
-    Word_Search = new QLineEdit(left);
-    Word_Search->setObjectName(QStringLiteral("Word_Search"));
-    Word_Search->setGeometry(237, 7, 196, 21);
+    const lookup::SearchFields fields = lookup::makeSearchFields(left);
+    ComboBox1 = fields.columns;
+    ComboBox2 = fields.operators;
+    Word_Search = fields.box;
     pnlAtivo = new QWidget(left);
     pnlAtivo->setObjectName(QStringLiteral("pnlAtivo"));
     pnlAtivo->setGeometry(0, 33, 260, 22);
@@ -135,20 +129,10 @@ void TF_PesquisaGlobal7Report::buildWindow()
     barLayout->addStretch();
     auto *right = new QWidget(Panel1);
     right->setFixedWidth(93);
-    QFont radioFont(QStringLiteral("Tahoma"));
-    radioFont.setPixelSize(9);
-    radioFont.setBold(true);
-    auto radio = [&](const char *name, const QString &caption, int y) {
-        auto *button = new QRadioButton(caption, right);
-        button->setObjectName(QLatin1String(name));
-        button->setFont(radioFont);
-        button->setGeometry(8, y, 83, 17);
-        return button;
-    };
-    RadioMaiuscula = radio("RadioMaiuscula", QStringLiteral("&Maiúsculas"), 4);
-    RadioMinuscula = radio("RadioMinuscula", QStringLiteral("Mi&núsculas"), 20);
-    RadioIdentico = radio("RadioIdentico", QStringLiteral("&Idêntico"), 36);
-    RadioMaiuscula->setChecked(true);
+    m_caseButtons = lookup::makeCaseButtons(right, 8);
+    RadioMaiuscula = m_caseButtons.upper;
+    RadioMinuscula = m_caseButtons.lower;
+    RadioIdentico = m_caseButtons.asTyped;
     barLayout->addWidget(right);
     layout->addWidget(Panel1);
 
@@ -330,15 +314,6 @@ void TF_PesquisaGlobal7Report::AbrirConsulta()
     baseStatement();
     m_query->open();
     showCurrentRow();
-}
-
-TF_PesquisaGlobal7Report::CaseMode TF_PesquisaGlobal7Report::caseMode() const
-{
-    if (RadioMaiuscula->isChecked())
-        return CaseMode::Upper;
-    if (RadioMinuscula->isChecked())
-        return CaseMode::Lower;
-    return CaseMode::AsTyped;
 }
 
 bool TF_PesquisaGlobal7Report::activeFilterShown() const
@@ -530,7 +505,7 @@ void TF_PesquisaGlobal7Report::B_LocalizaClick(QObject *)
     // with its condition.
     baseStatement();
     const TPredicado line = searchLine(ComboBox1->currentText(), ComboBox2->currentText(),
-                                       Word_Search->text(), caseMode());
+                                       Word_Search->text(), m_caseButtons.mode());
     data::Query &q = *m_query;
     q.setLines(lookup::withSearchLine(q.lines(), line.Texto));
     q.setString(QLatin1String(lookup::SearchParameter), line.Valor);

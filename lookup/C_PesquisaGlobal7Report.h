@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lookup/C_PesquisaGlobal7.h"
+#include "lookup/SearchBar.h"
 #include "lookup/SearchStatement.h"
 #include "lookup/SlotPlan.h"
 
@@ -176,12 +177,12 @@ private:
     void runCheckSearch(QObject *Sender);
     void markRows(Mark mark);
     void showCurrentRow();
-    CaseMode caseMode() const;
     bool activeFilterShown() const;
 
     std::unique_ptr<data::Query> m_query;
     std::unique_ptr<data::RowSetModel> DataSource1;
     QPointer<TGlobal_Library> m_library; // whose connection m_query runs on
+    lookup::CaseButtons m_caseButtons;
     lookup::SlotModel *m_slots = nullptr;
     QSortFilterProxyModel *m_sorted = nullptr;
     QEventLoop *m_loop = nullptr;

@@ -260,10 +260,7 @@ QVariant TF_PesquisaGlobal7::Open(const QString &SQL, int ResultField, int Defau
             if (isRowId(name))
                 rowIdPosition = i;
         }
-        const auto select = [](QComboBox *box, int position) {
-            box->setCurrentIndex(position >= 0 && position < box->count() ? position : -1);
-        };
-        select(ComboBox1, DefaultField - 1);
+        lookup::preselect(ComboBox1, DefaultField);
         if (rowIdPosition >= 0) {
             // Qt would move the choice to a neighbour; the ROWID column cannot
             // be searched, so its preselection becomes none.
@@ -272,7 +269,7 @@ QVariant TF_PesquisaGlobal7::Open(const QString &SQL, int ResultField, int Defau
             if (chosen)
                 ComboBox1->setCurrentIndex(-1);
         }
-        select(ComboBox2, DefaultOperator - 1);
+        lookup::preselect(ComboBox2, DefaultOperator);
     }
 
     QVariant result;

@@ -48,14 +48,6 @@ using lookup::MarkField;
 using lookup::OrderMarker;
 using lookup::WhereMarker;
 
-// A 1-based position as a list index, -1 when it is no number or outside.
-int listIndex(const QVariant &position, int count)
-{
-    bool ok = false;
-    const int index = position.toInt(&ok) - 1;
-    return ok && index >= 0 && index < count ? index : -1;
-}
-
 } // namespace
 
 TF_PesquisaGlobal7Report::TF_PesquisaGlobal7Report(QWidget *parent) : QDialog(parent)
@@ -368,8 +360,8 @@ void TF_PesquisaGlobal7Report::prepareOpening()
 
     ComboBox1->clear();
     ComboBox1->addItems(plan.searchColumns);
-    ComboBox1->setCurrentIndex(listIndex(parametrosPesquisa.DefaultField, ComboBox1->count()));
-    ComboBox2->setCurrentIndex(listIndex(parametrosPesquisa.DefaultOperator, ComboBox2->count()));
+    lookup::preselect(ComboBox1, parametrosPesquisa.DefaultField);
+    lookup::preselect(ComboBox2, parametrosPesquisa.DefaultOperator);
 
     // Each opening starts in the statement's own order.
     header->setSortIndicator(-1, Qt::AscendingOrder);

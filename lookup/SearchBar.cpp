@@ -42,6 +42,13 @@ SearchFields makeSearchFields(QWidget *parent)
     return f;
 }
 
+void preselect(QComboBox *list, const QVariant &position)
+{
+    bool ok = false;
+    const int p = position.toInt(&ok);
+    list->setCurrentIndex(ok && p >= 1 && p <= list->count() ? p - 1 : -1);
+}
+
 CaseMode CaseButtons::mode() const
 {
     if (upper->isChecked())

@@ -2,6 +2,8 @@
 
 #include "lookup/SearchStatement.h"
 
+#include <QVariant>
+
 class QComboBox;
 class QLineEdit;
 class QRadioButton;
@@ -20,6 +22,10 @@ struct SearchFields
 };
 
 SearchFields makeSearchFields(QWidget *parent);
+
+// Chooses the entry at a position counted from 1, as callers give it; a
+// position outside the list, or no number, leaves the list without a choice.
+void preselect(QComboBox *list, const QVariant &position);
 
 struct CaseButtons
 {

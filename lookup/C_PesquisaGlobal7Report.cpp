@@ -42,13 +42,9 @@ static void registerLookupPictures()
     Q_INIT_RESOURCE(lookup_pictures);
 }
 
-namespace {
-
 using lookup::MarkField;
 using lookup::OrderMarker;
 using lookup::WhereMarker;
-
-} // namespace
 
 TF_PesquisaGlobal7Report::TF_PesquisaGlobal7Report(QWidget *parent) : QDialog(parent)
 {

@@ -89,7 +89,7 @@ public:
     static TPredicado searchLine(const QString &fieldName, const QString &operador,
                                  const QString &valor, CaseMode mode);
 
-    // The bind variable of the search value.
+    // The bind variable of the search value, the one both dialogs use.
     static constexpr const auto &SearchParameter = lookup::SearchParameter;
 
     // The grid's fixed column slots.

@@ -4,7 +4,9 @@
 #include <QStringList>
 
 // What both lookup dialogs build their statements with: the marker lines,
-// the search bar's operators and the comparison each makes.
+// the search bar's operators, the comparison and search line each makes,
+// and the swap of the search line between the markers. Text in, text out:
+// no window and no database.
 namespace lookup {
 
 inline const QString WhereMarker = QStringLiteral("/* Clausula WHERE */");

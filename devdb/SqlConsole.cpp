@@ -6,6 +6,7 @@
 #include "platform/data/DataError.h"
 #include "platform/data/Decimal.h"
 #include "platform/data/Query.h"
+#include "platform/oradev/OraDev.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -39,7 +40,7 @@ void bindAll(StatementType &statement, const QList<QPair<QString, QVariant>> &pa
 void runSql(const SqlRequest &request, QTextStream &out)
 {
     try {
-        data::Connection connection;
+        data::Connection connection(QLatin1String(oradev::DriverName));
         connection.setParam(QStringLiteral("Database"), request.file);
         connection.setParam(QStringLiteral("User_Name"), request.user);
         connection.setParam(QStringLiteral("Password"), request.password);

@@ -7,6 +7,7 @@
 #include "platform/data/Decimal.h"
 #include "platform/data/Query.h"
 #include "platform/oradev/OraDev.h"
+#include "session/U_Global_Library.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -51,7 +52,7 @@ void runSql(const SqlRequest &request, QTextStream &out)
             const double company = request.company;
             connection.setAfterConnect([rolePassword, company](data::Connection &c) {
                 data::Command role(c);
-                role.setText(QStringLiteral("SET ROLE VELKO_USER IDENTIFIED BY ") + rolePassword);
+                role.setText(TGlobal_Library::setRoleStatement(rolePassword));
                 role.execute();
                 data::Command nls(c);
                 nls.setText(QStringLiteral("BEGIN VELKO.SET_NLS_PARAMETERS; END;"));

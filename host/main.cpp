@@ -37,11 +37,15 @@ int fail(const QString &message)
     return 1;
 }
 
-// The library built beside this program.
+// The library built beside this program, or else the installed one in the
+// library folder of this program's prefix.
 QString defaultLibrary()
 {
-    return QDir(QCoreApplication::applicationDirPath())
-        .filePath(QStringLiteral("../plugin/libMapeamentoMiudos.so"));
+    const QDir here(QCoreApplication::applicationDirPath());
+    const QString built = here.filePath(QStringLiteral("../plugin/libMapeamentoMiudos.so"));
+    if (QFileInfo::exists(built))
+        return QDir::cleanPath(built);
+    return QDir::cleanPath(here.filePath(QStringLiteral(INSTALLED_MODULE_LIBRARY)));
 }
 
 } // namespace

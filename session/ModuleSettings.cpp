@@ -288,7 +288,8 @@ Values read(const Location &where)
     Values values;
     QHash<QString, int> seen;
     for (const Line &line : parse(text, path)) {
-        if (line.key.isEmpty())
+        // Other tools' keys may repeat; the module's own must be unambiguous.
+        if (line.key != QLatin1String(DriverKey) && line.key != QLatin1String(RolePasswordKey))
             continue;
         if (const auto previous = seen.constFind(line.key); previous != seen.constEnd())
             throw DataError(QStringLiteral("A configuração \"%1\" aparece duas vezes no arquivo "

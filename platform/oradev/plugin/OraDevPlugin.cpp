@@ -2,6 +2,7 @@
 // sqldrivers folder of its plugin path, by the key in qsqloradev.json, like
 // its own drivers.
 #include "platform/oradev/Driver.h"
+#include "platform/oradev/OraDev.h"
 
 #include <QSqlDriverPlugin>
 
@@ -15,7 +16,7 @@ class DriverPlugin : public QSqlDriverPlugin
 public:
     QSqlDriver *create(const QString &name) override
     {
-        return name == QLatin1String("QORADEV") ? new Driver : nullptr;
+        return name == QLatin1String(DriverName) ? new Driver : nullptr;
     }
 };
 

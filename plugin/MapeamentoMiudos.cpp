@@ -1,5 +1,6 @@
 // The library's main file: the four exports, the load sequence and the
 // opening of the report window.
+#include "plugin/MapeamentoMiudos.h"
 #include "forms/C_Print_Form7.h"
 #include "lookup/C_PesquisaGlobal7.h"
 #include "lookup/C_PesquisaGlobal7Report.h"
@@ -18,13 +19,6 @@
 #include <QMessageBox>
 #include <cstdint>
 #include <stdexcept>
-
-#define MODULE_EXPORT extern "C" __attribute__((visibility("default")))
-
-MODULE_EXPORT void DBSyncXE(int32_t, int32_t, const char *text);
-MODULE_EXPORT void SetEmpresa(double empresa);
-MODULE_EXPORT void Ex_F_RMapeamentoMiudos(int32_t, uint8_t modal);
-MODULE_EXPORT void LibExit();
 
 namespace {
 

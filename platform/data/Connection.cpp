@@ -2,8 +2,6 @@
 #include "DataError.h"
 #include "Decimal.h"
 
-#include "platform/oradev/OraDev.h"
-
 #include <QAtomicInteger>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -101,9 +99,9 @@ void Connection::setParams(const Params &params)
 
 bool Connection::hasOracleMetadata() const
 {
-    if (m_driverName == QLatin1String(DefaultDriver) || m_driverName == u"QOCI")
-        return true;
-    return m_db.isValid() && m_db.driver() && m_db.driver()->dbmsType() == QSqlDriver::Oracle;
+    const QSqlDriver *driver = m_db.isValid() ? m_db.driver() : nullptr;
+    return driver && (driver->dbmsType() == QSqlDriver::Oracle ||
+                      driver->property("oracleTypeCodes").toBool());
 }
 
 void Connection::open()
@@ -112,8 +110,6 @@ void Connection::open()
         return;
     if (m_beforeConnect)
         m_beforeConnect(*this);
-    if (m_driverName == QLatin1String(DefaultDriver))
-        oradev::registerDriver();
     if (!m_db.isValid() || m_db.driverName() != m_driverName) {
         if (m_db.isValid()) {
             m_db = QSqlDatabase();

@@ -29,10 +29,9 @@ public:
     using Hook = std::function<void(Connection &)>;
     using Params = QList<QPair<QString, QString>>;
 
-    // The development driver, registered with Qt SQL when first opened.
-    static constexpr char DefaultDriver[] = "QORADEV";
-
-    explicit Connection(const QString &driverName = QLatin1String(DefaultDriver));
+    // driverName: a Qt SQL driver, found by Qt (its own or a plugin on its
+    // plugin path); the application chooses it.
+    explicit Connection(const QString &driverName = QString());
     ~Connection();
     Connection(const Connection &) = delete;
     Connection &operator=(const Connection &) = delete;
@@ -75,7 +74,9 @@ public:
 
     // The Qt connection, for driver-specific calls; valid while open.
     QSqlDatabase database() const { return m_db; }
-    // Whether result fields carry Oracle's type codes (see sourceTypeOf).
+    // Whether result fields carry Oracle's type codes (see sourceTypeOf):
+    // the driver is Qt's Oracle driver or says so in its oracleTypeCodes
+    // property. Valid while open.
     bool hasOracleMetadata() const;
 
     static bool isLostLink(const DataError &error);

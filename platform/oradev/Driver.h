@@ -15,6 +15,10 @@ namespace oradev {
 class Driver : public QSqlDriver
 {
     Q_OBJECT
+    // Result fields carry Oracle's type codes, as Qt's Oracle driver gives
+    // them; read by name, since Qt offers drivers outside its tree no way to
+    // say they speak Oracle.
+    Q_PROPERTY(bool oracleTypeCodes READ oracleTypeCodes CONSTANT)
 public:
     explicit Driver(QObject *parent = nullptr);
     ~Driver() override;
@@ -26,10 +30,13 @@ public:
     QSqlResult *createResult() const override;
     QString escapeIdentifier(const QString &identifier, IdentifierType type) const override;
 
+    bool oracleTypeCodes() const { return true; }
+
     // The open session; throws ORA-03114 when there is none.
     Session &session() const;
-    // The test hook of OraDev.h, called by name: a library that carries its
-    // own copy of this driver is reached that way too. False without a session.
+
+    // Test hooks (see OraDev.h); false when no session is open.
+    Q_INVOKABLE bool setSessionClock(const QDateTime &now);
     Q_INVOKABLE bool failNextStatementAsLostLink();
     quint64 generation() const { return m_generation; }
     const Translation &translate(const QString &sql) const;

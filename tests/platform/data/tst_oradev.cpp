@@ -26,7 +26,7 @@ private:
     // A session as the module sets it up: role, then the company.
     std::unique_ptr<Connection> connection(int *connects = nullptr)
     {
-        auto c = std::make_unique<Connection>();
+        auto c = std::make_unique<Connection>(QLatin1String(oradev::DriverName));
         c->setParam(QStringLiteral("Database"), m_file);
         c->setParam(QStringLiteral("User_Name"), QStringLiteral("scott"));
         c->setParam(QStringLiteral("Password"), QStringLiteral("Tiger#1"));

@@ -106,63 +106,103 @@ void createIndexes(oradev::Catalog &catalog)
     catalog.execute(QStringLiteral("ANALYZE"));
 }
 
-void createRoutines(oradev::Catalog &catalog)
+namespace {
+
+// A function has an expression, a procedure its statements.
+struct Routine
+{
+    QString name;
+    QStringList parameters;
+    QString expression;
+    QStringList statements;
+};
+
+QList<Routine> routines()
 {
     const QString state = QLatin1String(CompanyState);
+    return {
+        // 0 means no company and is always accepted; any other company must be
+        // one the user may see, else the session keeps the company it had.
+        {QStringLiteral("VELKO.PKG_VELKO.SET_EMPRESA"),
+         {QStringLiteral("P_CODIGO_EMPRESA")},
+         {},
+         {QStringLiteral(
+              "SELECT CASE"
+              " WHEN :P_CODIGO_EMPRESA IS NULL"
+              " THEN oradev_raise(-20001, 'Empresa não informada.')"
+              " WHEN :P_CODIGO_EMPRESA <> 0 AND NOT EXISTS (SELECT 1 FROM "
+              "\"VELKO.USUARIO_EMPRESA\" u"
+              " WHERE u.USUARIO = oradev_user() AND u.CODIGO_EMPRESA = :P_CODIGO_EMPRESA)"
+              " THEN oradev_raise(-20002, oradev_concat('Usuário ', oradev_user(),"
+              " ' sem permissão de acesso à empresa ', :P_CODIGO_EMPRESA, '.'))"
+              " END"),
+          QStringLiteral("SELECT oradev_state_set('%1', CAST(:P_CODIGO_EMPRESA AS INTEGER))")
+              .arg(state)}},
 
-    // 0 means no company and is always accepted; any other company must be one
-    // the user may see, else the session keeps the company it had.
-    catalog.createProcedure(
-        QStringLiteral("VELKO.PKG_VELKO.SET_EMPRESA"), {QStringLiteral("P_CODIGO_EMPRESA")},
-        {QStringLiteral("SELECT CASE"
-                        " WHEN :P_CODIGO_EMPRESA IS NULL"
-                        " THEN oradev_raise(-20001, 'Empresa não informada.')"
-                        " WHEN :P_CODIGO_EMPRESA <> 0 AND NOT EXISTS (SELECT 1 FROM "
-                        "\"VELKO.USUARIO_EMPRESA\" u"
-                        " WHERE u.USUARIO = oradev_user() AND u.CODIGO_EMPRESA = :P_CODIGO_EMPRESA)"
-                        " THEN oradev_raise(-20002, oradev_concat('Usuário ', oradev_user(),"
-                        " ' sem permissão de acesso à empresa ', :P_CODIGO_EMPRESA, '.'))"
+        // A session that never chose a company works without one.
+        {QStringLiteral("VELKO.PKG_VELKO.GET_EMPRESA"),
+         {},
+         QStringLiteral("coalesce(oradev_state_get('%1'), 0)").arg(state),
+         {}},
+
+        {QStringLiteral("VELKO.PERMISSAO_EMPRESA"),
+         {QStringLiteral("P_CODIGO_EMPRESA")},
+         QStringLiteral("CASE WHEN EXISTS (SELECT 1 FROM \"VELKO.USUARIO_EMPRESA\" u"
+                        " WHERE u.USUARIO = oradev_user()"
+                        " AND u.CODIGO_EMPRESA = :P_CODIGO_EMPRESA) THEN 1 ELSE 0 END"),
+         {}},
+
+        {QStringLiteral("VELKO.SET_NLS_PARAMETERS"),
+         {},
+         {},
+         {QStringLiteral("SELECT oradev_nls_set('NLS_NUMERIC_CHARACTERS', ',.')"),
+          QStringLiteral("SELECT oradev_nls_set('NLS_DATE_FORMAT', 'DD/MM/YYYY')")}},
+
+        // The inspection number, a hyphen, the two-digit year and the day of
+        // the year: SIF 2543 on 14/12/2026 gives "2543-26348", the Julian-date
+        // lot code that the plant's labels carry. The company does not change
+        // the code.
+        {QStringLiteral("VELKO_PCP.PKG_PARAMETROS.FORMATA_COD_RASTREABILIDADE"),
+         {QStringLiteral("P_CODIGO_EMPRESA"), QStringLiteral("P_SIF"),
+          QStringLiteral("P_DATA_ABATE")},
+         QStringLiteral("CASE WHEN :P_SIF IS NULL OR :P_DATA_ABATE IS NULL THEN NULL"
+                        " ELSE oradev_concat(:P_SIF, '-', substr(strftime('%Y', :P_DATA_ABATE), 3),"
+                        " strftime('%j', :P_DATA_ABATE))"
                         " END"),
-         QStringLiteral("SELECT oradev_state_set('%1', CAST(:P_CODIGO_EMPRESA AS INTEGER))")
-             .arg(state)});
+         {}},
 
-    // A session that never chose a company works without one.
-    catalog.createFunction(QStringLiteral("VELKO.PKG_VELKO.GET_EMPRESA"), {},
-                           QStringLiteral("coalesce(oradev_state_get('%1'), 0)").arg(state));
+        // Heads slaughtered for traced markets on the line that day; the time
+        // of day of the argument does not matter, as with TRUNC in the host's
+        // code.
+        {QStringLiteral("VELKO_PEC.PKG_ORDEM_COMPRA_GADO.TOTAL_ABATIDO_RASTREADO"),
+         {QStringLiteral("P_ID_LINHA_PRODUCAO"), QStringLiteral("P_DATA")},
+         QStringLiteral("(SELECT coalesce(sum(a.QUANTIDADE_CABECAS), 0)"
+                        " FROM \"VELKO_PEC.ABATE\" a"
+                        " WHERE a.ID_LINHA_PRODUCAO = :P_ID_LINHA_PRODUCAO"
+                        " AND a.DATA_ABATE = substr(:P_DATA, 1, 10) || ' 00:00:00'"
+                        " AND a.RASTREADO = 1)"),
+         {}},
+    };
+}
 
-    catalog.createFunction(
-        QStringLiteral("VELKO.PERMISSAO_EMPRESA"), {QStringLiteral("P_CODIGO_EMPRESA")},
-        QStringLiteral("CASE WHEN EXISTS (SELECT 1 FROM \"VELKO.USUARIO_EMPRESA\" u"
-                       " WHERE u.USUARIO = oradev_user()"
-                       " AND u.CODIGO_EMPRESA = :P_CODIGO_EMPRESA) THEN 1 ELSE 0 END"));
+} // namespace
 
-    catalog.createProcedure(
-        QStringLiteral("VELKO.SET_NLS_PARAMETERS"), {},
-        {QStringLiteral("SELECT oradev_nls_set('NLS_NUMERIC_CHARACTERS', ',.')"),
-         QStringLiteral("SELECT oradev_nls_set('NLS_DATE_FORMAT', 'DD/MM/YYYY')")});
+QStringList routineNames()
+{
+    QStringList names;
+    for (const Routine &r : routines())
+        names.append(r.name);
+    return names;
+}
 
-    // The inspection number, a hyphen, the two-digit year and the day of the
-    // year: SIF 2543 on 14/12/2026 gives "2543-26348", the Julian-date lot code
-    // that the plant's labels carry. The company does not change the code.
-    catalog.createFunction(
-        QStringLiteral("VELKO_PCP.PKG_PARAMETROS.FORMATA_COD_RASTREABILIDADE"),
-        {QStringLiteral("P_CODIGO_EMPRESA"), QStringLiteral("P_SIF"),
-         QStringLiteral("P_DATA_ABATE")},
-        QStringLiteral("CASE WHEN :P_SIF IS NULL OR :P_DATA_ABATE IS NULL THEN NULL"
-                       " ELSE oradev_concat(:P_SIF, '-', substr(strftime('%Y', :P_DATA_ABATE), 3),"
-                       " strftime('%j', :P_DATA_ABATE))"
-                       " END"));
-
-    // Heads slaughtered for traced markets on the line that day; the time of
-    // day of the argument does not matter, as with TRUNC in the host's code.
-    catalog.createFunction(
-        QStringLiteral("VELKO_PEC.PKG_ORDEM_COMPRA_GADO.TOTAL_ABATIDO_RASTREADO"),
-        {QStringLiteral("P_ID_LINHA_PRODUCAO"), QStringLiteral("P_DATA")},
-        QStringLiteral("(SELECT coalesce(sum(a.QUANTIDADE_CABECAS), 0)"
-                       " FROM \"VELKO_PEC.ABATE\" a"
-                       " WHERE a.ID_LINHA_PRODUCAO = :P_ID_LINHA_PRODUCAO"
-                       " AND a.DATA_ABATE = substr(:P_DATA, 1, 10) || ' 00:00:00'"
-                       " AND a.RASTREADO = 1)"));
+void createRoutines(oradev::Catalog &catalog)
+{
+    for (const Routine &r : routines()) {
+        if (r.statements.isEmpty())
+            catalog.createFunction(r.name, r.parameters, r.expression);
+        else
+            catalog.createProcedure(r.name, r.parameters, r.statements);
+    }
 }
 
 void createRole(oradev::Catalog &catalog, const QString &rolePassword)

@@ -21,6 +21,9 @@ QStringList hostSchemas();
 void createTables(oradev::Catalog &catalog);
 void createIndexes(oradev::Catalog &catalog);
 void createRoutines(oradev::Catalog &catalog);
+// The routines createRoutines makes, by the upper-case dotted names the
+// translator looks them up by.
+QStringList routineNames();
 // The role with its password hash, and the schema grants to it.
 void createRole(oradev::Catalog &catalog, const QString &rolePassword);
 

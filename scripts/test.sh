@@ -15,8 +15,8 @@ if [ -z "${SKIP_FUZZ:-}" ]; then
         -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   cmake --build "$BUILD-fuzz" --target fuzz_translator
   mkdir -p "$BUILD-fuzz/corpus"
-  "$BUILD-fuzz/platform/oradev/fuzz_translator" -max_total_time="${FUZZ_SECONDS:-30}" \
-      "$BUILD-fuzz/corpus" platform/oradev/fuzz-seeds 2>&1 | tail -n 3
+  "$BUILD-fuzz/tests/fuzz/fuzz_translator" -max_total_time="${FUZZ_SECONDS:-30}" \
+      "$BUILD-fuzz/corpus" "$BUILD-fuzz/tests/fuzz/seeds" 2>&1 | tail -n 3
   echo "fuzz_translator: no finding in ${FUZZ_SECONDS:-30} s"
 fi
 

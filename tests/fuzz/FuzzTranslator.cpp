@@ -1,22 +1,25 @@
+#include "devdb/HostSchema.h"
 #include "platform/oradev/Translator.h"
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <sqlite3.h>
 
 namespace {
 
+// The development database's routines, and two short names through which
+// mutated text reaches the call paths quickly.
 bool isRoutine(const QString &name)
 {
-    return name == QLatin1String("VELKO.PKG_VELKO.GET_EMPRESA") ||
-           name == QLatin1String("VELKO.PERMISSAO_EMPRESA") ||
-           name == QLatin1String("VELKO_PCP.PKG_PARAMETROS.FORMATA_COD_RASTREABILIDADE") ||
-           name == QLatin1String("VELKO_PEC.PKG_ORDEM_COMPRA_GADO.TOTAL_ABATIDO_RASTREADO") ||
-           name == QLatin1String("F") || name == QLatin1String("PKG.F");
+    static const QStringList routines =
+        devdb::routineNames() + QStringList{QStringLiteral("F"), QStringLiteral("PKG.F")};
+    return routines.contains(name);
 }
 
 void noResult(sqlite3_context *context, int, sqlite3_value **)

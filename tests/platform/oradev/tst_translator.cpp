@@ -1,8 +1,6 @@
-#include "platform/oradev/Translator.h"
-#include "reports/ModuleStatements.h"
+#include "TranslatorFixture.h"
 
 #include <QTest>
-#include <sqlite3.h>
 
 using oradev::OraError;
 using oradev::Translation;
@@ -10,32 +8,9 @@ using oradev::TypeHint;
 
 namespace {
 
-// The module's statements, exactly as it sends them.
-const char *const kLinhas = moduleStatements::ProductionLines;
-const char *const kRelatorio = moduleStatements::ReportRows;
-const char *const kLegenda = moduleStatements::CondemnationSummary;
-const char *const kLegendaClas = moduleStatements::ClassificationLegend;
-const char *const kParametros = moduleStatements::IssueDateFlag;
-const char *const kDestinos = moduleStatements::DestinationPicker;
-const char *const kLogotipo = R"sql(SELECT LOGOTIPO FROM VELKO_FIS.EMPRESA
- WHERE CODIGO_EMPRESA = VELKO.PKG_VELKO.GET_EMPRESA)sql";
-const char *const kDataServidor = R"sql(SELECT SYSDATE "Data" FROM DUAL)sql";
-const char *const kExcluir = R"sql(DELETE VELKO.CLAUSULA_IN WHERE CHAVE = :Chave)sql";
-const char *const kInserir = R"sql(INSERT INTO VELKO.CLAUSULA_IN ( CHAVE ,
-CARACTER )
-VALUES ( :CHAVE , :DADOS ))sql";
-
 bool knownRoutine(const QString &name)
 {
-    static const QStringList routines = {
-        "VELKO.PKG_VELKO.GET_EMPRESA",
-        "VELKO.PKG_VELKO.SET_EMPRESA",
-        "VELKO.SET_NLS_PARAMETERS",
-        "VELKO.PERMISSAO_EMPRESA",
-        "VELKO_PCP.PKG_PARAMETROS.FORMATA_COD_RASTREABILIDADE",
-        "VELKO_PEC.PKG_ORDEM_COMPRA_GADO.TOTAL_ABATIDO_RASTREADO",
-    };
-    return routines.contains(name);
+    return name == QLatin1String("APP.PKG_APP.GET_ID");
 }
 
 Translation translated(const QString &oracle)
@@ -43,243 +18,11 @@ Translation translated(const QString &oracle)
     return oradev::translate(oracle, knownRoutine);
 }
 
-QString singleSearchStatement(const QString &sql, const QString &searchLine, const QString &order)
-{
-    QStringList lines = {"SELECT * FROM (", sql, ")", "/* Clausula WHERE */"};
-    if (!searchLine.isEmpty())
-        lines << searchLine;
-    lines << "/* Clausula ORDER BY */";
-    if (!order.isEmpty())
-        lines << order;
-    return lines.join('\n');
-}
-
-QString multipleSearchStatement(const QString &sql, const QString &searchLine,
-                                const QString &active)
-{
-    return QStringList{"SELECT T.*  FROM (",      sql,   ") T ", "/* Clausula WHERE */", searchLine,
-                       "/* Clausula ORDER BY */", active}
-        .join('\n');
-}
-
-QString text(sqlite3_value *v)
-{
-    return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(v)));
-}
-
-void resultText(sqlite3_context *ctx, const QString &s)
-{
-    if (s.isEmpty()) {
-        sqlite3_result_null(ctx);
-        return;
-    }
-    const QByteArray utf8 = s.toUtf8();
-    sqlite3_result_text(ctx, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-}
-
-// Stand-ins for the functions the driver registers, close enough to show
-// that the translated text computes what Oracle would.
-void concatFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
-{
-    resultText(ctx, text(argv[0]) + text(argv[1]));
-}
-
-void divFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
-{
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
-        sqlite3_result_null(ctx);
-        return;
-    }
-    const double divisor = sqlite3_value_double(argv[1]);
-    if (divisor == 0) {
-        sqlite3_result_error(ctx, "ORA-01476: divisor is equal to zero", -1);
-        return;
-    }
-    sqlite3_result_double(ctx, sqlite3_value_double(argv[0]) / divisor);
-}
-
-void caseFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
-{
-    const char *name = static_cast<const char *>(sqlite3_user_data(ctx));
-    const QString s = text(argv[0]);
-    resultText(ctx, qstrcmp(name, "upper") == 0   ? s.toUpper()
-                    : qstrcmp(name, "lower") == 0 ? s.toLower()
-                                                  : s.trimmed());
-}
-
-void userFunction(sqlite3_context *ctx, int, sqlite3_value **)
-{
-    resultText(ctx, "VELKO_APP");
-}
-
-void sysdateFunction(sqlite3_context *ctx, int, sqlite3_value **)
-{
-    resultText(ctx, "2024-05-17 10:20:30");
-}
-
-void callFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
-{
-    const QString name = text(argv[0]);
-    if (name == "VELKO.PKG_VELKO.GET_EMPRESA" && argc == 1)
-        sqlite3_result_int(ctx, 1);
-    else if (name == "VELKO.PERMISSAO_EMPRESA" && argc == 2)
-        sqlite3_result_int(ctx, 1);
-    else if (name == "VELKO_PCP.PKG_PARAMETROS.FORMATA_COD_RASTREABILIDADE" && argc == 4)
-        resultText(ctx, "R-" + text(argv[2]));
-    else if (name == "VELKO_PEC.PKG_ORDEM_COMPRA_GADO.TOTAL_ABATIDO_RASTREADO" && argc == 3)
-        sqlite3_result_int(ctx, 40);
-    else
-        sqlite3_result_error(ctx, "unexpected routine call", -1);
-}
-
-// An in-memory database with the host's tables under their quoted qualified
-// names, as the driver stores them.
-class Database
+class Database : public translatorFixture::Database
 {
 public:
-    Database()
-    {
-        sqlite3_open(":memory:", &m_db);
-        // A misspelt column must fail, not turn into a string literal.
-        sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
-        sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
-        const struct
-        {
-            const char *name;
-            int args;
-            void (*function)(sqlite3_context *, int, sqlite3_value **);
-            const char *data;
-        } functions[] = {
-            {"oradev_concat", 2, concatFunction, nullptr},
-            {"oradev_div", 2, divFunction, nullptr},
-            {"oradev_upper", 1, caseFunction, "upper"},
-            {"oradev_lower", 1, caseFunction, "lower"},
-            {"oradev_trim", 1, caseFunction, "trim"},
-            {"oradev_user", 0, userFunction, nullptr},
-            {"oradev_sysdate", 0, sysdateFunction, nullptr},
-            {"oradev_call", -1, callFunction, nullptr},
-        };
-        for (const auto &f : functions)
-            sqlite3_create_function(m_db, f.name, f.args, SQLITE_UTF8, const_cast<char *>(f.data),
-                                    f.function, nullptr, nullptr);
-        exec(R"(
-            CREATE TABLE "VELKO.CLAUSULA_IN" (CHAVE, NUMERO, DATA, CARACTER);
-            CREATE TABLE "VELKO_FIS.EMPRESA" (CODIGO_EMPRESA, LOGOTIPO, SIF, CIDADE, UF);
-            CREATE TABLE "VELKO_PEC.PARAMETROS" (CODIGO_EMPRESA, DATA_EMISSAO_RELATORIO);
-            CREATE TABLE "VELKO_PEC.DESTINO_ABATE" (ID_DESTINO_ABATE, SIGLA, DESCRICAO,
-                TIPO_DESTINO, CLASSIFICACAO_RASTREABILIDADE, LIMITE_PH, ATIVO);
-            CREATE TABLE "VELKO_PCP.LINHA_PRODUCAO" (ID_LINHA_PRODUCAO, CODIGO_EMPRESA, DESCRICAO,
-                ATIVA, TIPO_PROCESSO, SIF, LOCAL_PRODUCAO);
-            CREATE TABLE "VELKO_PCP.LOTE_ENTRADA" (ID_LINHA_PRODUCAO, SEQUENCIAL_PRODUTO,
-                ID_ITEM_TABELA_PCP, DATA_PRODUCAO, DATA_ABATE, QUANTIDADE, PESO,
-                ID_ITEM_LOTE_DEVOLUCAO, ID_ITEM_RECEPCAO_PRODUTO);
-            CREATE TABLE "VELKO_VEN.PRODUTO" (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO,
-                ID_TIPO_CONSERVACAO, PESO_LIQUIDO, QUANTIDADE_EMBALAGEM);
-            CREATE TABLE "VELKO_VEN.TIPO_CONSERVACAO" (ID_TIPO_CONSERVACAO, DESCRICAO);
-            CREATE TABLE "VELKO_PCP.ITEM_TABELA_PCP" (ID_ITEM_TABELA_PCP, ID_TABELA_PCP,
-                CODIGO_EMPRESA, DATA_ABATE, ID_ORDEM_VENDA, SEQUENCIAL_PRODUTO);
-            CREATE TABLE "VELKO_VEN.ORDEM_VENDA" (ID_ORDEM_VENDA, ID_DESTINO_ABATE);
-            CREATE TABLE "VELKO_PCP.MOVIMENTO_CONDENACAO" (ID_LINHA_PRODUCAO, ID_MOTIVO_CONDENACAO,
-                SEQUENCIAL_PRODUTO, ID_TABELA_PCP, PESO, QUANTIDADE, DATA_MOVIMENTO);
-            CREATE TABLE "VELKO_PCP.MOTIVO_CONDENACAO" (ID_MOTIVO_CONDENACAO, DESCRICAO);
-            CREATE TABLE "T.A" (ID, X);
-            CREATE TABLE "T.B" (ID, A_ID, K, Y);
-            CREATE TABLE "T.C" (ID, B_ID, Z);
-            INSERT INTO "T.A" VALUES (1, 'a1'), (2, 'a2'), (3, NULL);
-            INSERT INTO "T.B" VALUES (10, 1, 'k', 'b1'), (11, 2, 'other', 'b2');
-            INSERT INTO "T.C" VALUES (100, 10, 'c1');
-        )");
-    }
-    ~Database() { sqlite3_close(m_db); }
-    Database(const Database &) = delete;
-    Database &operator=(const Database &) = delete;
-
-    void exec(const char *sql)
-    {
-        char *error = nullptr;
-        if (sqlite3_exec(m_db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-            const QString message = QString::fromUtf8(error);
-            sqlite3_free(error);
-            QFAIL(qPrintable(message));
-        }
-    }
-
-    // Prepares the text; the error SQLite gives, or an empty string.
-    QString prepare(const QString &sql, sqlite3_stmt **stmt)
-    {
-        const QByteArray utf8 = sql.toUtf8();
-        if (sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), stmt, nullptr) !=
-            SQLITE_OK)
-            return QString::fromUtf8(sqlite3_errmsg(m_db));
-        return QString();
-    }
-
-    struct Result
-    {
-        QStringList names;
-        QList<QStringList> rows; // values as text, NULL as "<null>"
-    };
-
-    // Translates and runs a statement with named values bound.
-    Result run(const QString &oracle, const QVariantMap &values = {})
-    {
-        Result result;
-        const Translation t = translated(oracle);
-        sqlite3_stmt *stmt = nullptr;
-        const QString error = prepare(t.sqlite, &stmt);
-        if (!error.isEmpty()) {
-            sqlite3_finalize(stmt);
-            qWarning("%s", qPrintable(t.sqlite));
-            throw std::runtime_error(error.toStdString());
-        }
-        for (auto it = values.begin(); it != values.end(); ++it) {
-            const int index = sqlite3_bind_parameter_index(stmt, qPrintable(":" + it.key()));
-            const QByteArray utf8 = it.value().toString().toUtf8();
-            if (it.value().isNull())
-                sqlite3_bind_null(stmt, index);
-            else if (it.value().typeId() == QMetaType::Int)
-                sqlite3_bind_int(stmt, index, it.value().toInt());
-            else
-                sqlite3_bind_text(stmt, index, utf8.constData(), int(utf8.size()),
-                                  SQLITE_TRANSIENT);
-        }
-        for (int c = 0; c < sqlite3_column_count(stmt); ++c)
-            result.names << QString::fromUtf8(sqlite3_column_name(stmt, c));
-        int rc;
-        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-            QStringList row;
-            for (int c = 0; c < sqlite3_column_count(stmt); ++c)
-                row << (sqlite3_column_type(stmt, c) == SQLITE_NULL
-                            ? QStringLiteral("<null>")
-                            : QString::fromUtf8(
-                                  reinterpret_cast<const char *>(sqlite3_column_text(stmt, c))));
-            result.rows << row;
-        }
-        const QString stepError =
-            rc == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errmsg(m_db));
-        sqlite3_finalize(stmt);
-        if (!stepError.isEmpty())
-            throw std::runtime_error(stepError.toStdString());
-        return result;
-    }
-
-    QString scalar(const QString &oracle)
-    {
-        const Result r = run(oracle);
-        return r.rows.isEmpty() ? QStringLiteral("<no row>") : r.rows.front().front();
-    }
-
-private:
-    sqlite3 *m_db = nullptr;
+    Database() : translatorFixture::Database(knownRoutine) {}
 };
-
-QStringList names(const Translation &t)
-{
-    QStringList list;
-    for (const oradev::OutputColumn &c : t.columns)
-        list << c.name;
-    return list;
-}
 
 } // namespace
 
@@ -288,10 +31,6 @@ class TestTranslator : public QObject
     Q_OBJECT
 
 private slots:
-    void moduleStatementsRunOnSqlite_data();
-    void moduleStatementsRunOnSqlite();
-    void reportStatementComputesOracleRows();
-    void sessionStatements();
     void expressionValues_data();
     void expressionValues();
     void resultColumnNames_data();
@@ -314,170 +53,6 @@ private slots:
     void deepInputFailsCleanly_data();
     void deepInputFailsCleanly();
 };
-
-void TestTranslator::moduleStatementsRunOnSqlite_data()
-{
-    QTest::addColumn<QString>("oracle");
-    QTest::addColumn<QStringList>("columns");
-    QTest::addColumn<QStringList>("binds");
-
-    const QStringList star = {QString()};
-    QTest::newRow("lines") << QString(kLinhas) << star << QStringList();
-    QTest::newRow("report rows") << QString(kRelatorio) << star
-                                 << QStringList{"ID_LINHA_PRODUCAO", "DATA_ABATE",
-                                                "FILTRAR_DESTINOS"};
-    QTest::newRow("condemnations")
-        << QString(kLegenda)
-        << QStringList{"CODIGO_PRODUTO", "DESCRICAO_PRODUTO", "DESCRICAO_CONDENACAO", "PESO",
-                       "QUANTIDADE"}
-        << QStringList{"DATA_ABATE", "ID_LINHA_PRODUCAO", "FILTRAR_DESTINOS"};
-    QTest::newRow("classification legend")
-        << QString(kLegendaClas)
-        << QStringList{"CLASSIFICACAO_RASTREABILIDADE", "DESCRICAO", "PH", "LIMITE_PH"}
-        << QStringList();
-    QTest::newRow("issue date flag")
-        << QString(kParametros) << QStringList{"DATA_EMISSAO_RELATORIO"}
-        << QStringList{"CODIGO_EMPRESA"};
-    QTest::newRow("destination picker")
-        << QString(kDestinos) << QStringList{"SEL", "Destino", "Descrição", "ATIVO"}
-        << QStringList();
-    QTest::newRow("logo") << QString(kLogotipo) << QStringList{"LOGOTIPO"} << QStringList();
-    QTest::newRow("server clock") << QString(kDataServidor) << QStringList{"Data"} << QStringList();
-
-    QTest::newRow("single lookup, base")
-        << singleSearchStatement(kDestinos, {}, {}) << star << QStringList();
-    QTest::newRow("single lookup, ordered")
-        << singleSearchStatement(kDestinos, {}, "ORDER BY \"Destino\"") << star << QStringList();
-    const char *operators[] = {"LIKE", "=", "<", "<=", ">", ">=", "<>"};
-    const char *columns[] = {"Upper(\"Destino\")", "Lower(\"Descrição\")", "\"Destino\""};
-    for (const char *column : columns) {
-        for (const char *op : operators) {
-            const QString search = QStringLiteral("WHERE %1 %2 :value").arg(column, op);
-            QTest::addRow("single lookup, %s %s", column, op)
-                << singleSearchStatement(kDestinos, search, "ORDER BY \"Destino\"") << star
-                << QStringList{"VALUE"};
-            QTest::addRow("multiple lookup, %s %s", column, op)
-                << multipleSearchStatement(kDestinos, search, "AND ATIVO = 1") << star
-                << QStringList{"VALUE"};
-        }
-    }
-    QTest::newRow("multiple lookup, inactive")
-        << multipleSearchStatement(kDestinos, "WHERE Upper(\"Destino\") LIKE :value",
-                                   "AND ATIVO = 0")
-        << star << QStringList{"VALUE"};
-    QTest::newRow("multiple lookup, both flags")
-        << multipleSearchStatement(kDestinos, "WHERE Upper(\"Destino\") LIKE :value", "") << star
-        << QStringList{"VALUE"};
-}
-
-void TestTranslator::moduleStatementsRunOnSqlite()
-{
-    QFETCH(QString, oracle);
-    QFETCH(QStringList, columns);
-    QFETCH(QStringList, binds);
-
-    const Translation t = translated(oracle);
-    QCOMPARE(t.kind, Translation::Kind::Query);
-    QCOMPARE(names(t), columns);
-    QCOMPARE(t.binds, binds);
-
-    Database db;
-    sqlite3_stmt *stmt = nullptr;
-    const QString error = db.prepare(t.sqlite, &stmt);
-    const auto finalize = qScopeGuard([&] { sqlite3_finalize(stmt); });
-    QVERIFY2(error.isEmpty(), qPrintable(error + "\n" + t.sqlite));
-    QStringList parameters;
-    for (int i = 1; i <= sqlite3_bind_parameter_count(stmt); ++i)
-        parameters << QString::fromUtf8(sqlite3_bind_parameter_name(stmt, i)).mid(1);
-    QCOMPARE(parameters, binds);
-    if (!columns.contains(QString())) {
-        QStringList reported;
-        for (int c = 0; c < sqlite3_column_count(stmt); ++c)
-            reported << QString::fromUtf8(sqlite3_column_name(stmt, c));
-        QCOMPARE(reported, columns);
-    }
-}
-
-// The report's rows: outer joins keep lots without a conservation type, a
-// sales order or a destination ("-", "MI"); the two branches add up where
-// they agree; the destination filter reads the key list.
-void TestTranslator::reportStatementComputesOracleRows()
-{
-    Database db;
-    db.exec(R"(
-        INSERT INTO "VELKO_FIS.EMPRESA" VALUES (1, NULL, '1234', 'Cidade', 'UF');
-        INSERT INTO "VELKO_PCP.LINHA_PRODUCAO" VALUES (7, 1, 'Miúdos', 1, 'M', NULL, NULL);
-        INSERT INTO "VELKO_VEN.PRODUTO" VALUES (1, 501, 'Fígado', 1, 10, 2), (2, 502, 'Coração', NULL, 5, 1);
-        INSERT INTO "VELKO_VEN.TIPO_CONSERVACAO" VALUES (1, 'Congelado');
-        INSERT INTO "VELKO_PEC.DESTINO_ABATE" VALUES (9, 'UE', 'União Europeia', 'D', 'A', 6.2, 1);
-        INSERT INTO "VELKO_VEN.ORDEM_VENDA" VALUES (30, 9), (31, NULL);
-        INSERT INTO "VELKO_PCP.ITEM_TABELA_PCP" VALUES (20, 200, 1, '2024-05-17 00:00:00', 30, 1),
-                                                      (21, 201, 1, NULL, 31, 2);
-        INSERT INTO "VELKO_PCP.LOTE_ENTRADA" VALUES
-            (7, 1, 20, '2024-05-17 00:00:00', NULL, 3, 1.5, NULL, NULL),
-            (7, 1, 20, '2024-05-17 00:00:00', NULL, 2, 1.0, NULL, NULL),
-            (7, 2, 21, '2024-05-16 00:00:00', '2024-05-17 00:00:00', 4, 2.0, NULL, NULL),
-            (7, 2, 21, '2024-05-17 00:00:00', NULL, 1, 0.5, 99, NULL);
-    )");
-    const QVariantMap values = {
-        {"ID_LINHA_PRODUCAO", 7}, {"DATA_ABATE", "2024-05-17 00:00:00"}, {"FILTRAR_DESTINOS", 0}};
-    const Database::Result all = db.run(kRelatorio, values);
-    QCOMPARE(all.names.mid(0, 5), (QStringList{"SIF", "CODIGO_RASTREABILIDADE", "TOTAL_ABATIDO",
-                                               "ORDEM_PRODUCAO", "QUANTIDADE"}));
-    QCOMPARE(all.names.size(), 20);
-    QCOMPARE(all.rows.size(), 2);
-    // Ordered by classification: '-' before 'A'.
-    const QStringList mi = all.rows.at(0);
-    QCOMPARE(mi.at(all.names.indexOf("DESCRICAO_PRODUTO")), "Coração");
-    QCOMPARE(mi.at(all.names.indexOf("CONSERVACAO")), "-");
-    QCOMPARE(mi.at(all.names.indexOf("SIGLA_DESTINO")), "MI");
-    QCOMPARE(mi.at(all.names.indexOf("CLASSIFICACAO")), "-");
-    QCOMPARE(mi.at(all.names.indexOf("DATA_ABATE")), "2024-05-17 00:00:00");
-    const QStringList ue = all.rows.at(1);
-    QCOMPARE(ue.at(all.names.indexOf("QUANTIDADE")), "5");
-    QCOMPARE(ue.at(all.names.indexOf("VOLUME")), "2");
-    QCOMPARE(ue.at(all.names.indexOf("SIGLA_DESTINO")), "UE");
-    QCOMPARE(ue.at(all.names.indexOf("SIF")), "Serviço de Inspeção Federal - 1234 - Cidade-UF");
-    QCOMPARE(ue.at(all.names.indexOf("USUARIO")), "VELKO_APP");
-
-    db.exec(R"(INSERT INTO "VELKO.CLAUSULA_IN" (CHAVE, CARACTER) VALUES (1, 'MI'))");
-    QVariantMap filtered = values;
-    filtered["FILTRAR_DESTINOS"] = 1;
-    const Database::Result onlyMi = db.run(kRelatorio, filtered);
-    QCOMPARE(onlyMi.rows.size(), 1);
-    QCOMPARE(onlyMi.rows.front().at(all.names.indexOf("SIGLA_DESTINO")), "MI");
-}
-
-void TestTranslator::sessionStatements()
-{
-    const Translation remove = translated(kExcluir);
-    QCOMPARE(remove.kind, Translation::Kind::Dml);
-    QCOMPARE(remove.tables, QStringList{"VELKO.CLAUSULA_IN"});
-    QCOMPARE(remove.binds, QStringList{"CHAVE"});
-
-    const Translation insert = translated(kInserir);
-    QCOMPARE(insert.kind, Translation::Kind::Dml);
-    QCOMPARE(insert.binds, (QStringList{"CHAVE", "DADOS"}));
-
-    const Translation logo = translated(kLogotipo);
-    QVERIFY2(logo.sqlite.contains("oradev_call('VELKO.PKG_VELKO.GET_EMPRESA')"),
-             qPrintable(logo.sqlite));
-    QCOMPARE(logo.tables, QStringList{"VELKO_FIS.EMPRESA"});
-
-    const Translation clock = translated(kDataServidor);
-    QVERIFY(clock.tables.isEmpty());
-
-    Database db;
-    db.exec(R"(INSERT INTO "VELKO.CLAUSULA_IN" (CHAVE, CARACTER) VALUES (1, 'x'), (2, 'y'))");
-    db.run(kInserir, {{"CHAVE", 1}, {"DADOS", "UE"}});
-    QCOMPARE(db.scalar("select count(*) from velko.clausula_in where chave = 1"), "2");
-    db.run(kExcluir, {{"CHAVE", 1}});
-    QCOMPARE(db.scalar("select count(*) from velko.clausula_in"), "1");
-    QCOMPARE(db.scalar(kDataServidor), "2024-05-17 10:20:30");
-    db.exec(
-        R"(INSERT INTO "VELKO_FIS.EMPRESA" (CODIGO_EMPRESA, LOGOTIPO) VALUES (1, 'BM'), (2, 'XX'))");
-    QCOMPARE(db.scalar(kLogotipo), "BM");
-}
 
 void TestTranslator::expressionValues_data()
 {
@@ -515,7 +90,7 @@ void TestTranslator::expressionValues_data()
     QTest::newRow("mixed-case function names") << "Upper('abc') || Lower('DEF') || Trim('  g  ')"
                                                << "ABCdefg";
     QTest::newRow("user") << "user"
-                          << "VELKO_APP";
+                          << "APP_USER";
     QTest::newRow("sysdate") << "SYSDATE"
                              << "2024-05-17 10:20:30";
     QTest::newRow("searched case") << "case when 1 = 2 then 'a' when 2 = 2 then 'b' end"
@@ -646,9 +221,9 @@ void TestTranslator::tablesNamed_data()
 
     QTest::newRow("DUAL is no table") << "select 1 from dual" << QStringList();
     QTest::newRow("each once, in order of writing")
-        << "select a.id, (select count(*) from t.c) from t.a a, t.b b, velko.clausula_in"
+        << "select a.id, (select count(*) from t.c) from t.a a, t.b b, app.key_list"
            " where exists (select 1 from t.a)"
-        << QStringList{"T.A", "T.B", "VELKO.CLAUSULA_IN", "T.C"};
+        << QStringList{"T.A", "T.B", "APP.KEY_LIST", "T.C"};
     QTest::newRow("SUBSTR cut to NULL")
         << "select substr((select x from t.a), 1, 0) from dual" << QStringList{"T.A"};
 }
@@ -762,19 +337,19 @@ void TestTranslator::setRole_data()
     QTest::addColumn<QString>("password");
     QTest::addColumn<int>("error");
 
-    QTest::newRow("module's set-up") << "SET ROLE VELKO_USER IDENTIFIED BY Segr3do"
-                                     << "VELKO_USER"
-                                     << "Segr3do" << 0;
-    QTest::newRow("folded role, quoted password") << "set role velko_user identified by \"pa ss\""
-                                                  << "VELKO_USER"
+    QTest::newRow("role and password") << "SET ROLE APP_USER IDENTIFIED BY Segr3do"
+                                       << "APP_USER"
+                                       << "Segr3do" << 0;
+    QTest::newRow("folded role, quoted password") << "set role app_user identified by \"pa ss\""
+                                                  << "APP_USER"
                                                   << "pa ss" << 0;
     QTest::newRow("quoted role keeps case") << "SET ROLE \"Papel\""
                                             << "Papel"
                                             << "" << 0;
-    QTest::newRow("password missing") << "SET ROLE VELKO_USER IDENTIFIED BY"
+    QTest::newRow("password missing") << "SET ROLE APP_USER IDENTIFIED BY"
                                       << ""
                                       << "" << 988;
-    QTest::newRow("BY missing") << "SET ROLE VELKO_USER IDENTIFIED x"
+    QTest::newRow("BY missing") << "SET ROLE APP_USER IDENTIFIED x"
                                 << ""
                                 << "" << 924;
     QTest::newRow("role missing") << "SET ROLE"
@@ -818,17 +393,16 @@ void TestTranslator::blocks_data()
     QTest::addColumn<QStringList>("calls"); // "ROUTINE(arg, arg)"
     QTest::addColumn<QString>("error");
 
-    QTest::newRow("without arguments") << "BEGIN VELKO.SET_NLS_PARAMETERS; END;"
-                                       << QStringList{"VELKO.SET_NLS_PARAMETERS()"} << "";
-    QTest::newRow("bind argument") << "BEGIN VELKO.PKG_VELKO.SET_EMPRESA(:empresa); END;"
-                                   << QStringList{"VELKO.PKG_VELKO.SET_EMPRESA(:EMPRESA)"} << "";
+    QTest::newRow("without arguments")
+        << "BEGIN APP.SET_UP; END;" << QStringList{"APP.SET_UP()"} << "";
+    QTest::newRow("bind argument")
+        << "BEGIN APP.PKG_APP.SET_ID(:id); END;" << QStringList{"APP.PKG_APP.SET_ID(:ID)"} << "";
     QTest::newRow("several calls, unknown routine, literals")
-        << "begin\n  velko.x(1, 'a''b', null, -2.5);\n  \"Pkg\".p();\nend velko_block;"
-        << QStringList{"VELKO.X(1, 'a''b', NULL, -2.5)", "Pkg.P()"} << "";
+        << "begin\n  app.x(1, 'a''b', null, -2.5);\n  \"Pkg\".p();\nend app_block;"
+        << QStringList{"APP.X(1, 'a''b', NULL, -2.5)", "Pkg.P()"} << "";
     QTest::newRow("function call as argument")
-        << "BEGIN VELKO.PKG_VELKO.SET_EMPRESA(VELKO.PKG_VELKO.GET_EMPRESA); END;"
-        << QStringList{"VELKO.PKG_VELKO.SET_EMPRESA(oradev_call('VELKO.PKG_VELKO.GET_EMPRESA'))"}
-        << "";
+        << "BEGIN APP.PKG_APP.SET_ID(APP.PKG_APP.GET_ID); END;"
+        << QStringList{"APP.PKG_APP.SET_ID(oradev_call('APP.PKG_APP.GET_ID'))"} << "";
     QTest::newRow("assignment")
         << "BEGIN x := 1; END;" << QStringList()
         << "ORA-06550: line 1, column 9:\nPLS-00103: Encountered the symbol \":=\"";
@@ -841,8 +415,8 @@ void TestTranslator::blocks_data()
         << "BEGIN p; END" << QStringList() << "Encountered the symbol \"end-of-file\"";
     QTest::newRow("call without semicolon") << "BEGIN p END;" << QStringList() << "ORA-06550";
     QTest::newRow("undeclared variable as argument")
-        << "BEGIN p(empresa); END;" << QStringList()
-        << "PLS-00201: identifier 'EMPRESA' must be declared";
+        << "BEGIN p(codigo); END;" << QStringList()
+        << "PLS-00201: identifier 'CODIGO' must be declared";
     QTest::newRow("text after the block") << "BEGIN p; END; x" << QStringList() << "ORA-06550";
     QTest::newRow("DECLARE") << "DECLARE x NUMBER; BEGIN p; END;" << QStringList()
                              << "ORA-03001: unimplemented feature: DECLARE statement at offset 0";
@@ -910,11 +484,11 @@ void TestTranslator::errors_data()
     QTest::newRow("unknown function") << "select foo(1) from dual"
                                       << "ORA-00904: \"FOO\": invalid identifier";
     QTest::newRow("unknown package function")
-        << "select velko.pkg.f(1) from dual"
-        << "ORA-00904: \"VELKO\".\"PKG\".\"F\": invalid identifier";
+        << "select app.pkg.f(1) from dual"
+        << "ORA-00904: \"APP\".\"PKG\".\"F\": invalid identifier";
     QTest::newRow("unknown bare routine")
-        << "select velko.pkg_velko.nada from dual"
-        << "ORA-00904: \"VELKO\".\"PKG_VELKO\".\"NADA\": invalid identifier";
+        << "select app.pkg_app.nada from dual"
+        << "ORA-00904: \"APP\".\"PKG_APP\".\"NADA\": invalid identifier";
     QTest::newRow("unknown qualifier") << "select q.x from t.a a"
                                        << "ORA-00904: \"Q\".\"X\": invalid identifier";
     QTest::newRow("unknown function where SUBSTR gives NULL")
@@ -979,7 +553,7 @@ void TestTranslator::errors_data()
                                 << "FOR UPDATE";
     QTest::newRow("PRIOR") << "select prior id from t.a"
                            << "PRIOR";
-    QTest::newRow("sequence") << "select velko.seq.nextval from dual"
+    QTest::newRow("sequence") << "select app.seq.nextval from dual"
                               << "sequence NEXTVAL";
     QTest::newRow("WITH") << "with v as (select 1 from dual) select * from v"
                           << "WITH clause";

@@ -99,7 +99,7 @@ void requireConnection()
 void DBSyncXE(int32_t, int32_t, const char *text)
 {
     TGlobal_Library &library = session();
-    ui::ModuleApplication::instance().ensureToolkit();
+    ui::ModuleApplication::instance().ensureToolkit(QByteArrayLiteral("MapeamentoMiudos"));
     createDialogs();
 
     const QStringList lines = ConnectionText::lines(text);

@@ -18,14 +18,14 @@ bool ModuleApplication::hasToolkit()
     return qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr;
 }
 
-bool ModuleApplication::ensureToolkit()
+bool ModuleApplication::ensureToolkit(const QByteArray &applicationName)
 {
     if (QCoreApplication::instance())
         return false;
     // The arguments must outlive the application object.
+    static QByteArray name = applicationName;
     static int argc = 1;
-    static char name[] = "MapeamentoMiudos";
-    static char *argv[] = {name, nullptr};
+    static char *argv[] = {name.data(), nullptr};
     // Never destroyed: the module may go only at process exit, when ending
     // Qt from a static destructor is no longer safe.
     new QApplication(argc, argv);

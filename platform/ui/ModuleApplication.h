@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -17,8 +18,9 @@ public:
 
     // Whether a toolkit application object exists (the host's or ours).
     static bool hasToolkit();
-    // Makes one when there is none; true when it was made now.
-    bool ensureToolkit();
+    // Makes one when there is none, named applicationName (what the window
+    // system and Qt's messages call the program); true when it was made now.
+    bool ensureToolkit(const QByteArray &applicationName);
 
     // Windows and objects the module owns until it is unloaded. A window
     // that takes no part in the host's "last window closed" rule.

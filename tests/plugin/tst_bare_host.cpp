@@ -48,6 +48,8 @@ private slots:
         } catch (const std::exception &e) {
             QFAIL(e.what());
         }
+        // The application the module made carries the module's name.
+        QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("MapeamentoMiudos"));
         // Qt's own texts in Portuguese, and the pictures showing, also when
         // the module made the application.
         QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"),

@@ -17,12 +17,11 @@ namespace data {
 class DataError;
 
 // One database session on Qt SQL. Parameters by name (Database, User_Name,
-// Password, and any others the application keeps there, such as "DEFAULT
-// COMPANY"), hooks around the connect, the data-type map rules for every
-// result and parameter, and automatic reconnection: a statement that fails
-// because the link was lost reconnects (the after-connect hook runs again)
-// and is retried once. Every statement commits on its own; there are no
-// transactions.
+// Password, and any others the application keeps there), hooks around the
+// connect, the data-type map rules for every result and parameter, and
+// automatic reconnection: a statement that fails because the link was lost
+// reconnects (the after-connect hook runs again) and is retried once. Every
+// statement commits on its own; there are no transactions.
 class Connection
 {
 public:

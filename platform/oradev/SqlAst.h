@@ -17,7 +17,7 @@ struct Name
 };
 
 // Names joined by dots, as the catalog and the table list name them:
-// "VELKO.PKG_VELKO.GET_EMPRESA".
+// "APP.PKG_SESSION.GET_USER_ID".
 inline QString dotted(const QList<Name> &names)
 {
     QString text;

@@ -17,7 +17,7 @@ namespace oradev::sql {
 // it, never a silently different query.
 [[noreturn]] void unsupported(const QString &construct, int offset);
 
-// ORA-00904 with the name as Oracle quotes it: "VELKO"."PKG"."F".
+// ORA-00904 with the name as Oracle quotes it: "APP"."PKG"."F".
 [[noreturn]] void invalidIdentifier(const QList<Name> &names);
 
 // ORA-06550 of an anonymous block, positioned by line and column of the

@@ -10,18 +10,24 @@
 namespace oradev {
 
 // What the translator needs to know of the database: whether an upper-case
-// dotted name ("VELKO.PKG_VELKO.GET_EMPRESA") is a routine of the catalog. An
+// dotted name ("APP.PKG_SESSION.GET_USER_ID") is a routine of the catalog. An
 // identifier chain that names a routine is a call, with or without an argument
 // list; any other chain is a column reference.
 using RoutineLookup = std::function<bool(const QString &upperDottedName)>;
 
 // Type class of a result column as far as the text of the statement shows it;
 // Unknown where only the data can tell (a plain column of a table, NVL of one).
-enum class TypeHint { Unknown, Number, Text, Date };
+enum class TypeHint
+{
+    Unknown,
+    Number,
+    Text,
+    Date
+};
 
 struct OutputColumn
 {
-    QString name;   // as Oracle names it: unquoted aliases folded to upper case
+    QString name; // as Oracle names it: unquoted aliases folded to upper case
     TypeHint hint = TypeHint::Unknown;
 };
 
@@ -35,7 +41,13 @@ struct BlockCall
 
 struct Translation
 {
-    enum class Kind { Query, Dml, Block, SetRole };
+    enum class Kind
+    {
+        Query,
+        Dml,
+        Block,
+        SetRole
+    };
     Kind kind = Kind::Query;
 
     // Query and Dml: the SQLite text. Bind variables appear as :NAME with the
@@ -48,15 +60,15 @@ struct Translation
     QList<OutputColumn> columns;
 
     // Every table that the statement names, qualified and upper case
-    // ("VELKO.CLAUSULA_IN"), so the driver can check that the session sees it.
+    // ("APP.KEY_LIST"), so the driver can check that the session sees it.
     QStringList tables;
 
     // Upper-case names of the bind variables, each once, in order of first use.
     QStringList binds;
 
-    QList<BlockCall> calls;     // Block
-    QString role;               // SetRole, upper case unless quoted
-    QString rolePassword;       // SetRole, as written
+    QList<BlockCall> calls; // Block
+    QString role;           // SetRole, upper case unless quoted
+    QString rolePassword;   // SetRole, as written
 };
 
 // Translates one statement of Oracle SQL to SQLite. Throws OraError on a syntax
@@ -75,7 +87,7 @@ struct Translation
 //   oradev_call('NAME', args...)   a function of the catalog
 // DECODE becomes CASE with IS comparisons (NULL matches NULL); NVL becomes
 // coalesce; the literal '' becomes NULL. Tables are written as quoted
-// qualified names ("VELKO.CLAUSULA_IN"); unquoted identifiers fold to upper
+// qualified names ("APP.KEY_LIST"); unquoted identifiers fold to upper
 // case. (+) conditions become LEFT JOINs.
 Translation translate(const QString &oracleSql, const RoutineLookup &isRoutine);
 

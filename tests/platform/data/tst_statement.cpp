@@ -19,7 +19,7 @@ private slots:
     {
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QStringList>("names");
-        QTest::newRow("plain") << "DELETE VELKO.CLAUSULA_IN WHERE CHAVE = :Chave"
+        QTest::newRow("plain") << "DELETE APP.KEY_LIST WHERE CHAVE = :Chave"
                                << QStringList{"Chave"};
         QTest::newRow("repeated and in other case")
             << "select 1 from t where a = :DATA_ABATE or b = :data_abate"
@@ -55,10 +55,10 @@ private slots:
     void textIsTheLinesJoined()
     {
         Statement s;
-        s.addLine(QStringLiteral("INSERT INTO VELKO.CLAUSULA_IN ( CHAVE ,"));
+        s.addLine(QStringLiteral("INSERT INTO APP.KEY_LIST ( CHAVE ,"));
         s.addLine(QStringLiteral("CARACTER )"));
         s.addLine(QStringLiteral("VALUES ( :CHAVE , :DADOS )"));
-        QCOMPARE(s.text(), "INSERT INTO VELKO.CLAUSULA_IN ( CHAVE ,\nCARACTER )\nVALUES ( :CHAVE , "
+        QCOMPARE(s.text(), "INSERT INTO APP.KEY_LIST ( CHAVE ,\nCARACTER )\nVALUES ( :CHAVE , "
                            ":DADOS )");
         QCOMPARE(s.paramNames(), (QStringList{"CHAVE", "DADOS"}));
 
@@ -117,7 +117,7 @@ private slots:
     void badBindingsAreClearErrors()
     {
         Statement s;
-        s.setText(QStringLiteral("DELETE VELKO.CLAUSULA_IN WHERE CHAVE = :Chave AND X = :Other"));
+        s.setText(QStringLiteral("DELETE APP.KEY_LIST WHERE CHAVE = :Chave AND X = :Other"));
         s.setInteger(QStringLiteral("CHAVE"), 1);
         try {
             s.binds({});

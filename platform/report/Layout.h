@@ -122,6 +122,7 @@ struct Component
     }
 };
 
+// What each kind is and where it may stand is in BandFacts.h.
 enum class BandKind
 {
     Title,
@@ -168,16 +169,7 @@ struct ReportLayout
     QString pipeline;
     NoRowsBehaviour noRows = NoRowsBehaviour::BlankPage;
     bool cachePages = true;
-    std::vector<Band> bands;
-
-    const Band *band(BandKind kind) const
-    {
-        for (const Band &b : bands) {
-            if (b.kind == kind)
-                return &b;
-        }
-        return nullptr;
-    }
+    std::vector<Band> bands; // in print order, each kind at most once
 };
 
 } // namespace report

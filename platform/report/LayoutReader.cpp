@@ -1,5 +1,6 @@
 #include "LayoutReader.h"
 
+#include "BandFacts.h"
 #include "ReportError.h"
 
 #include <QFile>
@@ -137,83 +138,78 @@ private:
         return f;
     }
 
+    struct ComponentEntry;
+    static const QList<ComponentEntry> &componentEntries();
+
     Component component(const QJsonObject &o, const QString &path, BandKind band, bool child);
+    void readText(const QJsonObject &o, const QString &path, Component &c);
+    void readLabel(const QJsonObject &o, const QString &path, Component &c, BandKind, bool);
+    void readFieldText(const QJsonObject &o, const QString &path, Component &c, BandKind, bool);
+    void readSystemVariable(const QJsonObject &o, const QString &path, Component &c, BandKind,
+                            bool);
+    void readRectangle(const QJsonObject &o, const QString &path, Component &c, BandKind, bool);
+    void readLine(const QJsonObject &o, const QString &path, Component &c, BandKind, bool);
+    void readImage(const QJsonObject &o, const QString &path, Component &c, BandKind, bool);
+    void readSubReport(const QJsonObject &o, const QString &path, Component &c, BandKind band,
+                       bool child);
     Band band(const QJsonObject &o, const QString &path, bool child);
 
     QSet<QString> m_names;
 };
 
+// One entry per component kind: its JSON name, the keys it takes beyond
+// the ones every component has, and how it reads them.
+struct Reader::ComponentEntry
+{
+    ComponentKind kind;
+    const char *name;
+    QStringList keys;
+    void (Reader::*read)(const QJsonObject &o, const QString &path, Component &c, BandKind band,
+                         bool child);
+};
+
+const QList<Reader::ComponentEntry> &Reader::componentEntries()
+{
+    static const QStringList text = {"font", "alignment", "autoSize"};
+    static const QList<ComponentEntry> entries = {
+        {ComponentKind::Label, "label", QStringList{"caption", "wordWrap"} + text,
+         &Reader::readLabel},
+        {ComponentKind::DataText, "dataText", QStringList{"field", "format", "wordWrap"} + text,
+         &Reader::readFieldText},
+        {ComponentKind::SystemVariable, "systemVariable", QStringList{"variable"} + text,
+         &Reader::readSystemVariable},
+        {ComponentKind::Rectangle, "rectangle", {"outline", "fill"}, &Reader::readRectangle},
+        {ComponentKind::Line,
+         "line",
+         {"orientation", "position", "weight", "fullHeight"},
+         &Reader::readLine},
+        {ComponentKind::Image, "image", {"center", "stretch", "keepAspect"}, &Reader::readImage},
+        {ComponentKind::RunningTotal, "runningTotal", QStringList{"field", "format"} + text,
+         &Reader::readFieldText},
+        {ComponentKind::SubReport,
+         "subReport",
+         {"pipeline", "keepTogether", "shiftRelativeTo", "shiftGap", "report"},
+         &Reader::readSubReport},
+    };
+    return entries;
+}
+
 Component Reader::component(const QJsonObject &o, const QString &path, BandKind bandKind,
                             bool child)
 {
-    Component c;
-    c.kind = choice<ComponentKind>(o, "kind", path, ComponentKind::Label,
-                                   {{"label", ComponentKind::Label},
-                                    {"dataText", ComponentKind::DataText},
-                                    {"systemVariable", ComponentKind::SystemVariable},
-                                    {"rectangle", ComponentKind::Rectangle},
-                                    {"line", ComponentKind::Line},
-                                    {"image", ComponentKind::Image},
-                                    {"runningTotal", ComponentKind::RunningTotal},
-                                    {"subReport", ComponentKind::SubReport}});
+    QList<QPair<QString, const ComponentEntry *>> kinds;
+    for (const ComponentEntry &e : componentEntries())
+        kinds.append({QLatin1String(e.name), &e});
+    const ComponentEntry &entry =
+        *choice<const ComponentEntry *>(o, "kind", path, &componentEntries().front(), kinds);
     if (!o.contains(QStringLiteral("kind")))
         fail(path, QStringLiteral("falta \"kind\""));
+    checkKeys(o, path,
+              QStringList{"kind", "name", "left", "top", "width", "height", "visible"} +
+                  entry.keys);
 
-    QStringList keys = {"kind", "name", "left", "top", "width", "height", "visible"};
-    switch (c.kind) {
-    case ComponentKind::Label:
-        keys << "caption"
-             << "font"
-             << "alignment"
-             << "autoSize"
-             << "wordWrap";
-        break;
-    case ComponentKind::DataText:
-        keys << "field"
-             << "format"
-             << "font"
-             << "alignment"
-             << "autoSize"
-             << "wordWrap";
-        break;
-    case ComponentKind::SystemVariable:
-        keys << "variable"
-             << "font"
-             << "alignment"
-             << "autoSize";
-        break;
-    case ComponentKind::RunningTotal:
-        keys << "field"
-             << "format"
-             << "font"
-             << "alignment"
-             << "autoSize";
-        break;
-    case ComponentKind::Rectangle:
-        keys << "outline"
-             << "fill";
-        break;
-    case ComponentKind::Line:
-        keys << "orientation"
-             << "position"
-             << "weight"
-             << "fullHeight";
-        break;
-    case ComponentKind::Image:
-        keys << "center"
-             << "stretch"
-             << "keepAspect";
-        break;
-    case ComponentKind::SubReport:
-        keys << "pipeline"
-             << "keepTogether"
-             << "shiftRelativeTo"
-             << "shiftGap"
-             << "report";
-        break;
-    }
-    checkKeys(o, path, keys);
-
+    Component c;
+    c.kind = entry.kind;
     c.name = text(o, "name", path, QString(), true);
     if (m_names.contains(c.name.toLower()))
         fail(path, QStringLiteral("nome repetido \"%1\"").arg(c.name));
@@ -225,75 +221,92 @@ Component Reader::component(const QJsonObject &o, const QString &path, BandKind 
     if (c.width < 0 || c.height < 0)
         fail(path, QStringLiteral("largura e altura não podem ser negativas"));
     c.visible = flag(o, "visible", path, true);
-
-    if (c.isText()) {
-        c.font = font(o, path);
-        c.alignment = choice<TextAlignment>(o, "alignment", path, TextAlignment::Left,
-                                            {{"left", TextAlignment::Left},
-                                             {"center", TextAlignment::Center},
-                                             {"right", TextAlignment::Right}});
-        c.autoSize = flag(o, "autoSize", path, false);
-        c.wordWrap = flag(o, "wordWrap", path, false);
-        if (c.autoSize && c.wordWrap)
-            fail(path, QStringLiteral("\"autoSize\" e \"wordWrap\" não combinam"));
-    }
-    switch (c.kind) {
-    case ComponentKind::Label:
-        c.caption = text(o, "caption", path);
-        break;
-    case ComponentKind::DataText:
-    case ComponentKind::RunningTotal:
-        c.field = text(o, "field", path, QString(), true);
-        c.format = text(o, "format", path);
-        break;
-    case ComponentKind::SystemVariable:
-        if (!o.contains(QStringLiteral("variable")))
-            fail(path, QStringLiteral("falta \"variable\""));
-        c.variable = choice<SystemVariable>(o, "variable", path, SystemVariable::PrintDateTime,
-                                            {{"printDateTime", SystemVariable::PrintDateTime},
-                                             {"printDate", SystemVariable::PrintDate},
-                                             {"printTime", SystemVariable::PrintTime},
-                                             {"pageNumber", SystemVariable::PageNumber},
-                                             {"pageNumberDesc", SystemVariable::PageNumberDesc}});
-        break;
-    case ComponentKind::Rectangle:
-        c.outline = flag(o, "outline", path, true);
-        c.fill = color(o, "fill", path, Qt::white);
-        break;
-    case ComponentKind::Line:
-        c.orientation = choice<LineOrientation>(
-            o, "orientation", path, LineOrientation::Horizontal,
-            {{"horizontal", LineOrientation::Horizontal}, {"vertical", LineOrientation::Vertical}});
-        c.position = choice<LinePosition>(o, "position", path, LinePosition::Start,
-                                          {{"top", LinePosition::Start},
-                                           {"left", LinePosition::Start},
-                                           {"center", LinePosition::Center},
-                                           {"bottom", LinePosition::End},
-                                           {"right", LinePosition::End}});
-        c.weight = number(o, "weight", path, 0.75);
-        c.fullHeight = flag(o, "fullHeight", path, false);
-        break;
-    case ComponentKind::Image:
-        c.center = flag(o, "center", path, true);
-        c.stretch = flag(o, "stretch", path, true);
-        c.keepAspect = flag(o, "keepAspect", path, true);
-        break;
-    case ComponentKind::SubReport: {
-        if (child || bandKind != BandKind::Summary)
-            fail(path, QStringLiteral("sub-relatórios só podem estar na banda de resumo do "
-                                      "relatório principal"));
-        c.pipeline = text(o, "pipeline", path, QString(), true);
-        c.keepTogether = flag(o, "keepTogether", path, true);
-        c.shiftRelativeTo = text(o, "shiftRelativeTo", path);
-        c.shiftGap = length(o, "shiftGap", path, 0);
-        const QString p = path + QStringLiteral(".report");
-        c.child = std::make_shared<ReportLayout>(
-            readReport(object(o.value(QStringLiteral("report")), p), p, true));
-        c.child->pipeline = c.pipeline;
-        break;
-    }
-    }
+    (this->*entry.read)(o, path, c, bandKind, child);
     return c;
+}
+
+void Reader::readText(const QJsonObject &o, const QString &path, Component &c)
+{
+    c.font = font(o, path);
+    c.alignment = choice<TextAlignment>(o, "alignment", path, TextAlignment::Left,
+                                        {{"left", TextAlignment::Left},
+                                         {"center", TextAlignment::Center},
+                                         {"right", TextAlignment::Right}});
+    c.autoSize = flag(o, "autoSize", path, false);
+    c.wordWrap = flag(o, "wordWrap", path, false);
+    if (c.autoSize && c.wordWrap)
+        fail(path, QStringLiteral("\"autoSize\" e \"wordWrap\" não combinam"));
+}
+
+void Reader::readLabel(const QJsonObject &o, const QString &path, Component &c, BandKind, bool)
+{
+    readText(o, path, c);
+    c.caption = text(o, "caption", path);
+}
+
+void Reader::readFieldText(const QJsonObject &o, const QString &path, Component &c, BandKind, bool)
+{
+    readText(o, path, c);
+    c.field = text(o, "field", path, QString(), true);
+    c.format = text(o, "format", path);
+}
+
+void Reader::readSystemVariable(const QJsonObject &o, const QString &path, Component &c, BandKind,
+                                bool)
+{
+    readText(o, path, c);
+    if (!o.contains(QStringLiteral("variable")))
+        fail(path, QStringLiteral("falta \"variable\""));
+    c.variable = choice<SystemVariable>(o, "variable", path, SystemVariable::PrintDateTime,
+                                        {{"printDateTime", SystemVariable::PrintDateTime},
+                                         {"printDate", SystemVariable::PrintDate},
+                                         {"printTime", SystemVariable::PrintTime},
+                                         {"pageNumber", SystemVariable::PageNumber},
+                                         {"pageNumberDesc", SystemVariable::PageNumberDesc}});
+}
+
+void Reader::readRectangle(const QJsonObject &o, const QString &path, Component &c, BandKind, bool)
+{
+    c.outline = flag(o, "outline", path, true);
+    c.fill = color(o, "fill", path, Qt::white);
+}
+
+void Reader::readLine(const QJsonObject &o, const QString &path, Component &c, BandKind, bool)
+{
+    c.orientation = choice<LineOrientation>(
+        o, "orientation", path, LineOrientation::Horizontal,
+        {{"horizontal", LineOrientation::Horizontal}, {"vertical", LineOrientation::Vertical}});
+    c.position = choice<LinePosition>(o, "position", path, LinePosition::Start,
+                                      {{"top", LinePosition::Start},
+                                       {"left", LinePosition::Start},
+                                       {"center", LinePosition::Center},
+                                       {"bottom", LinePosition::End},
+                                       {"right", LinePosition::End}});
+    c.weight = number(o, "weight", path, 0.75);
+    c.fullHeight = flag(o, "fullHeight", path, false);
+}
+
+void Reader::readImage(const QJsonObject &o, const QString &path, Component &c, BandKind, bool)
+{
+    c.center = flag(o, "center", path, true);
+    c.stretch = flag(o, "stretch", path, true);
+    c.keepAspect = flag(o, "keepAspect", path, true);
+}
+
+void Reader::readSubReport(const QJsonObject &o, const QString &path, Component &c, BandKind band,
+                           bool child)
+{
+    if (child || !bandFacts(band).holdsSubReports)
+        fail(path, QStringLiteral("sub-relatórios só podem estar na banda de resumo do "
+                                  "relatório principal"));
+    c.pipeline = text(o, "pipeline", path, QString(), true);
+    c.keepTogether = flag(o, "keepTogether", path, true);
+    c.shiftRelativeTo = text(o, "shiftRelativeTo", path);
+    c.shiftGap = length(o, "shiftGap", path, 0);
+    const QString p = path + QStringLiteral(".report");
+    c.child = std::make_shared<ReportLayout>(
+        readReport(object(o.value(QStringLiteral("report")), p), p, true));
+    c.child->pipeline = c.pipeline;
 }
 
 Band Reader::band(const QJsonObject &o, const QString &path, bool child)
@@ -302,16 +315,12 @@ Band Reader::band(const QJsonObject &o, const QString &path, bool child)
     Band b;
     if (!o.contains(QStringLiteral("type")))
         fail(path, QStringLiteral("falta \"type\""));
-    b.kind = child ? choice<BandKind>(o, "type", path, BandKind::Detail,
-                                      {{"title", BandKind::Title},
-                                       {"detail", BandKind::Detail},
-                                       {"summary", BandKind::Summary}})
-                   : choice<BandKind>(o, "type", path, BandKind::Detail,
-                                      {{"title", BandKind::Title},
-                                       {"pageHeader", BandKind::PageHeader},
-                                       {"detail", BandKind::Detail},
-                                       {"pageFooter", BandKind::PageFooter},
-                                       {"summary", BandKind::Summary}});
+    QList<QPair<QString, BandKind>> types;
+    for (const BandFacts &facts : bandTable) {
+        if (!child || facts.inSubReport)
+            types.append({QLatin1String(facts.type), facts.kind});
+    }
+    b.kind = choice<BandKind>(o, "type", path, BandKind::Detail, types);
     b.name = text(o, "name", path);
     if (!b.name.isEmpty()) {
         if (m_names.contains(b.name.toLower()))
@@ -409,14 +418,14 @@ ReportLayout Reader::readReport(const QJsonObject &o, const QString &path, bool 
     for (int i = 0; i < list.size(); ++i) {
         const QString p = path + (path.isEmpty() ? "" : ".") + QStringLiteral("bands[%1]").arg(i);
         Band b = band(object(list[i], p), p, child);
-        static const BandKind printOrder[] = {BandKind::Title, BandKind::PageHeader,
-                                              BandKind::Detail, BandKind::PageFooter,
-                                              BandKind::Summary};
-        const int order = int(std::find(std::begin(printOrder), std::end(printOrder), b.kind) -
-                              std::begin(printOrder));
-        if (order <= lastOrder)
-            fail(p, QStringLiteral("bandas repetidas ou fora da ordem de impressão (título, "
-                                   "cabeçalho, detalhe, rodapé, resumo)"));
+        const int order = printOrder(b.kind);
+        if (order <= lastOrder) {
+            QStringList titles;
+            for (const BandFacts &facts : bandTable)
+                titles << QString::fromUtf8(facts.title);
+            fail(p, QStringLiteral("bandas repetidas ou fora da ordem de impressão (%1)")
+                        .arg(titles.join(QStringLiteral(", "))));
+        }
         lastOrder = order;
         r.bands.push_back(std::move(b));
     }

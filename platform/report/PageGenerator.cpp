@@ -86,6 +86,8 @@ PageGenerator::Context PageGenerator::makeContext(const ReportLayout &layout,
             QStringLiteral("O pipeline \"%1\" não está ligado a nenhum conjunto de dados.")
                 .arg(pipeline));
     ctx.rows = ctx.source->rowCount();
+    for (const Band &band : layout.bands)
+        ctx.occurring[size_t(bandFacts(band.kind).occurs)].push_back(&band);
     for (const Band &band : layout.bands) {
         for (const Component &c : band.components) {
             if (c.kind != ComponentKind::DataText && c.kind != ComponentKind::RunningTotal)
@@ -121,32 +123,41 @@ int PageGenerator::staticHeight(const Band &band) const
     return hasSubReports ? std::min(bottom, band.height) : band.height;
 }
 
+template <typename Items>
+void PageGenerator::appendRowItems(Items &items, int context, int row) const
+{
+    const std::vector<const Band *> &bands = m_contexts[context].bands(BandOccurrence::EachRow);
+    for (const Band *band : bands) {
+        Item item{Item::PlaceBand, band, context, row, bandHeight(*band, context, row)};
+        item.endsRow = band == bands.back();
+        items.push_back(item);
+    }
+}
+
 bool PageGenerator::fetchMainItems()
 {
     const Context &main = m_contexts[0];
-    const ReportLayout &layout = *main.layout;
     switch (m_phase) {
     case Phase::Start:
         m_phase = Phase::Details;
-        if (const Band *title = layout.band(BandKind::Title))
-            m_queue.push_back({Item::PlaceBand, title, 0, 0, bandHeight(*title, 0, 0)});
+        for (const Band *band : main.bands(BandOccurrence::BeforeRows))
+            m_queue.push_back({Item::PlaceBand, band, 0, 0, bandHeight(*band, 0, 0)});
         return true;
     case Phase::Details:
         if (m_nextRow < main.rows) {
-            const Band *detail = layout.band(BandKind::Detail);
             const int row = m_nextRow++;
-            if (detail)
-                m_queue.push_back({Item::PlaceBand, detail, 0, row, bandHeight(*detail, 0, row)});
-            else
+            if (main.bands(BandOccurrence::EachRow).empty())
                 for (const auto &[c, field] : main.totals)
                     m_totals[c] += main.source->value(row, field).toDouble();
+            else
+                appendRowItems(m_queue, 0, row);
             return true;
         }
         m_phase = Phase::Summary;
         return true;
     case Phase::Summary:
         m_phase = Phase::Done;
-        if (const Band *summary = layout.band(BandKind::Summary)) {
+        for (const Band *summary : main.bands(BandOccurrence::AfterRows)) {
             Item band{Item::PlaceBand, summary, 0, main.rows - 1, staticHeight(*summary)};
             m_queue.push_back(band);
             for (const Component &c : summary->components) {
@@ -172,13 +183,11 @@ std::vector<PageGenerator::Item> PageGenerator::subReportItems(int context) cons
     if (ctx.rows == 0 && ctx.layout->noRows == NoRowsBehaviour::Nothing)
         return items;
     const int last = std::max(0, ctx.rows - 1);
-    if (const Band *title = ctx.layout->band(BandKind::Title))
+    for (const Band *title : ctx.bands(BandOccurrence::BeforeRows))
         items.push_back({Item::PlaceBand, title, context, 0, bandHeight(*title, context, 0)});
-    if (const Band *detail = ctx.layout->band(BandKind::Detail))
-        for (int row = 0; row < ctx.rows; ++row)
-            items.push_back(
-                {Item::PlaceBand, detail, context, row, bandHeight(*detail, context, row)});
-    if (const Band *summary = ctx.layout->band(BandKind::Summary))
+    for (int row = 0; row < ctx.rows; ++row)
+        appendRowItems(items, context, row);
+    for (const Band *summary : ctx.bands(BandOccurrence::AfterRows))
         items.push_back(
             {Item::PlaceBand, summary, context, last, bandHeight(*summary, context, last)});
     return items;
@@ -195,17 +204,23 @@ void PageGenerator::startPage()
     m_y = layout.page.marginTop;
     m_placedOnPage = false;
     m_lastRowOnPage = -1;
-    const Band *footer = layout.band(BandKind::PageFooter);
-    m_bodyBottom = layout.page.height - layout.page.marginBottom - (footer ? footer->height : 0);
-    if (const Band *header = layout.band(BandKind::PageHeader)) {
+    const Context &main = m_contexts[0];
+    int footerHeight = 0;
+    for (const Band *footer : main.bands(BandOccurrence::PageBottom))
+        footerHeight += footer->height;
+    m_bodyBottom = layout.page.height - layout.page.marginBottom - footerHeight;
+    const std::vector<const Band *> &headers = main.bands(BandOccurrence::PageTop);
+    if (!headers.empty()) {
         // The header belongs to the page's first row: at a page break that
         // is the row that did not fit, still waiting, not the next one read.
-        int row = std::min(m_nextRow, m_contexts[0].rows - 1);
+        int row = std::min(m_nextRow, main.rows - 1);
         if (!m_queue.empty() && m_queue.front().context == 0 && m_queue.front().row >= 0)
             row = m_queue.front().row;
-        const int height = bandHeight(*header, 0, row);
-        placeBand(*header, 0, row, m_y, height, false);
-        m_y += height;
+        for (const Band *header : headers) {
+            const int height = bandHeight(*header, 0, row);
+            placeBand(*header, 0, row, m_y, height, false);
+            m_y += height;
+        }
     }
     m_bodyTop = m_y;
 }
@@ -213,11 +228,12 @@ void PageGenerator::startPage()
 void PageGenerator::finishPage()
 {
     m_itemsOnLastPage = m_page.items.size() + 16;
-    const ReportLayout &layout = m_report.layout();
-    if (const Band *footer = layout.band(BandKind::PageFooter)) {
-        const int row =
-            m_lastRowOnPage >= 0 ? m_lastRowOnPage : std::min(m_nextRow, m_contexts[0].rows) - 1;
-        placeBand(*footer, 0, std::max(row, 0), m_bodyBottom, footer->height, false);
+    const Context &main = m_contexts[0];
+    const int row = m_lastRowOnPage >= 0 ? m_lastRowOnPage : std::min(m_nextRow, main.rows) - 1;
+    int top = m_bodyBottom;
+    for (const Band *footer : main.bands(BandOccurrence::PageBottom)) {
+        placeBand(*footer, 0, std::max(row, 0), top, footer->height, false);
+        top += footer->height;
     }
 }
 
@@ -255,16 +271,18 @@ Page PageGenerator::nextPage()
             }
             m_queue.pop_front();
             const Context &ctx = m_contexts[item.context];
-            const bool mainSummary = item.context == 0 && item.band->kind == BandKind::Summary;
+            const BandFacts &facts = bandFacts(item.band->kind);
+            // The main report's summary places its sub-reports as items of
+            // their own, below its start.
+            const bool mainSummary = item.context == 0 && facts.holdsSubReports;
             if (mainSummary)
                 m_summaryStart = {m_pageNumber, m_y};
             placeBand(*item.band, item.context, item.row, m_y, item.height, mainSummary);
-            if (item.band->kind == BandKind::Detail) {
+            if (item.endsRow)
                 for (const auto &[c, field] : ctx.totals)
                     m_totals[c] += ctx.source->value(item.row, field).toDouble();
-                if (item.context == 0)
-                    m_lastRowOnPage = item.row;
-            }
+            if (facts.occurs == BandOccurrence::EachRow && item.context == 0)
+                m_lastRowOnPage = item.row;
             m_y += item.height;
             m_placedOnPage = true;
             break;

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "BandFacts.h"
 #include "Page.h"
 #include "Report.h"
 
 #include <QDateTime>
 #include <QHash>
+#include <array>
 #include <deque>
 #include <memory>
 #include <unordered_map>
@@ -38,6 +40,13 @@ private:
         int rows = 0;
         int left = 0; // offset of the sub-report inside the printable area
         std::vector<std::pair<const Component *, int>> totals;
+        // The layout's bands by when they print, each list in print order.
+        std::array<std::vector<const Band *>, int(BandOccurrence::AfterRows) + 1> occurring;
+
+        const std::vector<const Band *> &bands(BandOccurrence occurs) const
+        {
+            return occurring[size_t(occurs)];
+        }
     };
 
     struct Item
@@ -55,6 +64,9 @@ private:
         int height = 0;
         const Component *subReport = nullptr;
         bool movedToNewPage = false;
+        // The last band of its row: the row's values go into the running
+        // totals once it is placed.
+        bool endsRow = false;
     };
 
     struct Mark
@@ -66,6 +78,8 @@ private:
     Context makeContext(const ReportLayout &layout, const QString &pipeline, int left);
     bool fetchMainItems();
     std::vector<Item> subReportItems(int context) const;
+    // The row's bands, after items.
+    template <typename Items> void appendRowItems(Items &items, int context, int row) const;
     int staticHeight(const Band &band) const;
 
     void startPage();

@@ -86,6 +86,26 @@ void TestLayoutReader::rejectsBadLayouts_data()
     QTest::newRow("bands out of print order")
         << smallReport(R"({"type":"summary","height":1},{"type":"detail","height":1})")
         << "fora da ordem de impressão";
+    QTest::newRow("repeated band, the print order named")
+        << smallReport(R"({"type":"detail","height":1},{"type":"detail","height":1})")
+        << "bandas repetidas ou fora da ordem de impressão (título, cabeçalho, detalhe, rodapé, "
+           "resumo)";
+    QTest::newRow("page header in a sub-report")
+        << smallReport(
+               R"({"type":"summary","height":4000,"components":[{"kind":"subReport","name":"S","pipeline":"P","report":{"bands":[{"type":"pageHeader","height":1}]}}]})")
+        << "components[0].report.bands[0]): \"type\" deve ser um de: title, detail, summary";
+    QTest::newRow("key of another kind")
+        << smallReport(
+               R"({"type":"detail","height":4000,"components":[{"kind":"dataText","name":"D","field":"F","caption":"x"}]})")
+        << "chave desconhecida \"caption\"";
+    QTest::newRow("word wrap on a system variable")
+        << smallReport(
+               R"({"type":"detail","height":4000,"components":[{"kind":"systemVariable","name":"V","variable":"pageNumber","wordWrap":true}]})")
+        << "chave desconhecida \"wordWrap\"";
+    QTest::newRow("system variable without variable")
+        << smallReport(
+               R"({"type":"detail","height":4000,"components":[{"kind":"systemVariable","name":"V"}]})")
+        << "falta \"variable\"";
     QTest::newRow("bad colour")
         << smallReport(
                R"({"type":"detail","height":4000,"components":[{"kind":"rectangle","name":"R","fill":"grey"}]})")

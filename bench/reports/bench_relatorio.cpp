@@ -12,7 +12,7 @@
 #include "reports/RelatorioMapeamento.h"
 #include "session/ModuleSettings.h"
 #include "session/U_Global_Library.h"
-#include "tests/reports/ReportRowFields.h"
+#include "tests/reports/ReportRows.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -33,21 +33,30 @@ long peakKilobytes()
 
 void loadRows(data::RowSet &rows, int count, const QDate &day, int line)
 {
-    const QList<data::FieldDef> fields = reportRowFields();
     const QStringList products = {"FÍGADO BOVINO", "CORAÇÃO BOVINO", "RIM BOVINO",
                                   "LÍNGUA BOVINA", "RABADA",         "BUCHO BOVINO LIMPO"};
     const QStringList destinations = {"UNIÃO EUROPEIA", "CHINA", "MI", "RÚSSIA"};
-    QList<QVariantList> list;
+    ReportRows list;
     list.reserve(count);
     for (int i = 0; i < count; ++i)
-        list.append({"Serviço de Inspeção Federal - 1234 - Barretos-SP",
-                     QStringLiteral("BR1234%1").arg(i % 1000, 4, 10, QLatin1Char('0')), 1 + i % 40,
-                     1 + i % 12, (i % 97 == 0 ? -1 : 1) * (12.5 + (i % 1000) * 1.375),
-                     1000 + i % 500, products[i % products.size()],
-                     i % 3 ? "CONGELADO" : "RESFRIADO", destinations[i % destinations.size()],
-                     i % 5 ? "A" : "B", QStringLiteral("%1 - MIÚDOS").arg(line), line,
-                     QDateTime(day, QTime(0, 0)), "DEMO"});
-    rows.load(fields, list);
+        list.add({
+            {"SIF", "Serviço de Inspeção Federal - 1234 - Barretos-SP"},
+            {"CODIGO_RASTREABILIDADE",
+             QStringLiteral("BR1234%1").arg(i % 1000, 4, 10, QLatin1Char('0'))},
+            {"QUANTIDADE", 1 + i % 40},
+            {"VOLUME", 1 + i % 12},
+            {"PESO", (i % 97 == 0 ? -1 : 1) * (12.5 + (i % 1000) * 1.375)},
+            {"CODIGO_PRODUTO", 1000 + i % 500},
+            {"DESCRICAO_PRODUTO", products[i % products.size()]},
+            {"CONSERVACAO", i % 3 ? "CONGELADO" : "RESFRIADO"},
+            {"DESTINO", destinations[i % destinations.size()]},
+            {"CLASSIFICACAO", i % 5 ? "A" : "B"},
+            {"LINHA_PRODUCAO", QStringLiteral("%1 - MIÚDOS").arg(line)},
+            {"ID_LINHA_PRODUCAO", line},
+            {"DATA_ABATE", QDateTime(day, QTime(0, 0))},
+            {"USUARIO", "DEMO"},
+        });
+    list.loadInto(rows);
 }
 
 int runOne(int count, const QString &pdfPath)

@@ -3,7 +3,7 @@
 // of the development database with the module's own statements.
 #include "HandFixture.h"
 #include "ModuleStatements.h"
-#include "ReportRowFields.h"
+#include "ReportRows.h"
 #include "platform/data/Query.h"
 #include "platform/report/FontCatalog.h"
 #include "platform/report/PageSource.h"
@@ -25,22 +25,48 @@ namespace {
 
 const QDateTime Day(QDate(2026, 12, 10), QTime(0, 0));
 
-// Rows shaped as the report statement returns them. Row 0 weighs a negative
-// 1234.5 kg; the others i + 0.25 kg, unless weights are given. Destination
-// and classification repeat on every row.
+// Row i of the hand-made day: row 0 weighs a negative 1234.5 kg, the others
+// i + 0.25 kg. Destination and classification repeat on every row.
+ReportRow row(int i, const QDateTime &day = Day)
+{
+    return {
+        {"SIF", "Serviço de Inspeção Federal - 111 - Anexo"},
+        {"CODIGO_RASTREABILIDADE", "BR111-344"},
+        {"QUANTIDADE", 2},
+        {"VOLUME", 1},
+        {"PESO", i == 0 ? -1234.5 : i + 0.25},
+        {"CODIGO_PRODUTO", 501 + i % 3},
+        {"DESCRICAO_PRODUTO", QStringLiteral("ITEM %1").arg(i, 3, 10, QLatin1Char('0'))},
+        {"CONSERVACAO", "RESFRIADO"},
+        {"DESTINO", "UNIÃO EUROPEIA"},
+        {"CLASSIFICACAO", "A"},
+        {"LINHA_PRODUCAO", "10 - MIÚDOS B"},
+        {"ID_LINHA_PRODUCAO", 10},
+        {"DATA_ABATE", day},
+        {"USUARIO", "ANA"},
+    };
+}
+
+// The first count rows of the day, with the weights given instead of the
+// first ones.
 void loadRows(data::RowSet &rows, int count, const QDateTime &day = Day,
               const QList<double> &weights = {})
 {
-    const QList<data::FieldDef> fields = reportRowFields();
-    QList<QVariantList> list;
-    for (int i = 0; i < count; ++i)
-        list.append({"Serviço de Inspeção Federal - 111 - Anexo", "BR111-344", 2, 1,
-                     i < weights.size() ? weights[i]
-                     : i == 0           ? -1234.5
-                                        : i + 0.25,
-                     501 + i % 3, QStringLiteral("ITEM %1").arg(i, 3, 10, QLatin1Char('0')),
-                     "RESFRIADO", "UNIÃO EUROPEIA", "A", "10 - MIÚDOS B", 10, day, "ANA"});
-    rows.load(fields, list);
+    ReportRows list;
+    for (int i = 0; i < count; ++i) {
+        ReportRow r = row(i, day);
+        if (i < weights.size())
+            r[QStringLiteral("PESO")] = weights[i];
+        list.add(r);
+    }
+    list.loadInto(rows);
+}
+
+// With REWRITE_EXPECTED_LISTINGS set, the expected listings are written from
+// what the report prints instead of compared, for review in the diff.
+bool rewritingListings()
+{
+    return !qEnvironmentVariableIsEmpty("REWRITE_EXPECTED_LISTINGS");
 }
 
 QString pdfText(const QString &pdf)
@@ -114,10 +140,26 @@ private:
 
     static QStringList expected(const QString &file)
     {
-        QFile f(QFINDTESTDATA(file));
+        QFile f(QStringLiteral(REPORT_TESTS_SOURCE_DIR "/") + file);
         if (!f.open(QIODevice::ReadOnly))
             return {QStringLiteral("cannot read ") + file};
         return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+    // Compares the listing with the expected one of this folder, or writes
+    // it there when the listings are being rewritten.
+    static void compareListing(const QStringList &got, const QString &file)
+    {
+        if (rewritingListings()) {
+            QFile f(QStringLiteral(REPORT_TESTS_SOURCE_DIR "/") + file);
+            QVERIFY2(f.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+                         f.write((got.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8()) >= 0 &&
+                         f.flush(),
+                     qPrintable(f.fileName() + QStringLiteral(": ") + f.errorString()));
+            qInfo("rewrote %s", qPrintable(f.fileName()));
+            return;
+        }
+        QCOMPARE(got, expected(file));
     }
 
     // Lines from the first that begins with marker to the end.
@@ -210,7 +252,7 @@ private slots:
         // Up to the second row's first text: the header and the first row.
         QStringList got = lines.mid(0, secondRow - 1);
         got << QStringLiteral("...") << from(lines, QStringLiteral("line 6350,286549"));
-        QCOMPARE(got, expected(QStringLiteral("expected_page1.txt")));
+        compareListing(got, QStringLiteral("expected_page1.txt"));
     }
 
     // Totals, the condemnation summary with its total of pieces, and the
@@ -254,7 +296,7 @@ private slots:
                  ++i)
                 got << lines[i];
         }
-        QCOMPARE(got, expected(expectedFile));
+        compareListing(got, expectedFile);
     }
 
     // The summary reruns the condemnations for the line and day of the rows,
@@ -373,18 +415,7 @@ private slots:
     {
         auto f = form();
         data::RowSet &rows = f->cds_Relatorio;
-        loadRows(rows, 1);
-        QList<data::FieldDef> fields;
-        for (int i = 0; i < rows.fieldCount(); ++i) {
-            if (rows.fieldAt(i).name() != QLatin1String("ID_LINHA_PRODUCAO"))
-                fields.append({rows.fieldAt(i).name(), rows.fieldAt(i).type()});
-        }
-        QVariantList row;
-        for (int i = 0; i < rows.fieldCount(); ++i) {
-            if (rows.fieldAt(i).name() != QLatin1String("ID_LINHA_PRODUCAO"))
-                row.append(rows.value(0, i));
-        }
-        rows.load(fields, {row});
+        ReportRows({QStringLiteral("ID_LINHA_PRODUCAO")}).add(row(0)).loadInto(rows);
         try {
             pages(f->rel);
             QFAIL("generated without the line");

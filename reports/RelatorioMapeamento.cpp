@@ -6,6 +6,7 @@
 #include "platform/report/LayoutReader.h"
 #include "platform/report/ReportPrinter.h"
 #include "platform/report/RowSetSource.h"
+#include "reports/ModuleStatements.h"
 #include "session/ShortDate.h"
 #include "session/U_RotinasBanco.h"
 
@@ -34,6 +35,41 @@ RelatorioMapeamento::RelatorioMapeamento(data::RowSet &cds_Relatorio, data::Quer
                                    [this] { ppSummaryBand1BeforePrint(); });
     ppRelatorio.setBandBeforePrint(QStringLiteral("ppSummaryBand2"),
                                    [this] { ppSummaryBand2BeforePrint(); });
+}
+
+void RelatorioMapeamento::abrirDados(data::Query &Q_Relatorio, double idLinha,
+                                     const QDate &dataAbate, qint16 filtrarDestinos)
+{
+    Q_ASSERT(&Q_Relatorio.rowSet() == &m_relatorio);
+    const auto bind = [&](data::Query &query) {
+        query.close();
+        query.setFloat(QStringLiteral("ID_LINHA_PRODUCAO"), idLinha);
+        if (dataAbate.isValid())
+            query.setDate(QStringLiteral("DATA_ABATE"), dataAbate);
+        else
+            query.setNull(QStringLiteral("DATA_ABATE"), data::FieldType::Date);
+        query.setInteger(QStringLiteral("filtrar_destinos"), filtrarDestinos);
+        query.open();
+    };
+    bind(Q_Relatorio);
+    bind(m_legenda);
+    if (m_regravarFiltro && m_regravarFiltro()) {
+        // The link was lost and the session opened again: the destination
+        // list written on the old session went with it, and the statements
+        // filtered on an empty list. Written again, they read once more.
+        bind(Q_Relatorio);
+        bind(m_legenda);
+    }
+}
+
+bool RelatorioMapeamento::lerImprimiDataEmissao(data::Connection &connection, double codigoEmpresa)
+{
+    data::Query flag(connection);
+    flag.setLines(QString::fromUtf8(moduleStatements::IssueDateFlag).split(QLatin1Char('\n')));
+    flag.setFloat(QStringLiteral("codigo_empresa"), codigoEmpresa);
+    flag.open();
+    const data::RowSet &rows = flag.rowSet();
+    return !rows.isEmpty() && !rows.fieldAt(0).isNull() && rows.fieldAt(0).asFloat() == 1;
 }
 
 void RelatorioMapeamento::gravarPdf(const QString &path)

@@ -2,11 +2,13 @@
 
 #include "platform/report/Report.h"
 
+#include <QDate>
 #include <QImage>
 #include <QString>
 #include <functional>
 
 namespace data {
+class Connection;
 class Query;
 class RowSet;
 } // namespace data
@@ -43,6 +45,18 @@ public:
     {
         m_regravarFiltro = std::move(regravarFiltro);
     }
+
+    // The report command's reading: the rows (Q_Relatorio, whose row set
+    // this report prints) and the condemnations for the line and day, with
+    // the destination filter. A day that is no date matches no lot. When the
+    // filter had to be written again (the session that held it was lost
+    // while they ran), both read once more on the new session.
+    void abrirDados(data::Query &Q_Relatorio, double idLinha, const QDate &dataAbate,
+                    qint16 filtrarDestinos);
+
+    // Whether the company's page footers show the issue date: its parameter
+    // DATA_EMISSAO_RELATORIO is 1 (no row, or none, is false).
+    static bool lerImprimiDataEmissao(data::Connection &connection, double codigoEmpresa);
 
     // A new generation written to a PDF file, as the print dialog's file
     // output writes it, without any window or dialog. ReportError when the

@@ -297,41 +297,13 @@ void TF_RMapeamentoMiudos::B_VisualizaClick(QObject *Sender)
     std::optional<ui::WaitCursor> wait(std::in_place);
     GravarFiltroDestinos();
 
-    const QDate day = cxDateEditDataAbate->date();
-    const auto bind = [&](data::Query &query, const QString &line, const QString &date) {
-        query.close();
-        query.setFloat(line, lineKeyValue());
-        // An emptied date matches no lot.
-        if (day.isValid())
-            query.setDate(date, day);
-        else
-            query.setNull(date, data::FieldType::Date);
-        query.setInteger(QStringLiteral("filtrar_destinos"), filtrarDestino);
-        query.open();
-    };
-    bind(Q_Relatorio, QStringLiteral("ID_LINHA_PRODUCAO"), QStringLiteral("DATA_ABATE"));
-    bind(Q_Legenda, QStringLiteral("ID_LINHA_PRODUCAO"), QStringLiteral("DATA_ABATE"));
-    if (regravarFiltroDestinos()) {
-        // The link was lost and the session opened again: the destination
-        // list written on the old session went with it, and the statements
-        // filtered on an empty list. Written again, they read once more.
-        bind(Q_Relatorio, QStringLiteral("ID_LINHA_PRODUCAO"), QStringLiteral("DATA_ABATE"));
-        bind(Q_Legenda, QStringLiteral("ID_LINHA_PRODUCAO"), QStringLiteral("DATA_ABATE"));
-    }
-
-    {
-        data::Query flag(sessionConnection());
-        flag.setLines(QString::fromUtf8(moduleStatements::IssueDateFlag).split(QLatin1Char('\n')));
-        const data::Field *company =
-            cds_LinhaProducao.isOpen()
-                ? cds_LinhaProducao.findField(QStringLiteral("codigo_empresa"))
-                : nullptr;
-        flag.setFloat(QStringLiteral("codigo_empresa"), company ? company->asFloat() : 0);
-        flag.open();
-        const data::RowSet &rows = flag.rowSet();
-        ImprimiDataEmissao =
-            !rows.isEmpty() && !rows.fieldAt(0).isNull() && rows.fieldAt(0).asFloat() == 1;
-    }
+    m_relatorio->abrirDados(Q_Relatorio, lineKeyValue(), cxDateEditDataAbate->date(),
+                            filtrarDestino);
+    const data::Field *company = cds_LinhaProducao.isOpen()
+                                     ? cds_LinhaProducao.findField(QStringLiteral("codigo_empresa"))
+                                     : nullptr;
+    ImprimiDataEmissao = RelatorioMapeamento::lerImprimiDataEmissao(
+        sessionConnection(), company ? company->asFloat() : 0);
 
     wait.reset();
     if (Sender == B_Visualiza) {

@@ -11,6 +11,7 @@
 #include "reports/RelatorioMapeamento.h"
 #include "session/ModuleSettings.h"
 #include "session/U_Global_Library.h"
+#include "session/U_RotinasBanco.h"
 
 #include <QFile>
 #include <QProcess>
@@ -470,6 +471,54 @@ private slots:
             QVERIFY2(text.contains(QRegularExpression(pattern)),
                      qPrintable(pattern + QLatin1Char('\n') + text));
         QCOMPARE(f->rel.ppRelatorio.deviceType(), QStringLiteral("Screen"));
+    }
+
+    // The report command's reading on the hand-made plant: both statements
+    // for the line and day; a day that is no date matches no lot; a filter
+    // that had to be written again (a lost session) is read once more.
+    void abrirDados()
+    {
+        data::Connection &c = m_library->DBXConnection;
+        data::Query relatorio(c);
+        relatorio.setText(QString::fromUtf8(moduleStatements::ReportRows));
+        auto f = form();
+        RelatorioMapeamento rel(relatorio.rowSet(), f->Q_Legenda, f->Q_LegendaClas,
+                                [] { return true; });
+        const auto destinos = [&] {
+            QStringList codes;
+            const data::RowSet &rows = relatorio.rowSet();
+            for (int row = 0; row < rows.recordCount(); ++row)
+                codes << rows.value(row, rows.field(QStringLiteral("SIGLA_DESTINO")).index())
+                             .toString();
+            return codes;
+        };
+
+        rel.abrirDados(relatorio, 10, Day.date(), 0);
+        const QStringList all = destinos();
+        QVERIFY(all.contains(QStringLiteral("UE")));
+        QVERIFY(all.contains(QStringLiteral("MI")));
+        QCOMPARE(f->Q_Legenda.rowSet().recordCount(), 4);
+        QCOMPARE(f->Q_Legenda.paramValue(QStringLiteral("ID_LINHA_PRODUCAO")).toDouble(), 10.0);
+
+        rel.abrirDados(relatorio, 10, QDate(), 0);
+        QCOMPARE(relatorio.rowSet().recordCount(), 0);
+        QCOMPARE(f->Q_Legenda.rowSet().recordCount(), 0);
+
+        // The list under the report's key is empty, as on a new session,
+        // until the filter is written again.
+        ExcluirClausulaIn(1);
+        int writes = 0;
+        rel.setRegravarFiltro([&] {
+            if (writes++ > 0)
+                return false;
+            InserirClausulaIn(1, QStringLiteral("UE"));
+            return true;
+        });
+        rel.abrirDados(relatorio, 10, Day.date(), 1);
+        ExcluirClausulaIn(1);
+        QCOMPARE(writes, 1);
+        QCOMPARE(destinos(), QStringList(all.count(QStringLiteral("UE")), QStringLiteral("UE")));
+        QCOMPARE(f->Q_Legenda.paramValue(QStringLiteral("filtrar_destinos")).toInt(), 1);
     }
 
     // The module's statements on the hand-made plant, as the report command

@@ -41,7 +41,7 @@ void bindAll(StatementType &statement, const QList<QPair<QString, QVariant>> &pa
 void runSql(const SqlRequest &request, QTextStream &out)
 {
     try {
-        data::Connection connection(QLatin1String(oradev::DriverName));
+        data::Connection connection{QLatin1String(oradev::DriverName)};
         connection.setParam(QStringLiteral("Database"), request.file);
         connection.setParam(QStringLiteral("User_Name"), request.user);
         connection.setParam(QStringLiteral("Password"), request.password);

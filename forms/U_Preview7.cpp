@@ -1,5 +1,6 @@
 #include "forms/U_Preview7.h"
 
+#include "forms/C_Localizar7.h"
 #include "forms/NumEdit.h"
 #include "forms/SpeedButton.h"
 #include "platform/report/Report.h"
@@ -273,6 +274,11 @@ void TCF_Preview7::buildPopupMenu()
                         QKeySequence(Qt::CTRL | Qt::Key_G), &TCF_Preview7::Irparapgina1Click);
     Zoom1 = item("Zoom1", QStringLiteral("Zoom"), QKeySequence(Qt::CTRL | Qt::Key_Z),
                  &TCF_Preview7::Zoom1Click);
+    N2 = separator("N2");
+    Localizar1 = item("Localizar1", QStringLiteral("Localizar..."),
+                      QKeySequence(Qt::CTRL | Qt::Key_F), &TCF_Preview7::Localizar1Click);
+    LocalizarProxima1 = item("LocalizarProxima1", QStringLiteral("Localizar próxima"),
+                             QKeySequence(Qt::Key_F3), &TCF_Preview7::LocalizarProxima1Click);
     N3 = separator("N3");
     Sair1 = item("Sair1", QStringLiteral("Sair"), QKeySequence(Qt::Key_Escape),
                  &TCF_Preview7::Sair1Click);
@@ -507,6 +513,29 @@ void TCF_Preview7::Irparapgina1Click(QObject *)
 void TCF_Preview7::Zoom1Click(QObject *)
 {
     AdrockComboBox1->setFocus();
+}
+
+void TCF_Preview7::Localizar1Click(QObject *)
+{
+    m_lastPagePending = false;
+    findWindow()->Open();
+}
+
+void TCF_Preview7::LocalizarProxima1Click(QObject *)
+{
+    m_lastPagePending = false;
+    findWindow()->LocalizarProxima();
+}
+
+TCF_Localizar7 *TCF_Preview7::findWindow()
+{
+    if (!CF_Localizar7) {
+        CF_Localizar7 = new TCF_Localizar7(ppViewer1, this);
+        // Over the viewer's top right corner, clear of the tool bar.
+        const QPoint corner = ppViewer1->mapToGlobal(QPoint(ppViewer1->width(), 0));
+        CF_Localizar7->move(corner + QPoint(-CF_Localizar7->width() - 40, 40));
+    }
+    return CF_Localizar7;
 }
 
 void TCF_Preview7::Sair1Click(QObject *)

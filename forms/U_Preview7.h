@@ -10,6 +10,7 @@ class QLabel;
 class QMenu;
 class QShowEvent;
 class QWidget;
+class TCF_Localizar7;
 class TNumEdit;
 class TSpeedButton;
 
@@ -21,8 +22,8 @@ class Viewer;
 // The window in which a generated report is looked at before (or instead of)
 // printing: the page viewer under a tool bar with close, print, paging by a
 // page-number box and a zoom list, a status line and a context menu whose
-// shortcuts act wherever the focus is. The caller creates it, calls Execute
-// once and releases it.
+// shortcuts act wherever the focus is; the menu also finds text in the
+// pages. The caller creates it, calls Execute once and releases it.
 class TCF_Preview7 : public QDialog
 {
     Q_OBJECT
@@ -58,8 +59,13 @@ public:
     QAction *N1 = nullptr;
     QAction *Irparapgina1 = nullptr;
     QAction *Zoom1 = nullptr;
+    QAction *N2 = nullptr;
+    QAction *Localizar1 = nullptr;
+    QAction *LocalizarProxima1 = nullptr;
     QAction *N3 = nullptr;
     QAction *Sair1 = nullptr;
+    // Made when first asked for.
+    TCF_Localizar7 *CF_Localizar7 = nullptr;
 
     void FormShow(QObject *Sender);
     void NumEdit1Enter(QObject *Sender);
@@ -77,6 +83,8 @@ public:
     void Imprime1Click(QObject *Sender);
     void Irparapgina1Click(QObject *Sender);
     void Zoom1Click(QObject *Sender);
+    void Localizar1Click(QObject *Sender);
+    void LocalizarProxima1Click(QObject *Sender);
     void Sair1Click(QObject *Sender);
 
 protected:
@@ -89,6 +97,7 @@ private:
     void connectViewer();
     void goToLastPage();
     void generationFailed(const QString &message);
+    TCF_Localizar7 *findWindow();
 
     bool Executed = false;
     // While the first page is generated inside NumEdit1Enter, a failure is

@@ -1,3 +1,4 @@
+#include "forms/C_Localizar7.h"
 #include "forms/NumEdit.h"
 #include "forms/SpeedButton.h"
 #include "forms/U_Preview7.h"
@@ -148,6 +149,8 @@ private slots:
     void generationErrorsReachTheErrorBox();
     void largeReportStaysResponsive();
     void waitCursorWhileGeneratingAndPrinting();
+
+    void findFromTheMenuAndByKeys();
 };
 
 void TestPreview7::initTestCase()
@@ -181,8 +184,9 @@ void TestPreview7::showingGeneratesOnceWhenTheBoxFirstTakesTheFocus()
     QStringList items;
     for (const QAction *action : menu->actions())
         items << action->text() + ' ' + action->shortcut().toString();
-    QCOMPARE(items, QStringList({"Imprime Ctrl+P", " ", "Ir para página ... Ctrl+G", "Zoom Ctrl+Z",
-                                 " ", "Sair Esc"}));
+    QCOMPARE(items,
+             QStringList({"Imprime Ctrl+P", " ", "Ir para página ... Ctrl+G", "Zoom Ctrl+Z", " ",
+                          "Localizar... Ctrl+F", "Localizar próxima F3", " ", "Sair Esc"}));
     menu->hide();
 
     // Every way back into the box, also the zoom list's, keeps the pages.
@@ -621,6 +625,73 @@ void TestPreview7::waitCursorWhileGeneratingAndPrinting()
     QVERIFY(QFileInfo(pdf).size() > 0);
     QCOMPARE(seen, (QList<int>{Qt::WaitCursor, Qt::WaitCursor}));
     QCOMPARE(cursor(), -1);
+}
+
+// Ctrl+F opens the find window over the preview; Enter and F3 go from match
+// to match, the page box following; a text found nowhere says so.
+void TestPreview7::findFromTheMenuAndByKeys()
+{
+    ui::FeedbackRecorder feedback;
+    Preview p(4);
+    QVERIFY(p.openAndGenerate());
+    p.press(Qt::Key_F, Qt::ControlModifier);
+    TCF_Localizar7 *find = p.window->CF_Localizar7;
+    QVERIFY(find);
+    QTRY_VERIFY(find->isVisible());
+    QApplication::setActiveWindow(find);
+    QVERIFY(QTest::qWaitForWindowActive(find));
+    QCOMPARE(QApplication::focusWidget(), find->Word_Search);
+    QVERIFY(!find->B_Localiza->isEnabled());
+
+    // Rows 46 and 146 lie on pages 2 and 4.
+    p.type(QStringLiteral("46"));
+    QVERIFY(find->B_Localiza->isEnabled());
+    p.press(Qt::Key_Return);
+    QTRY_VERIFY(!p.viewer()->isFinding());
+    QCOMPARE(p.viewer()->absolutePageNo(), 2);
+    QCOMPARE(p.box()->text(), QStringLiteral("2"));
+    QVERIFY(p.viewer()->currentMatch());
+    QCOMPARE(find->L_Status->text(), QStringLiteral("Página 2."));
+    QCOMPARE(QApplication::focusWidget(), find->Word_Search);
+    p.press(Qt::Key_F3);
+    QTRY_VERIFY(!p.viewer()->isFinding());
+    QCOMPARE(p.viewer()->absolutePageNo(), 4);
+    // Around from the end, told so; then from the preview window itself.
+    p.press(Qt::Key_Return);
+    QTRY_VERIFY(!p.viewer()->isFinding());
+    QCOMPARE(p.viewer()->absolutePageNo(), 2);
+    QCOMPARE(find->L_Status->text(), QStringLiteral("Página 2 (continuando do início)."));
+    QApplication::setActiveWindow(p.window.get());
+    QVERIFY(QTest::qWaitForWindowActive(p.window.get()));
+    p.press(Qt::Key_F3);
+    QTRY_VERIFY(!p.viewer()->isFinding());
+    QCOMPARE(p.viewer()->absolutePageNo(), 4);
+    QCOMPARE(p.box()->text(), QStringLiteral("4"));
+
+    // Loose matching ignores case and accents; as typed, the upper case is nowhere.
+    QApplication::setActiveWindow(find);
+    QVERIFY(QTest::qWaitForWindowActive(find));
+    find->Word_Search->selectAll();
+    p.type(QStringLiteral("FIGADO 10"));
+    p.press(Qt::Key_Return);
+    QTRY_VERIFY(!p.viewer()->isFinding());
+    QCOMPARE(p.viewer()->absolutePageNo(), 1);
+    QCOMPARE(find->L_Status->text(), QStringLiteral("Página 1 (continuando do início)."));
+    QTest::mouseClick(find->chkIdentico, Qt::LeftButton);
+    QVERIFY(find->chkIdentico->isChecked());
+    find->Word_Search->setFocus();
+    p.press(Qt::Key_Return);
+    QTRY_VERIFY(!p.viewer()->isFinding());
+    QCOMPARE(find->L_Status->text(), QStringLiteral("Texto não encontrado."));
+    QCOMPARE(p.viewer()->absolutePageNo(), 1);
+
+    // Esc closes the find window only; the match stays marked.
+    p.press(Qt::Key_Escape);
+    QTRY_VERIFY(!find->isVisible());
+    QVERIFY(p.window->isVisible());
+    QVERIFY(p.viewer()->currentMatch());
+    QCOMPARE(p.generations, 1);
+    QVERIFY(feedback.errors.isEmpty());
 }
 
 QTEST_MAIN(TestPreview7)

@@ -5,6 +5,7 @@
 #include "forms/SpeedButton.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportError.h"
+#include "platform/report/ThumbnailView.h"
 #include "platform/report/Viewer.h"
 #include "platform/ui/Feedback.h"
 #include "platform/ui/RunHandler.h"
@@ -20,6 +21,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QShowEvent>
+#include <QSplitter>
 #include <QVBoxLayout>
 #include <cmath>
 #include <stdexcept>
@@ -145,11 +147,26 @@ TCF_Preview7::TCF_Preview7(QWidget *parent) : QDialog(parent)
     setTextColour(L_Status, Qt::black);
     L_Status->setGeometry(11, 2, 900, 13);
 
+    // The thumbnails share the viewer's place between tool bar and status
+    // line; the user may narrow or close the pane.
+    Splitter1 = new QSplitter(Qt::Horizontal, this);
+    Splitter1->setObjectName(QStringLiteral("Splitter1"));
+    Splitter1->setChildrenCollapsible(true);
+    ppThumbnails = new report::ThumbnailView(ppViewer1, Splitter1);
+    ppThumbnails->setObjectName(QStringLiteral("ppThumbnails"));
+    Splitter1->addWidget(ppThumbnails);
+    Splitter1->addWidget(ppViewer1);
+    Splitter1->setStretchFactor(0, 0);
+    Splitter1->setStretchFactor(1, 1);
+    Splitter1->setSizes({ppThumbnails->sizeHint().width(), 941});
+    connect(ppThumbnails, &report::ThumbnailView::pageChosen, this,
+            [this] { m_lastPagePending = false; });
+
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(ToolBar1);
-    layout->addWidget(ppViewer1, 1);
+    layout->addWidget(Splitter1, 1);
     layout->addWidget(Panel1);
 
     buildPopupMenu();
@@ -531,7 +548,7 @@ TCF_Localizar7 *TCF_Preview7::findWindow()
 {
     if (!CF_Localizar7) {
         CF_Localizar7 = new TCF_Localizar7(ppViewer1, this);
-        // Over the viewer's top right corner, clear of the tool bar.
+        // Over the viewer's top right corner, clear of the tool bar and the thumbnails.
         const QPoint corner = ppViewer1->mapToGlobal(QPoint(ppViewer1->width(), 0));
         CF_Localizar7->move(corner + QPoint(-CF_Localizar7->width() - 40, 40));
     }

@@ -9,6 +9,7 @@ class QFrame;
 class QLabel;
 class QMenu;
 class QShowEvent;
+class QSplitter;
 class QWidget;
 class TCF_Localizar7;
 class TNumEdit;
@@ -16,14 +17,16 @@ class TSpeedButton;
 
 namespace report {
 class Report;
+class ThumbnailView;
 class Viewer;
 } // namespace report
 
 // The window in which a generated report is looked at before (or instead of)
 // printing: the page viewer under a tool bar with close, print, paging by a
 // page-number box and a zoom list, a status line and a context menu whose
-// shortcuts act wherever the focus is; the menu also finds text in the
-// pages. The caller creates it, calls Execute once and releases it.
+// shortcuts act wherever the focus is. Beside the viewer, a pane of page
+// thumbnails; the menu also finds text in the pages. The caller creates it,
+// calls Execute once and releases it.
 class TCF_Preview7 : public QDialog
 {
     Q_OBJECT
@@ -51,6 +54,8 @@ public:
     QFrame *Panel3 = nullptr;
     QLabel *Label3 = nullptr;
     QComboBox *AdrockComboBox1 = nullptr;
+    QSplitter *Splitter1 = nullptr;
+    report::ThumbnailView *ppThumbnails = nullptr;
     report::Viewer *ppViewer1 = nullptr;
     QFrame *Panel1 = nullptr;
     QLabel *L_Status = nullptr;

@@ -54,8 +54,10 @@ void Viewer::setPages(std::unique_ptr<PageSource> pages)
     ++m_generation;
     m_find.reset();
     m_match.reset();
-    // Known pages start over: a pane of pages beside the viewer lays out anew.
-    m_knownPages = -1;
+    // Known pages start over from none, also when the new set is larger: a
+    // pane of pages beside the viewer drops what it kept of the old ones.
+    m_knownPages = 0;
+    emit pageCountChanged(0);
     notePageCount();
     showPage(0);
     generateInBackground();

@@ -6,6 +6,7 @@
 #include "platform/report/PrintDialog.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportError.h"
+#include "platform/report/ThumbnailView.h"
 #include "platform/report/Viewer.h"
 #include "platform/ui/FeedbackRecorder.h"
 
@@ -21,6 +22,7 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QSplitter>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -151,6 +153,7 @@ private slots:
     void waitCursorWhileGeneratingAndPrinting();
 
     void findFromTheMenuAndByKeys();
+    void thumbnailsBesideTheViewer();
 };
 
 void TestPreview7::initTestCase()
@@ -690,6 +693,50 @@ void TestPreview7::findFromTheMenuAndByKeys()
     QTRY_VERIFY(!find->isVisible());
     QVERIFY(p.window->isVisible());
     QVERIFY(p.viewer()->currentMatch());
+    QCOMPARE(p.generations, 1);
+    QVERIFY(feedback.errors.isEmpty());
+}
+
+// The pane of thumbnails lies beside the viewer, between the tool bar and
+// the status line, which keep their places; a click on a picture goes to its
+// page and the page box follows.
+void TestPreview7::thumbnailsBesideTheViewer()
+{
+    ui::FeedbackRecorder feedback;
+    Preview p(5);
+    QVERIFY(p.open());
+    report::ThumbnailView *pane = p.window->ppThumbnails;
+    const QRect toolBar = p.window->ToolBar1->geometry();
+    const QRect status = p.window->Panel1->geometry();
+    const QRect client = p.window->rect();
+    QCOMPARE(toolBar, QRect(0, 0, client.width(), 55));
+    QCOMPARE(status, QRect(0, client.height() - 15, client.width(), 15));
+    QVERIFY(pane->isVisible());
+    QVERIFY(pane->width() > 50);
+    const QRect paneArea(pane->mapTo(p.window.get(), QPoint()), pane->size());
+    const QRect viewerArea(p.viewer()->mapTo(p.window.get(), QPoint()), p.viewer()->size());
+    QCOMPARE(paneArea.top(), 55);
+    QCOMPARE(paneArea.bottom(), status.top() - 1);
+    QVERIFY(paneArea.right() < viewerArea.left());
+    QCOMPARE(viewerArea.right(), client.right());
+    QCOMPARE(pane->focusPolicy(), Qt::NoFocus);
+
+    QTRY_VERIFY(!p.viewer()->isGenerating());
+    QCOMPARE(pane->pageCount(), 5);
+    QTest::mouseClick(pane->viewport(), Qt::LeftButton, {}, pane->cellRect(2).center());
+    QCOMPARE(p.viewer()->absolutePageNo(), 3);
+    QCOMPARE(p.box()->text(), QStringLiteral("3"));
+    // Paging in the box moves the pane's mark.
+    p.press(Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(p.viewer()->absolutePageNo(), 5);
+    const QRect last = pane->cellRect(4);
+    QVERIFY(last.top() >= 0 && last.bottom() < pane->viewport()->height());
+
+    // Narrowing the pane leaves tool bar and status line as they were.
+    QList<int> sizes = p.window->Splitter1->sizes();
+    p.window->Splitter1->setSizes({0, sizes[0] + sizes[1]});
+    QCOMPARE(p.window->ToolBar1->geometry(), toolBar);
+    QCOMPARE(p.window->Panel1->geometry(), status);
     QCOMPARE(p.generations, 1);
     QVERIFY(feedback.errors.isEmpty());
 }

@@ -326,6 +326,13 @@ void TCF_Preview7::Execute(report::Report &Report)
     exec();
 }
 
+void TCF_Preview7::ExecuteArchive(const QString &FileName)
+{
+    // Read whole before the window shows: a bad file leaves nothing open.
+    ppViewer1->openArchive(FileName);
+    exec();
+}
+
 void TCF_Preview7::showEvent(QShowEvent *event)
 {
     // A window restored from the task bar is shown again by the system; only

@@ -26,7 +26,7 @@ class Viewer;
 // page-number box and a zoom list, a status line and a context menu whose
 // shortcuts act wherever the focus is. Beside the viewer, a pane of page
 // thumbnails; the menu also finds text in the pages. The caller creates it,
-// calls Execute once and releases it.
+// calls Execute (or ExecuteArchive) once and releases it.
 class TCF_Preview7 : public QDialog
 {
     Q_OBJECT
@@ -38,6 +38,10 @@ public:
     // and shows the window modally; returns when the window is closed. The
     // pages are generated when the page-number box first takes the focus.
     void Execute(report::Report &Report);
+    // Shows the pages of an archive file written by the print dialog, as
+    // Execute shows a report's. ReportError, before any window shows, for a
+    // file that cannot be read or is no whole archive.
+    void ExecuteArchive(const QString &FileName);
 
     QFrame *ToolBar1 = nullptr;
     TSpeedButton *B_Sair = nullptr;

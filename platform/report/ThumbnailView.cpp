@@ -105,7 +105,8 @@ void ThumbnailView::keepInSight(int index)
     QScrollBar *bar = verticalScrollBar();
     const int top = index * cellHeight();
     const int bottom = top + cellHeight() + gap;
-    if (top < bar->value())
+    // A cell taller than the pane shows from its top.
+    if (top < bar->value() || bottom - top > viewport()->height())
         bar->setValue(top);
     else if (bottom > bar->value() + viewport()->height())
         bar->setValue(bottom - viewport()->height());
@@ -126,6 +127,10 @@ void ThumbnailView::resizeEvent(QResizeEvent *event)
     // The pictures are as wide as the pane.
     m_pictures.clear();
     updateScrollBars();
+    // Laid out anew, the page shown stays in sight (also the first time,
+    // when the pane was placed before it had its size).
+    if (m_count > 0)
+        keepInSight(m_current);
 }
 
 const QImage *ThumbnailView::picture(int index)

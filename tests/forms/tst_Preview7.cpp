@@ -2,6 +2,7 @@
 #include "forms/NumEdit.h"
 #include "forms/SpeedButton.h"
 #include "forms/U_Preview7.h"
+#include "platform/report/ArchiveDevice.h"
 #include "platform/report/LayoutReader.h"
 #include "platform/report/PrintDialog.h"
 #include "platform/report/Report.h"
@@ -154,6 +155,9 @@ private slots:
 
     void findFromTheMenuAndByKeys();
     void thumbnailsBesideTheViewer();
+    void archiveFileInThePreview();
+    void damagedArchiveFile_data();
+    void damagedArchiveFile();
 };
 
 void TestPreview7::initTestCase()
@@ -739,6 +743,115 @@ void TestPreview7::thumbnailsBesideTheViewer()
     QCOMPARE(p.window->Panel1->geometry(), status);
     QCOMPARE(p.generations, 1);
     QVERIFY(feedback.errors.isEmpty());
+}
+
+// A saved archive file shows in the window as the report did: the pane of
+// pictures, paging, find; driven by the user's events inside the modal loop.
+void TestPreview7::archiveFileInThePreview()
+{
+    ui::FeedbackRecorder feedback;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("relatorio.raf"));
+    {
+        Preview source(4);
+        report::ArchiveDevice archive(path, QStringLiteral("Mapeamento"));
+        report::PageDevice::print(source.report, archive);
+    }
+    TCF_Preview7 window(nullptr);
+    QPointer<TCF_Preview7> alive = &window;
+    QStringList seen;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (QApplication::focusWidget() != window.NumEdit1)
+            return;
+        poll.stop();
+        report::Viewer *viewer = window.ppViewer1;
+        seen << window.L_Status->text() << QString::number(window.ppThumbnails->pageCount());
+        QTest::mouseClick(window.ppThumbnails->viewport(), Qt::LeftButton, {},
+                          window.ppThumbnails->cellRect(2).center());
+        seen << window.NumEdit1->text();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
+        TCF_Localizar7 *find = window.CF_Localizar7;
+        QApplication::setActiveWindow(find);
+        if (!QTest::qWaitForWindowActive(find))
+            return;
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("figado 170"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        if (!QTest::qWaitFor([&] { return !viewer->isFinding(); }))
+            return;
+        seen << window.NumEdit1->text() << find->L_Status->text();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QApplication::setActiveWindow(&window);
+        if (!QTest::qWaitForWindowActive(&window))
+            return;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home, Qt::ControlModifier);
+        seen << window.NumEdit1->text();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    });
+    poll.start();
+    QTimer::singleShot(10000, [&] {
+        if (alive && alive->isVisible())
+            alive->close();
+    });
+    window.ExecuteArchive(path);
+    QCOMPARE(seen, (QStringList{"Página 1 de 4", "4", "3", "4", "Página 4.", "1"}));
+    QVERIFY(!window.isVisible());
+    QVERIFY(feedback.errors.isEmpty());
+}
+
+void TestPreview7::damagedArchiveFile_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("message");
+    QByteArray whole;
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("a.raf"));
+        Preview source(1);
+        report::ArchiveDevice archive(path, QStringLiteral("Mapeamento"));
+        report::PageDevice::print(source.report, archive);
+        QFile f(path);
+        if (f.open(QIODevice::ReadOnly))
+            whole = f.readAll();
+    }
+    QByteArray hugePaper = whole;
+    // The first page's width, after signature, version, name (length and
+    // UTF-16), page mark and number.
+    const qsizetype width = 4 + 2 + 4 + 2 * QStringLiteral("Mapeamento").size() + 1 + 4;
+    hugePaper[width + 3] = char(0x7f); // little-endian: the highest byte
+    QTest::newRow("a PDF") << QByteArray("%PDF-1.4\n%\xe2\xe3\n1 0 obj")
+                           << "assinatura desconhecida";
+    QTest::newRow("paper of kilometres") << hugePaper << "tamanho de página inválido";
+}
+
+// A damaged or foreign file: a clear message, and no window ever shows.
+void TestPreview7::damagedArchiveFile()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("danificado.raf"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(content);
+    f.close();
+    TCF_Preview7 window(nullptr);
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        shown = window.isVisible();
+        window.close();
+    });
+    try {
+        window.ExecuteArchive(path);
+        QFAIL("no error");
+    } catch (const report::ReportError &e) {
+        QCOMPARE(QString::fromUtf8(e.what()),
+                 QStringLiteral("O arquivo \"%1\" não é um arquivo de relatório válido: %2.")
+                     .arg(path, message));
+    }
+    QVERIFY(!shown);
+    QVERIFY(!window.isVisible());
 }
 
 QTEST_MAIN(TestPreview7)

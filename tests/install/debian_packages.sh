@@ -52,7 +52,7 @@ devdb=mapeamento-miudos-devdb
 has_dependency $devdb "$runtime (= 1.0.0)"
 has_dependency $devdb libsqlite3-0
 has_dependency $devdb libsodium23
-for f in ./usr/bin/devdb ./usr/bin/relatorio_pdf ./usr/bin/mapeamento-miudos-host \
+for f in ./usr/bin/devdb ./usr/bin/relatorio_pdf ./usr/bin/relatorio_view ./usr/bin/mapeamento-miudos-host \
          "$lib/qt6/plugins/sqldrivers/libqsqloradev.so"; do
   holds $devdb "$f"
 done

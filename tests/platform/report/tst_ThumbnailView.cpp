@@ -74,6 +74,7 @@ private slots:
     void followsAndSetsThePage();
     void drawsOnlyWhatIsInSight();
     void newPagesStartOver();
+    void placedBeforeItHasItsSize();
 };
 
 void TestThumbnailView::followsAndSetsThePage()
@@ -171,6 +172,24 @@ void TestThumbnailView::newPagesStartOver()
     QCOMPARE(p.thumbnails->pageCount(), 3);
     p.thumbnails->viewport()->repaint();
     QCOMPARE(p.thumbnails->picturesDrawn(), drawn + 1 + 3);
+}
+
+// A window lays the pane out after the pages arrive: once it has its size,
+// page 1 shows from its top, not scrolled to fit a pane a few pixels high.
+void TestThumbnailView::placedBeforeItHasItsSize()
+{
+    Pane p(5);
+    p.thumbnails->setGeometry(0, 0, 150, 40);
+    p.viewer->printToDevices();
+    QTRY_VERIFY(!p.viewer->isGenerating());
+    p.thumbnails->setGeometry(0, 0, 150, 600);
+    QCOMPARE(p.thumbnails->verticalScrollBar()->value(), 0);
+    QCOMPARE(p.thumbnails->cellRect(0).top(), 0);
+    // Narrowed again, the page shown stays in sight.
+    p.viewer->gotoPage(4);
+    p.thumbnails->setGeometry(0, 0, 150, 200);
+    const QRect fourth = p.thumbnails->cellRect(3);
+    QVERIFY(fourth.bottom() >= 0 && fourth.top() < p.thumbnails->viewport()->height());
 }
 
 QTEST_MAIN(TestThumbnailView)

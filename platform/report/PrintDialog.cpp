@@ -160,6 +160,16 @@ void PrintDialog::setPageCount(int pages, int currentPage)
     m_to->setValue(pages);
 }
 
+void PrintDialog::offerSpreadsheet(bool offered)
+{
+    const int at = m_fileKind->findData(int(PrintSettings::FileKind::Spreadsheet));
+    if (offered && at < 0)
+        m_fileKind->addItem(QStringLiteral("Planilha (*.xlsx)"),
+                            int(PrintSettings::FileKind::Spreadsheet));
+    else if (!offered && at >= 0)
+        m_fileKind->removeItem(at);
+}
+
 void PrintDialog::fileKindChanged()
 {
     // Only a name still at its default follows the kind; one the user typed stays.

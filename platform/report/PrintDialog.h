@@ -27,6 +27,8 @@ public:
     static QString noPrinterText() { return QStringLiteral("Nenhuma impressora instalada"); }
 
     void setPageCount(int pages, int currentPage);
+    // Whether the file kinds include the spreadsheet (by default they do).
+    void offerSpreadsheet(bool offered);
     PrintSettings settings() const;
 
     static QString defaultFileName(PrintSettings::FileKind kind);

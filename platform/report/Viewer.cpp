@@ -468,6 +468,9 @@ void Viewer::print()
         return;
     PrintDialog dialog(this);
     dialog.setPageCount(pageCount(), absolutePageNo());
+    // Pages read from an archive hold no data to make a spreadsheet of.
+    if (!m_report)
+        dialog.offerSpreadsheet(false);
     if (dialog.exec() != QDialog::Accepted)
         return;
     try {

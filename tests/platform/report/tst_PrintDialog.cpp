@@ -66,8 +66,8 @@ private slots:
         QCOMPARE(dialog.settings().range.to, 3);
 
         // The spreadsheet, third kind: its own default name, and no page range.
-        dialog.findChild<QLineEdit *>("fileName")->setText(
-            PrintDialog::defaultFileName(PrintSettings::FileKind::Pdf));
+        dialog.findChild<QLineEdit *>("fileName")
+            ->setText(PrintDialog::defaultFileName(PrintSettings::FileKind::Pdf));
         dialog.findChild<QCheckBox *>("toFile")->setChecked(true);
         QCOMPARE(kind->itemText(2), QStringLiteral("Planilha (*.xlsx)"));
         kind->setCurrentIndex(2);
@@ -77,6 +77,12 @@ private slots:
         QVERIFY(!dialog.findChild<QRadioButton *>("all")->isEnabled());
         kind->setCurrentIndex(1);
         QCOMPARE(dialog.settings().fileName, QDir(folder).filePath("ReportArchive.raf"));
+        QVERIFY(dialog.findChild<QRadioButton *>("currentPage")->isEnabled());
+        // Not for pages read from an archive, which hold no data.
+        kind->setCurrentIndex(2);
+        dialog.offerSpreadsheet(false);
+        QCOMPARE(kind->count(), 2);
+        QVERIFY(dialog.settings().fileKind != PrintSettings::FileKind::Spreadsheet);
         QVERIFY(dialog.findChild<QRadioButton *>("currentPage")->isEnabled());
     }
 

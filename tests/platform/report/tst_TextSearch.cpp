@@ -198,14 +198,14 @@ void TestTextSearch::viewerFindsAndGoesOn()
     QVERIFY(!viewer.currentMatch());
 }
 
-// A long report still being generated: a match on the first pages is shown
+// A report of 100,000 rows still being generated: a match on the first pages is shown
 // at once, one far ahead is reached while the event loop keeps running, and
 // the search generates the pages it needs.
 void TestTextSearch::viewerFindsWhileGenerating()
 {
     bind(0);
     auto source = std::make_shared<MemorySource>(QStringList{"NOME"});
-    for (int i = 1; i <= 4 * 1600; ++i)
+    for (int i = 1; i <= 100000; ++i)
         source->addRow(
             {i == 4 * 1500 ? QStringLiteral("Rim") : QStringLiteral("Fígado %1").arg(i)});
     m_report.setPipeline("Rows", source);

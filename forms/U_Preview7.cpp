@@ -1,9 +1,11 @@
 #include "forms/U_Preview7.h"
 
+#include "forms/C_Localizar7.h"
 #include "forms/NumEdit.h"
 #include "forms/SpeedButton.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportError.h"
+#include "platform/report/ThumbnailView.h"
 #include "platform/report/Viewer.h"
 #include "platform/ui/Feedback.h"
 #include "platform/ui/RunHandler.h"
@@ -19,6 +21,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QShowEvent>
+#include <QSplitter>
 #include <QVBoxLayout>
 #include <cmath>
 #include <stdexcept>
@@ -144,11 +147,26 @@ TCF_Preview7::TCF_Preview7(QWidget *parent) : QDialog(parent)
     setTextColour(L_Status, Qt::black);
     L_Status->setGeometry(11, 2, 900, 13);
 
+    // The thumbnails share the viewer's place between tool bar and status
+    // line; the user may narrow or close the pane.
+    Splitter1 = new QSplitter(Qt::Horizontal, this);
+    Splitter1->setObjectName(QStringLiteral("Splitter1"));
+    Splitter1->setChildrenCollapsible(true);
+    ppThumbnails = new report::ThumbnailView(ppViewer1, Splitter1);
+    ppThumbnails->setObjectName(QStringLiteral("ppThumbnails"));
+    Splitter1->addWidget(ppThumbnails);
+    Splitter1->addWidget(ppViewer1);
+    Splitter1->setStretchFactor(0, 0);
+    Splitter1->setStretchFactor(1, 1);
+    Splitter1->setSizes({ppThumbnails->sizeHint().width(), 941});
+    connect(ppThumbnails, &report::ThumbnailView::pageChosen, this,
+            [this] { m_lastPagePending = false; });
+
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(ToolBar1);
-    layout->addWidget(ppViewer1, 1);
+    layout->addWidget(Splitter1, 1);
     layout->addWidget(Panel1);
 
     buildPopupMenu();
@@ -273,6 +291,11 @@ void TCF_Preview7::buildPopupMenu()
                         QKeySequence(Qt::CTRL | Qt::Key_G), &TCF_Preview7::Irparapgina1Click);
     Zoom1 = item("Zoom1", QStringLiteral("Zoom"), QKeySequence(Qt::CTRL | Qt::Key_Z),
                  &TCF_Preview7::Zoom1Click);
+    N2 = separator("N2");
+    Localizar1 = item("Localizar1", QStringLiteral("Localizar..."),
+                      QKeySequence(Qt::CTRL | Qt::Key_F), &TCF_Preview7::Localizar1Click);
+    LocalizarProxima1 = item("LocalizarProxima1", QStringLiteral("Localizar próxima"),
+                             QKeySequence(Qt::Key_F3), &TCF_Preview7::LocalizarProxima1Click);
     N3 = separator("N3");
     Sair1 = item("Sair1", QStringLiteral("Sair"), QKeySequence(Qt::Key_Escape),
                  &TCF_Preview7::Sair1Click);
@@ -300,6 +323,13 @@ void TCF_Preview7::connectViewer()
 void TCF_Preview7::Execute(report::Report &Report)
 {
     ppViewer1->setReport(&Report);
+    exec();
+}
+
+void TCF_Preview7::ExecuteArchive(const QString &FileName)
+{
+    // Read whole before the window shows: a bad file leaves nothing open.
+    ppViewer1->openArchive(FileName);
     exec();
 }
 
@@ -507,6 +537,29 @@ void TCF_Preview7::Irparapgina1Click(QObject *)
 void TCF_Preview7::Zoom1Click(QObject *)
 {
     AdrockComboBox1->setFocus();
+}
+
+void TCF_Preview7::Localizar1Click(QObject *)
+{
+    m_lastPagePending = false;
+    findWindow()->Open();
+}
+
+void TCF_Preview7::LocalizarProxima1Click(QObject *)
+{
+    m_lastPagePending = false;
+    findWindow()->LocalizarProxima();
+}
+
+TCF_Localizar7 *TCF_Preview7::findWindow()
+{
+    if (!CF_Localizar7) {
+        CF_Localizar7 = new TCF_Localizar7(ppViewer1, this);
+        // Over the viewer's top right corner, clear of the tool bar and the thumbnails.
+        const QPoint corner = ppViewer1->mapToGlobal(QPoint(ppViewer1->width(), 0));
+        CF_Localizar7->move(corner + QPoint(-CF_Localizar7->width() - 40, 40));
+    }
+    return CF_Localizar7;
 }
 
 void TCF_Preview7::Sair1Click(QObject *)

@@ -9,20 +9,24 @@ class QFrame;
 class QLabel;
 class QMenu;
 class QShowEvent;
+class QSplitter;
 class QWidget;
+class TCF_Localizar7;
 class TNumEdit;
 class TSpeedButton;
 
 namespace report {
 class Report;
+class ThumbnailView;
 class Viewer;
 } // namespace report
 
 // The window in which a generated report is looked at before (or instead of)
 // printing: the page viewer under a tool bar with close, print, paging by a
 // page-number box and a zoom list, a status line and a context menu whose
-// shortcuts act wherever the focus is. The caller creates it, calls Execute
-// once and releases it.
+// shortcuts act wherever the focus is. Beside the viewer, a pane of page
+// thumbnails; the menu also finds text in the pages. The caller creates it,
+// calls Execute (or ExecuteArchive) once and releases it.
 class TCF_Preview7 : public QDialog
 {
     Q_OBJECT
@@ -34,6 +38,10 @@ public:
     // and shows the window modally; returns when the window is closed. The
     // pages are generated when the page-number box first takes the focus.
     void Execute(report::Report &Report);
+    // Shows the pages of an archive file written by the print dialog, as
+    // Execute shows a report's. ReportError, before any window shows, for a
+    // file that cannot be read or is no whole archive.
+    void ExecuteArchive(const QString &FileName);
 
     QFrame *ToolBar1 = nullptr;
     TSpeedButton *B_Sair = nullptr;
@@ -50,6 +58,8 @@ public:
     QFrame *Panel3 = nullptr;
     QLabel *Label3 = nullptr;
     QComboBox *AdrockComboBox1 = nullptr;
+    QSplitter *Splitter1 = nullptr;
+    report::ThumbnailView *ppThumbnails = nullptr;
     report::Viewer *ppViewer1 = nullptr;
     QFrame *Panel1 = nullptr;
     QLabel *L_Status = nullptr;
@@ -58,8 +68,13 @@ public:
     QAction *N1 = nullptr;
     QAction *Irparapgina1 = nullptr;
     QAction *Zoom1 = nullptr;
+    QAction *N2 = nullptr;
+    QAction *Localizar1 = nullptr;
+    QAction *LocalizarProxima1 = nullptr;
     QAction *N3 = nullptr;
     QAction *Sair1 = nullptr;
+    // Made when first asked for.
+    TCF_Localizar7 *CF_Localizar7 = nullptr;
 
     void FormShow(QObject *Sender);
     void NumEdit1Enter(QObject *Sender);
@@ -77,6 +92,8 @@ public:
     void Imprime1Click(QObject *Sender);
     void Irparapgina1Click(QObject *Sender);
     void Zoom1Click(QObject *Sender);
+    void Localizar1Click(QObject *Sender);
+    void LocalizarProxima1Click(QObject *Sender);
     void Sair1Click(QObject *Sender);
 
 protected:
@@ -89,6 +106,7 @@ private:
     void connectViewer();
     void goToLastPage();
     void generationFailed(const QString &message);
+    TCF_Localizar7 *findWindow();
 
     bool Executed = false;
     // While the first page is generated inside NumEdit1Enter, a failure is

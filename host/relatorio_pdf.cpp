@@ -1,4 +1,5 @@
-// Writes the offal mapping report into a PDF file without a screen, through
+// Writes the offal mapping report into a PDF file (or, by the name's ending, a
+// spreadsheet or an archive file) without a screen, through
 // the same report window and report command that users run; only the print
 // dialog is skipped, its file output preset. For scheduled jobs and the demo.
 #include "forms/DateEdit.h"
@@ -53,7 +54,8 @@ int main(int argc, char *argv[])
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral("Writes the offal mapping report into a PDF file."));
+        QStringLiteral("Writes the offal mapping report into a PDF file, or a spreadsheet "
+                       "(.xlsx) or a report archive (.raf) by the output file's ending."));
     parser.addHelpOption();
     const QCommandLineOption database(QStringLiteral("database"),
                                       QStringLiteral("The database (SERVER NAME)."),
@@ -81,7 +83,9 @@ int main(int argc, char *argv[])
                        "given."),
         QStringLiteral("codes"));
     const QCommandLineOption output(
-        QStringLiteral("output"), QStringLiteral("The PDF file to write."), QStringLiteral("file"));
+        QStringLiteral("output"),
+        QStringLiteral("The file to write: .pdf, .xlsx (spreadsheet) or .raf (archive)."),
+        QStringLiteral("file"));
     parser.addOptions({database, user, password, company, line, day, destinations, output});
     parser.process(app);
     for (const QCommandLineOption *required : {&database, &user, &output}) {
@@ -135,8 +139,12 @@ int main(int argc, char *argv[])
 
         report::PrintSettings settings;
         settings.toFile = true;
-        settings.fileKind = report::PrintSettings::FileKind::Pdf;
         settings.fileName = QFileInfo(parser.value(output)).absoluteFilePath();
+        const QString ending = QFileInfo(settings.fileName).suffix().toLower();
+        settings.fileKind =
+            ending == QLatin1String("xlsx")  ? report::PrintSettings::FileKind::Spreadsheet
+            : ending == QLatin1String("raf") ? report::PrintSettings::FileKind::Archive
+                                             : report::PrintSettings::FileKind::Pdf;
         window->setPrintSettings(settings);
         window->B_Imprime->Click();
         window.reset();

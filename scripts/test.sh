@@ -18,6 +18,11 @@ if [ -z "${SKIP_FUZZ:-}" ]; then
   "$BUILD-fuzz/tests/fuzz/fuzz_translator" -max_total_time="${FUZZ_SECONDS:-30}" \
       "$BUILD-fuzz/corpus" "$BUILD-fuzz/tests/fuzz/seeds" 2>&1 | tail -n 3
   echo "fuzz_translator: no finding in ${FUZZ_SECONDS:-30} s"
+  cmake --build "$BUILD-fuzz" --target fuzz_archive
+  mkdir -p "$BUILD-fuzz/corpus-archive"
+  "$BUILD-fuzz/platform/report/fuzz_archive" -max_total_time="${FUZZ_SECONDS:-30}" \
+      "$BUILD-fuzz/corpus-archive" platform/report/fuzz-seeds 2>&1 | tail -n 3
+  echo "fuzz_archive: no finding in ${FUZZ_SECONDS:-30} s"
 fi
 
 # The tests last, so that their summary closes the output.

@@ -11,6 +11,8 @@ constexpr quint32 archiveMagic = 0x52414631; // "RAF1"
 constexpr quint16 archiveVersion = 1;
 constexpr quint8 pageMark = 'P';
 constexpr quint8 endMark = 'E';
+constexpr int minPaper = 10000;   // 1 cm, in micrometres
+constexpr int maxPaper = 5000000; // 5 m
 } // namespace
 
 ArchiveDevice::ArchiveDevice(const QString &path, const QString &documentName)
@@ -50,12 +52,17 @@ std::unique_ptr<StoredPages> ArchiveReader::read(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         throw ReportError(QStringLiteral("Não foi possível abrir o arquivo \"%1\": %2")
                               .arg(path, file.errorString()));
+    return read(file, path);
+}
+
+std::unique_ptr<StoredPages> ArchiveReader::read(QIODevice &device, const QString &path)
+{
     auto invalid = [&](const QString &why) {
         return ReportError(
             QStringLiteral("O arquivo \"%1\" não é um arquivo de relatório válido: %2.")
                 .arg(path, why));
     };
-    QDataStream in(&file);
+    QDataStream in(&device);
     PageCodec::prepare(in);
     quint32 magic = 0;
     quint16 version = 0;
@@ -86,6 +93,11 @@ std::unique_ptr<StoredPages> ArchiveReader::read(const QString &path)
         QString why;
         if (!PageCodec::read(in, page, &why))
             throw invalid(why);
+        // Paper of a millimetre or of kilometres is damage; drawn at page
+        // width, it would overflow every pixel count.
+        if (page.width < minPaper || page.height < minPaper || page.width > maxPaper ||
+            page.height > maxPaper)
+            throw invalid(QStringLiteral("tamanho de página inválido"));
         pages.push_back(std::move(page));
     }
     return std::make_unique<StoredPages>(name, std::move(pages));

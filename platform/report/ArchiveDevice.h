@@ -34,6 +34,8 @@ class ArchiveReader
 public:
     // ReportError for a file that cannot be read or is not a whole archive.
     static std::unique_ptr<StoredPages> read(const QString &path);
+    // The same from an open device; path names it in messages.
+    static std::unique_ptr<StoredPages> read(QIODevice &device, const QString &path);
 };
 
 } // namespace report

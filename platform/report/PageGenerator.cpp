@@ -369,6 +369,44 @@ void PageGenerator::placeBand(const Band &band, int context, int row, int top, i
             continue;
         placeComponent(c, ctx, row, left, top, height);
     }
+    if (!m_bandListener)
+        return;
+    PlacedBand placed;
+    placed.layout = ctx.layout;
+    placed.band = &band;
+    placed.pageNumber = m_pageNumber;
+    for (const Component &c : band.components) {
+        if (c.isText() && resolve(c).state->visible)
+            placed.texts.push_back({&c, componentText(c, ctx, row), componentValue(c, ctx, row)});
+    }
+    m_bandListener(placed);
+}
+
+QVariant PageGenerator::componentValue(const Component &c, const Context &ctx, int row) const
+{
+    switch (c.kind) {
+    case ComponentKind::RunningTotal:
+        return m_totals.value(&c);
+    case ComponentKind::SystemVariable:
+        if (c.variable == SystemVariable::PageNumber ||
+            c.variable == SystemVariable::PageNumberDesc)
+            return m_pageNumber;
+        return m_printMoment;
+    case ComponentKind::DataText: {
+        if (row < 0 || row >= ctx.rows)
+            return QVariant();
+        if (!isNumber(c, ctx, row)) {
+            const QVariant value = ctx.source->value(row, resolve(c).field);
+            const int type = value.typeId();
+            if (type == QMetaType::QDate || type == QMetaType::QDateTime)
+                return value;
+            return QVariant();
+        }
+        return ctx.source->value(row, resolve(c).field);
+    }
+    default:
+        return QVariant();
+    }
 }
 
 bool PageGenerator::isNumber(const Component &c, const Context &ctx, int row) const

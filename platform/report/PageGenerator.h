@@ -8,6 +8,7 @@
 #include <QHash>
 #include <array>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -15,6 +16,25 @@
 namespace report {
 
 class FontFace;
+
+// A text of a band as it was placed: what was printed and, for numbers and
+// dates, the value itself (invalid for other texts).
+struct PlacedText
+{
+    const Component *component = nullptr;
+    QString text;
+    QVariant value;
+};
+
+// A band as it was placed on a page, for outputs that take the report's
+// content rather than its pages.
+struct PlacedBand
+{
+    const ReportLayout *layout = nullptr; // the report's or a sub-report's
+    const Band *band = nullptr;
+    int pageNumber = 0;
+    std::vector<PlacedText> texts; // the visible ones, in the band's order
+};
 
 // Lays a report out page by page: each call of nextPage() produces one more
 // page, so a device that needs only the first page pays only for it. One
@@ -30,6 +50,12 @@ public:
 
     bool atEnd() const { return m_done; }
     Page nextPage();
+
+    // Told of every band as it is placed, after its before-print event.
+    void setBandListener(std::function<void(const PlacedBand &)> listener)
+    {
+        m_bandListener = std::move(listener);
+    }
 
 private:
     struct Context
@@ -107,6 +133,7 @@ private:
     int autoSizeRoom(const Component &c) const;
     int bandHeight(const Band &band, int context, int row) const;
     QString componentText(const Component &c, const Context &ctx, int row) const;
+    QVariant componentValue(const Component &c, const Context &ctx, int row) const;
 
     Report &m_report;
     QDateTime m_printMoment;
@@ -116,6 +143,7 @@ private:
     QHash<const Component *, double> m_totals;
     mutable std::unordered_map<const Component *, Resolved> m_resolved;
     QHash<QString, Mark> m_subReportEnds;
+    std::function<void(const PlacedBand &)> m_bandListener;
 
     enum class Phase
     {

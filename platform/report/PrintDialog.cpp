@@ -64,6 +64,8 @@ PrintDialog::PrintDialog(QWidget *parent) : QDialog(parent)
     m_fileKind->addItem(QStringLiteral("PDF"), int(PrintSettings::FileKind::Pdf));
     m_fileKind->addItem(QStringLiteral("Arquivo de relatório (RAF)"),
                         int(PrintSettings::FileKind::Archive));
+    m_fileKind->addItem(QStringLiteral("Planilha (*.xlsx)"),
+                        int(PrintSettings::FileKind::Spreadsheet));
     m_fileName = new QLineEdit(defaultFileName(PrintSettings::FileKind::Pdf));
     auto *browse = new QPushButton(QStringLiteral("..."));
     auto *fileRow = new QHBoxLayout;
@@ -100,10 +102,13 @@ PrintDialog::PrintDialog(QWidget *parent) : QDialog(parent)
     connect(m_pages, &QRadioButton::toggled, this, &PrintDialog::updateEnabled);
     connect(m_fileKind, &QComboBox::currentIndexChanged, this, &PrintDialog::fileKindChanged);
     connect(browse, &QPushButton::clicked, this, [this] {
-        const bool pdf = m_fileKind->currentIndex() == 0;
+        const auto kind = PrintSettings::FileKind(m_fileKind->currentData().toInt());
+        const QString filter = kind == PrintSettings::FileKind::Pdf ? QStringLiteral("PDF (*.pdf)")
+                               : kind == PrintSettings::FileKind::Archive
+                                   ? QStringLiteral("Relatório (*.raf)")
+                                   : QStringLiteral("Planilha (*.xlsx)");
         const QString name = QFileDialog::getSaveFileName(
-            this, QStringLiteral("Imprimir em arquivo"), m_fileName->text(),
-            pdf ? QStringLiteral("PDF (*.pdf)") : QStringLiteral("Relatório (*.raf)"));
+            this, QStringLiteral("Imprimir em arquivo"), m_fileName->text(), filter);
         if (!name.isEmpty())
             m_fileName->setText(name);
     });
@@ -134,9 +139,15 @@ QString PrintDialog::defaultFileName(PrintSettings::FileKind kind)
         folder = QDir::homePath();
     if (!QFileInfo(folder).isDir())
         folder = QDir::tempPath();
-    return QDir(folder).filePath(kind == PrintSettings::FileKind::Pdf
-                                     ? QStringLiteral("Report.pdf")
-                                     : QStringLiteral("ReportArchive.raf"));
+    switch (kind) {
+    case PrintSettings::FileKind::Pdf:
+        break;
+    case PrintSettings::FileKind::Archive:
+        return QDir(folder).filePath(QStringLiteral("ReportArchive.raf"));
+    case PrintSettings::FileKind::Spreadsheet:
+        return QDir(folder).filePath(QStringLiteral("Report.xlsx"));
+    }
+    return QDir(folder).filePath(QStringLiteral("Report.pdf"));
 }
 
 void PrintDialog::setPageCount(int pages, int currentPage)
@@ -149,14 +160,28 @@ void PrintDialog::setPageCount(int pages, int currentPage)
     m_to->setValue(pages);
 }
 
+void PrintDialog::offerSpreadsheet(bool offered)
+{
+    const int at = m_fileKind->findData(int(PrintSettings::FileKind::Spreadsheet));
+    if (offered && at < 0)
+        m_fileKind->addItem(QStringLiteral("Planilha (*.xlsx)"),
+                            int(PrintSettings::FileKind::Spreadsheet));
+    else if (!offered && at >= 0)
+        m_fileKind->removeItem(at);
+}
+
 void PrintDialog::fileKindChanged()
 {
     // Only a name still at its default follows the kind; one the user typed stays.
     const auto kind = PrintSettings::FileKind(m_fileKind->currentData().toInt());
-    const auto other = kind == PrintSettings::FileKind::Pdf ? PrintSettings::FileKind::Archive
-                                                            : PrintSettings::FileKind::Pdf;
-    if (m_fileName->text() == defaultFileName(other))
-        m_fileName->setText(defaultFileName(kind));
+    for (const auto other : {PrintSettings::FileKind::Pdf, PrintSettings::FileKind::Archive,
+                             PrintSettings::FileKind::Spreadsheet}) {
+        if (m_fileName->text() == defaultFileName(other)) {
+            m_fileName->setText(defaultFileName(kind));
+            break;
+        }
+    }
+    updateEnabled();
 }
 
 void PrintDialog::updateEnabled()
@@ -166,8 +191,14 @@ void PrintDialog::updateEnabled()
     m_copies->setEnabled(!toFile);
     m_fileKind->setEnabled(toFile);
     m_fileName->setEnabled(toFile);
-    m_from->setEnabled(m_pages->isChecked());
-    m_to->setEnabled(m_pages->isChecked());
+    // A spreadsheet takes the whole report: no page range.
+    const bool pages = !(toFile && PrintSettings::FileKind(m_fileKind->currentData().toInt()) ==
+                                       PrintSettings::FileKind::Spreadsheet);
+    m_all->setEnabled(pages);
+    m_current->setEnabled(pages);
+    m_pages->setEnabled(pages);
+    m_from->setEnabled(pages && m_pages->isChecked());
+    m_to->setEnabled(pages && m_pages->isChecked());
 }
 
 PrintSettings PrintDialog::settings() const

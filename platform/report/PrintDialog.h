@@ -14,8 +14,9 @@ namespace report {
 
 // Printer, page range, copies, and printing to a file: PDF by default at
 // "<Documents>/Report.pdf", or the archive format at
-// "<Documents>/ReportArchive.raf" (the home folder where there is no
-// documents folder). Without any printer it prints to a file.
+// "<Documents>/ReportArchive.raf", or a spreadsheet of the report's content
+// at "<Documents>/Report.xlsx" (the home folder where there is no documents
+// folder). Without any printer it prints to a file.
 class PrintDialog : public QDialog
 {
     Q_OBJECT
@@ -26,6 +27,8 @@ public:
     static QString noPrinterText() { return QStringLiteral("Nenhuma impressora instalada"); }
 
     void setPageCount(int pages, int currentPage);
+    // Whether the file kinds include the spreadsheet (by default they do).
+    void offerSpreadsheet(bool offered);
     PrintSettings settings() const;
 
     static QString defaultFileName(PrintSettings::FileKind kind);

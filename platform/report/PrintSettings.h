@@ -7,12 +7,14 @@
 namespace report {
 
 // What the print dialog asks: a printer and copies, or a file of a kind.
+// The page range does not apply to a spreadsheet, which takes the whole report.
 struct PrintSettings
 {
     enum class FileKind
     {
         Pdf,
-        Archive
+        Archive,
+        Spreadsheet // the report's content, not its pages (.xlsx)
     };
 
     QString printerName; // empty: the system's default printer

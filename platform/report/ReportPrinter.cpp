@@ -7,11 +7,13 @@
 #include "PrinterDevice.h"
 #include "Report.h"
 #include "ReportError.h"
+#include "SpreadsheetWriter.h"
 
 #include <QCursor>
 #include <QGuiApplication>
 #include <QPrinter>
 #include <memory>
+#include <type_traits>
 
 namespace report {
 
@@ -46,6 +48,16 @@ void send(Pages &pages, const QString &documentName, const PrintSettings &settin
     if (settings.toFile) {
         if (settings.fileName.isEmpty())
             throw ReportError(QStringLiteral("Informe o nome do arquivo."));
+        if (settings.fileKind == PrintSettings::FileKind::Spreadsheet) {
+            // Made from the report's data: pages already drawn hold only text.
+            if constexpr (std::is_same_v<Pages, Report>)
+                SpreadsheetWriter::write(pages, settings.fileName);
+            else
+                throw ReportError(QStringLiteral(
+                    "A planilha só pode ser gerada a partir do relatório, não de um arquivo "
+                    "de relatório já gravado."));
+            return;
+        }
         std::unique_ptr<PageDevice> device;
         if (settings.fileKind == PrintSettings::FileKind::Pdf)
             device = std::make_unique<PdfDevice>(settings.fileName, documentName);

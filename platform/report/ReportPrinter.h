@@ -10,7 +10,8 @@ class PageSource;
 class Report;
 
 // Carries out what the print dialog chose: a printer with its copies, a PDF
-// file or an archive file. A file written here is not opened afterwards.
+// file, an archive file or a spreadsheet (only from a report). A file written here is not opened
+// afterwards.
 class ReportPrinter
 {
 public:

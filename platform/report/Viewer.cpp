@@ -6,10 +6,12 @@
 #include "ReportError.h"
 #include "ReportPrinter.h"
 
+#include <QElapsedTimer>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTimer>
+#include <cmath>
 
 namespace report {
 
@@ -36,9 +38,12 @@ void Viewer::setReport(Report *report)
     m_pages.reset();
     m_current = 0;
     ++m_generation;
+    m_find.reset();
+    m_match.reset();
     setStatus(QString());
     updateScrollBars();
     viewport()->update();
+    notePageCount();
 }
 
 void Viewer::setPages(std::unique_ptr<PageSource> pages)
@@ -47,6 +52,13 @@ void Viewer::setPages(std::unique_ptr<PageSource> pages)
     m_failed = false;
     m_current = 0;
     ++m_generation;
+    m_find.reset();
+    m_match.reset();
+    // Known pages start over from none, also when the new set is larger: a
+    // pane of pages beside the viewer drops what it kept of the old ones.
+    m_knownPages = 0;
+    emit pageCountChanged(0);
+    notePageCount();
     showPage(0);
     generateInBackground();
     updateStatus();
@@ -65,7 +77,9 @@ void Viewer::printToDevices()
         setPages(std::move(pages));
     } catch (const std::exception &e) {
         m_pages.reset();
+        m_match.reset();
         viewport()->update();
+        notePageCount();
         fail(QString::fromUtf8(e.what()));
     }
 }
@@ -93,6 +107,22 @@ const Page *Viewer::currentPage() const
     return &m_pages->page(m_current);
 }
 
+const Page &Viewer::page(int index) const
+{
+    if (!m_pages)
+        throw ReportError(QStringLiteral("Nenhuma página para mostrar."));
+    return m_pages->page(index);
+}
+
+void Viewer::notePageCount()
+{
+    const int pages = pageCount();
+    if (pages == m_knownPages)
+        return;
+    m_knownPages = pages;
+    emit pageCountChanged(pages);
+}
+
 void Viewer::fail(const QString &message)
 {
     m_failed = true;
@@ -118,6 +148,7 @@ void Viewer::generateInBackground()
             fail(QString::fromUtf8(e.what()));
             return;
         }
+        notePageCount();
         updateStatus();
         generateInBackground();
     });
@@ -151,6 +182,7 @@ void Viewer::showPage(int index)
     } catch (const std::exception &e) {
         fail(QString::fromUtf8(e.what()));
     }
+    notePageCount();
     index = std::clamp(index, 0, std::max(0, m_pages->availablePages() - 1));
     const bool changed = index != m_current;
     m_current = index;
@@ -186,6 +218,7 @@ void Viewer::lastPage()
     } catch (const std::exception &e) {
         fail(QString::fromUtf8(e.what()));
     }
+    notePageCount();
     showPage(m_pages->availablePages() - 1);
 }
 
@@ -273,23 +306,160 @@ void Viewer::resizeEvent(QResizeEvent *event)
     updateScrollBars();
 }
 
-void Viewer::paintEvent(QPaintEvent *event)
+// Where the paper's top-left corner lies in the viewport.
+QPoint Viewer::paperOrigin() const
 {
-    const Page *page = currentPage();
-    if (!page)
-        return;
     const QSize size = pageSizeInPixels();
     const QSize area = viewport()->size();
     int x = m_deadSpace - horizontalScrollBar()->value();
     if (size.width() + 2 * m_deadSpace < area.width())
         x = (area.width() - size.width()) / 2;
-    const int y = m_deadSpace - verticalScrollBar()->value();
+    return QPoint(x, m_deadSpace - verticalScrollBar()->value());
+}
+
+void Viewer::paintEvent(QPaintEvent *event)
+{
+    const Page *page = currentPage();
+    if (!page)
+        return;
+    const QPoint origin = paperOrigin();
+    const double s = scale();
     QPainter painter(viewport());
-    const QRect paper(x, y, size.width(), size.height());
+    const QRect paper(origin, pageSizeInPixels());
     painter.fillRect(paper.translated(3, 3), palette().color(QPalette::Shadow));
     painter.fillRect(paper, palette().color(QPalette::Base));
     painter.setClipRect(paper);
-    m_renderer.paint(painter, *page, scale(), QPointF(x, y), event->rect());
+    m_renderer.paint(painter, *page, s, origin, event->rect());
+    if (m_match && m_match->page == m_current) {
+        // A marker over the text: multiplied, the letters stay as dark as printed.
+        for (const QRect &box : m_match->boxes) {
+            const QRectF r(QPointF(origin) + QPointF(box.topLeft()) * s, QSizeF(box.size()) * s);
+            painter.setCompositionMode(QPainter::CompositionMode_Multiply);
+            painter.fillRect(r.adjusted(-1, -1, 1, 1), QColor(255, 226, 64));
+            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            painter.setPen(QPen(QColor(224, 128, 0), 1));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(r.adjusted(-1, -1, 1, 1));
+        }
+    }
+}
+
+void Viewer::clearMatch()
+{
+    if (!m_match)
+        return;
+    m_match.reset();
+    viewport()->update();
+}
+
+void Viewer::find(const QString &text, MatchMode mode)
+{
+    m_find.reset();
+    if (!m_pages || text.isEmpty()) {
+        emit findFinished(false, false);
+        return;
+    }
+    FindState state{text, mode, m_current, -1, m_current, false, m_generation};
+    if (m_match && m_match->page == m_current && m_matchText == text && m_matchMode == mode)
+        state.originOrdinal = m_match->ordinal;
+    m_find = state;
+    // The first pages are searched at once: a match near the page shown
+    // appears without waiting for a turn of the event loop.
+    findStep();
+}
+
+void Viewer::cancelFind()
+{
+    m_find.reset();
+}
+
+void Viewer::endFind(bool found)
+{
+    const bool wrapped = m_find && m_find->wrapped;
+    m_find.reset();
+    emit findFinished(found, wrapped);
+}
+
+void Viewer::findStep()
+{
+    if (!m_find)
+        return;
+    if (m_find->generation != m_generation || !m_pages) {
+        m_find.reset();
+        return;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    FindState &s = *m_find;
+    do {
+        if (s.wrapped && s.page > s.originPage)
+            return endFind(false);
+        if (s.page >= m_pages->availablePages()) {
+            bool generated = false;
+            if (!m_failed) {
+                try {
+                    generated = m_pages->generateNext();
+                } catch (const std::exception &e) {
+                    fail(QString::fromUtf8(e.what()));
+                }
+                notePageCount();
+                updateStatus();
+            }
+            if (!generated) {
+                if (s.wrapped)
+                    return endFind(false);
+                s.wrapped = true;
+                s.page = 0;
+            }
+            continue;
+        }
+        for (TextMatch &match : PageText(m_pages->page(s.page)).find(s.text, s.mode, s.page)) {
+            const bool take = s.page != s.originPage ? true
+                              : s.wrapped            ? match.ordinal <= s.originOrdinal
+                                                     : match.ordinal > s.originOrdinal;
+            if (!take)
+                continue;
+            m_match = std::move(match);
+            m_matchText = s.text;
+            m_matchMode = s.mode;
+            showPage(m_match->page);
+            scrollToMatch();
+            viewport()->update();
+            return endFind(true);
+        }
+        ++s.page;
+    } while (clock.elapsed() < 20);
+    emit findProgress(s.page + 1);
+    if (m_findQueued)
+        return;
+    m_findQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_findQueued = false;
+        findStep();
+    });
+}
+
+// Scrolls as little as needed to show the whole match, with some room around it.
+void Viewer::scrollToMatch()
+{
+    if (!m_match || m_match->page != m_current || m_match->boxes.empty())
+        return;
+    QRect united;
+    for (const QRect &box : m_match->boxes)
+        united |= box;
+    const double s = scale();
+    const auto reveal = [](QScrollBar *bar, int from, int to, int visible) {
+        const int room = std::min(visible / 4, 60);
+        if (from - room < bar->value())
+            bar->setValue(from - room);
+        else if (to + room > bar->value() + visible)
+            bar->setValue(std::min(from - room, to + room - visible));
+    };
+    reveal(verticalScrollBar(), m_deadSpace + int(std::floor(united.top() * s)),
+           m_deadSpace + int(std::ceil((united.top() + united.height()) * s)),
+           viewport()->height());
+    reveal(horizontalScrollBar(), m_deadSpace + int(std::floor(united.left() * s)),
+           m_deadSpace + int(std::ceil((united.left() + united.width()) * s)), viewport()->width());
 }
 
 void Viewer::print()
@@ -298,6 +468,9 @@ void Viewer::print()
         return;
     PrintDialog dialog(this);
     dialog.setPageCount(pageCount(), absolutePageNo());
+    // Pages read from an archive hold no data to make a spreadsheet of.
+    if (!m_report)
+        dialog.offerSpreadsheet(false);
     if (dialog.exec() != QDialog::Accepted)
         return;
     try {

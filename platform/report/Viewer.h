@@ -3,10 +3,12 @@
 #include "PageRenderer.h"
 #include "PageSource.h"
 #include "PrintSettings.h"
+#include "TextSearch.h"
 
 #include <QAbstractScrollArea>
 #include <QString>
 #include <memory>
+#include <optional>
 
 namespace report {
 
@@ -77,11 +79,33 @@ public:
 
     // The page as shown now, for tests and tools.
     const Page *currentPage() const;
+    // A page by index from 0, below pageCount(); the reference lasts until
+    // the next few calls. For panes that show pages beside the viewer.
+    const Page &page(int index) const;
+
+    // Looks for the text page by page from the page shown (after the match
+    // shown, when it is on that page), generating pages as it goes and a few
+    // pages per turn of the event loop, so the window stays usable. Past the
+    // last page it goes on from the first. The match found is shown marked on
+    // its page; findFinished tells the end.
+    void find(const QString &text, MatchMode mode = MatchMode::Loose);
+    void cancelFind();
+    bool isFinding() const { return m_find.has_value(); }
+    // The match marked on its page; nullptr when there is none.
+    const TextMatch *currentMatch() const { return m_match ? &*m_match : nullptr; }
+    void clearMatch();
 
 signals:
     void pageChanged(int pageNumber);
     void statusChanged(const QString &status);
     void generationFailed(const QString &message);
+    // More pages are known (generated or read): the count so far.
+    void pageCountChanged(int pages);
+    // The search is at that page, from 1 (given now and then, not for every page).
+    void findProgress(int pageNumber);
+    // found false: no match in the whole report (or the search failed).
+    // wrapped: the match lies before where the search started.
+    void findFinished(bool found, bool wrapped);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -96,6 +120,22 @@ private:
     double scale() const; // device pixels per micrometre
     QSize pageSizeInPixels() const;
     void updateScrollBars();
+    void notePageCount();
+    QPoint paperOrigin() const;
+    void scrollToMatch();
+    void findStep();
+    void endFind(bool found);
+
+    struct FindState
+    {
+        QString text;
+        MatchMode mode;
+        int originPage;    // where the search started
+        int originOrdinal; // the match shown there when it started; -1 none
+        int page;          // the page to look at next
+        bool wrapped = false;
+        int generation;
+    };
 
     Report *m_report = nullptr;
     std::unique_ptr<PageSource> m_pages;
@@ -108,6 +148,13 @@ private:
     bool m_backgroundQueued = false;
     bool m_failed = false;
     int m_generation = 0;
+    int m_knownPages = 0;
+    std::optional<FindState> m_find;
+    bool m_findQueued = false;
+    std::optional<TextMatch> m_match;
+    // What the match shown was found for, so "find next" goes on after it.
+    QString m_matchText;
+    MatchMode m_matchMode = MatchMode::Loose;
 };
 
 } // namespace report

@@ -1,10 +1,13 @@
+#include "forms/C_Localizar7.h"
 #include "forms/NumEdit.h"
 #include "forms/SpeedButton.h"
 #include "forms/U_Preview7.h"
+#include "platform/report/ArchiveDevice.h"
 #include "platform/report/LayoutReader.h"
 #include "platform/report/PrintDialog.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportError.h"
+#include "platform/report/ThumbnailView.h"
 #include "platform/report/Viewer.h"
 #include "platform/ui/FeedbackRecorder.h"
 
@@ -20,6 +23,7 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QSplitter>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -148,6 +152,12 @@ private slots:
     void generationErrorsReachTheErrorBox();
     void largeReportStaysResponsive();
     void waitCursorWhileGeneratingAndPrinting();
+
+    void findFromTheMenuAndByKeys();
+    void thumbnailsBesideTheViewer();
+    void archiveFileInThePreview();
+    void damagedArchiveFile_data();
+    void damagedArchiveFile();
 };
 
 void TestPreview7::initTestCase()
@@ -181,8 +191,9 @@ void TestPreview7::showingGeneratesOnceWhenTheBoxFirstTakesTheFocus()
     QStringList items;
     for (const QAction *action : menu->actions())
         items << action->text() + ' ' + action->shortcut().toString();
-    QCOMPARE(items, QStringList({"Imprime Ctrl+P", " ", "Ir para página ... Ctrl+G", "Zoom Ctrl+Z",
-                                 " ", "Sair Esc"}));
+    QCOMPARE(items,
+             QStringList({"Imprime Ctrl+P", " ", "Ir para página ... Ctrl+G", "Zoom Ctrl+Z", " ",
+                          "Localizar... Ctrl+F", "Localizar próxima F3", " ", "Sair Esc"}));
     menu->hide();
 
     // Every way back into the box, also the zoom list's, keeps the pages.
@@ -621,6 +632,226 @@ void TestPreview7::waitCursorWhileGeneratingAndPrinting()
     QVERIFY(QFileInfo(pdf).size() > 0);
     QCOMPARE(seen, (QList<int>{Qt::WaitCursor, Qt::WaitCursor}));
     QCOMPARE(cursor(), -1);
+}
+
+// Ctrl+F opens the find window over the preview; Enter and F3 go from match
+// to match, the page box following; a text found nowhere says so.
+void TestPreview7::findFromTheMenuAndByKeys()
+{
+    ui::FeedbackRecorder feedback;
+    Preview p(4);
+    QVERIFY(p.openAndGenerate());
+    p.press(Qt::Key_F, Qt::ControlModifier);
+    TCF_Localizar7 *find = p.window->CF_Localizar7;
+    QVERIFY(find);
+    QTRY_VERIFY(find->isVisible());
+    QApplication::setActiveWindow(find);
+    QVERIFY(QTest::qWaitForWindowActive(find));
+    QCOMPARE(QApplication::focusWidget(), find->Word_Search);
+    QVERIFY(!find->B_Localiza->isEnabled());
+
+    // Rows 46 and 146 lie on pages 2 and 4.
+    p.type(QStringLiteral("46"));
+    QVERIFY(find->B_Localiza->isEnabled());
+    p.press(Qt::Key_Return);
+    QTRY_VERIFY(!p.viewer()->isFinding());
+    QCOMPARE(p.viewer()->absolutePageNo(), 2);
+    QCOMPARE(p.box()->text(), QStringLiteral("2"));
+    QVERIFY(p.viewer()->currentMatch());
+    QCOMPARE(find->L_Status->text(), QStringLiteral("Página 2."));
+    QCOMPARE(QApplication::focusWidget(), find->Word_Search);
+    p.press(Qt::Key_F3);
+    QTRY_VERIFY(!p.viewer()->isFinding());
+    QCOMPARE(p.viewer()->absolutePageNo(), 4);
+    // Around from the end, told so; then from the preview window itself.
+    p.press(Qt::Key_Return);
+    QTRY_VERIFY(!p.viewer()->isFinding());
+    QCOMPARE(p.viewer()->absolutePageNo(), 2);
+    QCOMPARE(find->L_Status->text(), QStringLiteral("Página 2 (continuando do início)."));
+    QApplication::setActiveWindow(p.window.get());
+    QVERIFY(QTest::qWaitForWindowActive(p.window.get()));
+    p.press(Qt::Key_F3);
+    QTRY_VERIFY(!p.viewer()->isFinding());
+    QCOMPARE(p.viewer()->absolutePageNo(), 4);
+    QCOMPARE(p.box()->text(), QStringLiteral("4"));
+
+    // Loose matching ignores case and accents; as typed, the upper case is nowhere.
+    QApplication::setActiveWindow(find);
+    QVERIFY(QTest::qWaitForWindowActive(find));
+    find->Word_Search->selectAll();
+    p.type(QStringLiteral("FIGADO 10"));
+    p.press(Qt::Key_Return);
+    QTRY_VERIFY(!p.viewer()->isFinding());
+    QCOMPARE(p.viewer()->absolutePageNo(), 1);
+    QCOMPARE(find->L_Status->text(), QStringLiteral("Página 1 (continuando do início)."));
+    QTest::mouseClick(find->chkIdentico, Qt::LeftButton);
+    QVERIFY(find->chkIdentico->isChecked());
+    find->Word_Search->setFocus();
+    p.press(Qt::Key_Return);
+    QTRY_VERIFY(!p.viewer()->isFinding());
+    QCOMPARE(find->L_Status->text(), QStringLiteral("Texto não encontrado."));
+    QCOMPARE(p.viewer()->absolutePageNo(), 1);
+
+    // Esc closes the find window only; the match stays marked.
+    p.press(Qt::Key_Escape);
+    QTRY_VERIFY(!find->isVisible());
+    QVERIFY(p.window->isVisible());
+    QVERIFY(p.viewer()->currentMatch());
+    QCOMPARE(p.generations, 1);
+    QVERIFY(feedback.errors.isEmpty());
+}
+
+// The pane of thumbnails lies beside the viewer, between the tool bar and
+// the status line, which keep their places; a click on a picture goes to its
+// page and the page box follows.
+void TestPreview7::thumbnailsBesideTheViewer()
+{
+    ui::FeedbackRecorder feedback;
+    Preview p(5);
+    QVERIFY(p.open());
+    report::ThumbnailView *pane = p.window->ppThumbnails;
+    const QRect toolBar = p.window->ToolBar1->geometry();
+    const QRect status = p.window->Panel1->geometry();
+    const QRect client = p.window->rect();
+    QCOMPARE(toolBar, QRect(0, 0, client.width(), 55));
+    QCOMPARE(status, QRect(0, client.height() - 15, client.width(), 15));
+    QVERIFY(pane->isVisible());
+    QVERIFY(pane->width() > 50);
+    const QRect paneArea(pane->mapTo(p.window.get(), QPoint()), pane->size());
+    const QRect viewerArea(p.viewer()->mapTo(p.window.get(), QPoint()), p.viewer()->size());
+    QCOMPARE(paneArea.top(), 55);
+    QCOMPARE(paneArea.bottom(), status.top() - 1);
+    QVERIFY(paneArea.right() < viewerArea.left());
+    QCOMPARE(viewerArea.right(), client.right());
+    QCOMPARE(pane->focusPolicy(), Qt::NoFocus);
+
+    QTRY_VERIFY(!p.viewer()->isGenerating());
+    QCOMPARE(pane->pageCount(), 5);
+    QTest::mouseClick(pane->viewport(), Qt::LeftButton, {}, pane->cellRect(2).center());
+    QCOMPARE(p.viewer()->absolutePageNo(), 3);
+    QCOMPARE(p.box()->text(), QStringLiteral("3"));
+    // Paging in the box moves the pane's mark.
+    p.press(Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(p.viewer()->absolutePageNo(), 5);
+    const QRect last = pane->cellRect(4);
+    QVERIFY(last.top() >= 0 && last.bottom() < pane->viewport()->height());
+
+    // Narrowing the pane leaves tool bar and status line as they were.
+    QList<int> sizes = p.window->Splitter1->sizes();
+    p.window->Splitter1->setSizes({0, sizes[0] + sizes[1]});
+    QCOMPARE(p.window->ToolBar1->geometry(), toolBar);
+    QCOMPARE(p.window->Panel1->geometry(), status);
+    QCOMPARE(p.generations, 1);
+    QVERIFY(feedback.errors.isEmpty());
+}
+
+// A saved archive file shows in the window as the report did: the pane of
+// pictures, paging, find; driven by the user's events inside the modal loop.
+void TestPreview7::archiveFileInThePreview()
+{
+    ui::FeedbackRecorder feedback;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("relatorio.raf"));
+    {
+        Preview source(4);
+        report::ArchiveDevice archive(path, QStringLiteral("Mapeamento"));
+        report::PageDevice::print(source.report, archive);
+    }
+    TCF_Preview7 window(nullptr);
+    QPointer<TCF_Preview7> alive = &window;
+    QStringList seen;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (QApplication::focusWidget() != window.NumEdit1)
+            return;
+        poll.stop();
+        report::Viewer *viewer = window.ppViewer1;
+        seen << window.L_Status->text() << QString::number(window.ppThumbnails->pageCount());
+        QTest::mouseClick(window.ppThumbnails->viewport(), Qt::LeftButton, {},
+                          window.ppThumbnails->cellRect(2).center());
+        seen << window.NumEdit1->text();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
+        TCF_Localizar7 *find = window.CF_Localizar7;
+        QApplication::setActiveWindow(find);
+        if (!QTest::qWaitForWindowActive(find))
+            return;
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("figado 170"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        if (!QTest::qWaitFor([&] { return !viewer->isFinding(); }))
+            return;
+        seen << window.NumEdit1->text() << find->L_Status->text();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QApplication::setActiveWindow(&window);
+        if (!QTest::qWaitForWindowActive(&window))
+            return;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home, Qt::ControlModifier);
+        seen << window.NumEdit1->text();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    });
+    poll.start();
+    QTimer::singleShot(10000, [&] {
+        if (alive && alive->isVisible())
+            alive->close();
+    });
+    window.ExecuteArchive(path);
+    QCOMPARE(seen, (QStringList{"Página 1 de 4", "4", "3", "4", "Página 4.", "1"}));
+    QVERIFY(!window.isVisible());
+    QVERIFY(feedback.errors.isEmpty());
+}
+
+void TestPreview7::damagedArchiveFile_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("message");
+    QByteArray whole;
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("a.raf"));
+        Preview source(1);
+        report::ArchiveDevice archive(path, QStringLiteral("Mapeamento"));
+        report::PageDevice::print(source.report, archive);
+        QFile f(path);
+        if (f.open(QIODevice::ReadOnly))
+            whole = f.readAll();
+    }
+    QByteArray hugePaper = whole;
+    // The first page's width, after signature, version, name (length and
+    // UTF-16), page mark and number.
+    const qsizetype width = 4 + 2 + 4 + 2 * QStringLiteral("Mapeamento").size() + 1 + 4;
+    hugePaper[width + 3] = char(0x7f); // little-endian: the highest byte
+    QTest::newRow("a PDF") << QByteArray("%PDF-1.4\n%\xe2\xe3\n1 0 obj")
+                           << "assinatura desconhecida";
+    QTest::newRow("paper of kilometres") << hugePaper << "tamanho de página inválido";
+}
+
+// A damaged or foreign file: a clear message, and no window ever shows.
+void TestPreview7::damagedArchiveFile()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("danificado.raf"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(content);
+    f.close();
+    TCF_Preview7 window(nullptr);
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        shown = window.isVisible();
+        window.close();
+    });
+    try {
+        window.ExecuteArchive(path);
+        QFAIL("no error");
+    } catch (const report::ReportError &e) {
+        QCOMPARE(QString::fromUtf8(e.what()),
+                 QStringLiteral("O arquivo \"%1\" não é um arquivo de relatório válido: %2.")
+                     .arg(path, message));
+    }
+    QVERIFY(!shown);
+    QVERIFY(!window.isVisible());
 }
 
 QTEST_MAIN(TestPreview7)

@@ -29,7 +29,7 @@ done
 lib=./usr/lib/x86_64-linux-gnu
 runtime=libmapeamentomiudos1
 for d in libqt6core6 libqt6gui6 libqt6widgets6 libqt6sql6 libqt6printsupport6 fonts-liberation2 \
-         qt6-translations-l10n; do
+         qt6-translations-l10n libxlsxwriter4; do
   has_dependency $runtime $d
 done
 lacks_dependency $runtime libsqlite3
@@ -52,7 +52,7 @@ devdb=mapeamento-miudos-devdb
 has_dependency $devdb "$runtime (= 1.0.0)"
 has_dependency $devdb libsqlite3-0
 has_dependency $devdb libsodium23
-for f in ./usr/bin/devdb ./usr/bin/relatorio_pdf ./usr/bin/mapeamento-miudos-host \
+for f in ./usr/bin/devdb ./usr/bin/relatorio_pdf ./usr/bin/relatorio_view ./usr/bin/mapeamento-miudos-host \
          "$lib/qt6/plugins/sqldrivers/libqsqloradev.so"; do
   holds $devdb "$f"
 done

@@ -8,15 +8,19 @@
 #include "platform/report/FontCatalog.h"
 #include "platform/report/PageSource.h"
 #include "platform/report/ReportError.h"
+#include "platform/report/SpreadsheetWriter.h"
 #include "reports/RelatorioMapeamento.h"
 #include "session/ModuleSettings.h"
 #include "session/U_Global_Library.h"
 #include "session/U_RotinasBanco.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
@@ -89,6 +93,55 @@ QStringList texts(const report::Page &page)
             out << t->text;
     }
     return out;
+}
+
+// The cells of a spreadsheet's first sheet as read by openpyxl (Debian's
+// python3-openpyxl): one array a row, each cell [column from 0, "n" number |
+// "s" text | "d" date, value, number format]; blank rows are empty arrays.
+QJsonArray sheetCells(const QString &xlsx, QString *error)
+{
+    static const char script[] = R"(
+import json, sys, datetime, openpyxl
+ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]
+rows = []
+for row in ws.iter_rows(min_row=1, max_row=ws.max_row):
+    out = []
+    for c in row:
+        if c.value is None:
+            continue
+        if isinstance(c.value, datetime.datetime):
+            out.append([c.column - 1, "d", c.value.isoformat(), c.number_format])
+        elif isinstance(c.value, (int, float)):
+            out.append([c.column - 1, "n", c.value, c.number_format])
+        else:
+            out.append([c.column - 1, "s", c.value, c.number_format])
+    rows.append(out)
+json.dump(rows, sys.stdout)
+)";
+    // Debian's own interpreter first: its openpyxl is the packaged one.
+    for (const QString &python :
+         {QStringLiteral("/usr/bin/python3"), QStandardPaths::findExecutable("python3")}) {
+        if (python.isEmpty() || !QFileInfo::exists(python))
+            continue;
+        QProcess p;
+        p.start(python, {QStringLiteral("-c"), QString::fromUtf8(script), xlsx});
+        if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+            *error = QString::fromLocal8Bit(p.readAllStandardError());
+            continue;
+        }
+        return QJsonDocument::fromJson(p.readAllStandardOutput()).array();
+    }
+    return {};
+}
+
+QString cellText(const QJsonArray &row)
+{
+    QStringList out;
+    for (const QJsonValue &cell : row) {
+        const QJsonArray c = cell.toArray();
+        out << QStringLiteral("%1:%2").arg(QChar('A' + c[0].toInt()), c[2].toVariant().toString());
+    }
+    return out.join(QLatin1Char(' '));
 }
 
 } // namespace
@@ -523,6 +576,106 @@ private slots:
 
     // The module's statements on the hand-made plant, as the report command
     // runs them, to a PDF.
+
+    // The spreadsheet holds the report's content as cells: the header fields,
+    // one row a detail with numbers as numbers (weights with three decimals),
+    // the totals, the condemnation summary and the legend, compared here with
+    // the rows the report read.
+    void spreadsheet()
+    {
+        auto f = form();
+        loadRows(f->cds_Relatorio, 70);
+        f->Q_Legenda.setFloat(QStringLiteral("id_linha_producao"), 10);
+        f->Q_Legenda.setDate(QStringLiteral("DATA_ABATE"), Day.date());
+        const QString path = m_dir.filePath(QStringLiteral("relatorio.xlsx"));
+        report::SpreadsheetWriter::write(f->rel.ppRelatorio, path);
+        QString error;
+        const QJsonArray rows = sheetCells(path, &error);
+        QVERIFY2(!rows.isEmpty(), qPrintable(error));
+        QStringList lines;
+        for (const QJsonValue &row : rows)
+            lines << cellText(row.toArray());
+
+        // The first page's header, once.
+        QCOMPARE(lines.mid(0, 7),
+                 (QStringList{"A:Mapeamento de Miúdos", "A:Linha Produção: B:10 - MIÚDOS B",
+                              "A:Data do Abate: B:2026-12-10T00:00:00",
+                              "F:Serviço de Inspeção Federal - 111 - Anexo I:R15",
+                              "A:Produção de Miudos", "C:Código de",
+                              "A:Produto B:Descrição C:Rastreabilidade D:Peças E:Volume(cx) "
+                              "F:Peso(Kg) G:Conservação H:Classificação I:Destino"}));
+        QCOMPARE(rows[2].toArray()[1].toArray()[1].toString(), QStringLiteral("d"));
+        QCOMPARE(rows[2].toArray()[1].toArray()[3].toString(), QStringLiteral("dd/mm/yyyy"));
+        QCOMPARE(lines.count(QStringLiteral("A:Mapeamento de Miúdos")), 1);
+
+        // The details, in the report's order, typed.
+        const data::RowSet &data = f->cds_Relatorio;
+        const int peso = data.field(QStringLiteral("PESO")).index();
+        const int volume = data.field(QStringLiteral("VOLUME")).index();
+        double weights = 0;
+        int volumes = 0;
+        for (int i = 0; i < 70; ++i) {
+            const QJsonArray row = rows[7 + i].toArray();
+            QCOMPARE(row.size(), 9);
+            const auto cell = [&](int col) { return row[col].toArray(); };
+            QCOMPARE(cell(0)[1].toString(), QStringLiteral("n"));
+            QCOMPARE(cell(0)[2].toInt(), 501 + i % 3);
+            QCOMPARE(cell(1)[2].toString(), QStringLiteral("ITEM %1").arg(i, 3, 10, QChar('0')));
+            QCOMPARE(cell(2)[2].toString(), QStringLiteral("BR111-344"));
+            QCOMPARE(cell(3)[2].toInt(), 2);
+            QCOMPARE(cell(4)[2].toInt(), data.value(i, volume).toInt());
+            QCOMPARE(cell(5)[1].toString(), QStringLiteral("n"));
+            QCOMPARE(cell(5)[2].toDouble(), data.value(i, peso).toDouble());
+            QCOMPARE(cell(5)[3].toString(), QStringLiteral("#,##0.000;-#,##0.000"));
+            QCOMPARE(cellText(QJsonArray{cell(6), cell(7), cell(8)}),
+                     QStringLiteral("G:RESFRIADO H:A I:UNIÃO EUROPEIA"));
+            weights += cell(5)[2].toDouble();
+            volumes += cell(4)[2].toInt();
+        }
+
+        // The totals under their columns, equal to the sums of the cells.
+        const QJsonArray total = rows[77].toArray();
+        QCOMPARE(cellText(total).left(8), QStringLiteral("A:Total "));
+        QCOMPARE(total[1].toArray()[0].toInt(), 4);
+        QCOMPARE(total[1].toArray()[2].toInt(), volumes);
+        QCOMPARE(total[2].toArray()[0].toInt(), 5);
+        QVERIFY(qAbs(total[2].toArray()[2].toDouble() - weights) < 1e-6);
+        QCOMPARE(total[2].toArray()[3].toString(), QStringLiteral("#,##0.000;-#,##0.000"));
+        QCOMPARE(total[3].toArray()[2].toString(), QStringLiteral("kg"));
+
+        // The condemnation summary and the legend, as their statements return them.
+        QStringList tail = lines.mid(78);
+        tail.removeAll(QString());
+        const data::RowSet &condemned = f->Q_Legenda.rowSet();
+        QVERIFY(condemned.recordCount() > 0);
+        QCOMPARE(tail.value(0), QStringLiteral("A:Resumo de Condenação"));
+        QCOMPARE(tail.value(1), QStringLiteral("A:Produto B:Descrição C:Peças D:Motivo"));
+        double pieces = 0;
+        const auto column = [&](const char *name) {
+            return condemned.field(QLatin1String(name)).index();
+        };
+        for (int i = 0; i < condemned.recordCount(); ++i) {
+            const QString want =
+                QStringLiteral("A:%1 B:%2 C:%3 D:%4")
+                    .arg(condemned.value(i, column("CODIGO_PRODUTO")).toString(),
+                         condemned.value(i, column("DESCRICAO_PRODUTO")).toString(),
+                         condemned.value(i, column("QUANTIDADE")).toString(),
+                         condemned.value(i, column("DESCRICAO_CONDENACAO")).toString());
+            QCOMPARE(tail.value(2 + i), want);
+            pieces += condemned.value(i, column("QUANTIDADE")).toDouble();
+        }
+        QCOMPARE(tail.value(2 + condemned.recordCount()),
+                 QStringLiteral("A:Total C:%1").arg(pieces));
+        const QStringList legend = tail.mid(3 + condemned.recordCount());
+        const data::RowSet &classes = f->Q_LegendaClas.rowSet();
+        QCOMPARE(legend.value(0), QStringLiteral("A:Legenda"));
+        QCOMPARE(legend.size(), 1 + classes.recordCount());
+        const int descricao = classes.field(QStringLiteral("DESCRICAO")).index();
+        for (int i = 0; i < classes.recordCount(); ++i)
+            QCOMPARE(legend.value(1 + i),
+                     QStringLiteral("A:") + classes.value(i, descricao).toString());
+    }
+
     void endToEnd()
     {
         data::Connection &c = m_library->DBXConnection;

@@ -120,6 +120,13 @@ void TestArchiveDevice::damagedFilesAreClearErrors_data()
     QTest::newRow("page count does not match")
         << QByteArray(whole).replace(whole.size() - 4, 4, QByteArray("\x07\x00\x00\x00", 4))
         << "contagem de páginas";
+    // The first page's width after signature, version, name ("Mapa": length
+    // and UTF-16), page mark and number; its highest byte (little-endian) set,
+    // it is about two kilometres.
+    const int width = 4 + 2 + 4 + 2 * 4 + 1 + 4;
+    QTest::newRow("paper of kilometres")
+        << QByteArray(whole).replace(width + 3, 1, QByteArray("\x7f", 1))
+        << "tamanho de página inválido";
 }
 
 void TestArchiveDevice::damagedFilesAreClearErrors()

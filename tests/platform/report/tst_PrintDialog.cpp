@@ -64,6 +64,26 @@ private slots:
         dialog.findChild<QRadioButton *>("currentPage")->setChecked(true);
         QCOMPARE(dialog.settings().range.from, 3);
         QCOMPARE(dialog.settings().range.to, 3);
+
+        // The spreadsheet, third kind: its own default name, and no page range.
+        dialog.findChild<QLineEdit *>("fileName")
+            ->setText(PrintDialog::defaultFileName(PrintSettings::FileKind::Pdf));
+        dialog.findChild<QCheckBox *>("toFile")->setChecked(true);
+        QCOMPARE(kind->itemText(2), QStringLiteral("Planilha (*.xlsx)"));
+        kind->setCurrentIndex(2);
+        QCOMPARE(dialog.settings().fileKind, PrintSettings::FileKind::Spreadsheet);
+        QCOMPARE(dialog.settings().fileName, QDir(folder).filePath("Report.xlsx"));
+        QVERIFY(!dialog.findChild<QRadioButton *>("currentPage")->isEnabled());
+        QVERIFY(!dialog.findChild<QRadioButton *>("all")->isEnabled());
+        kind->setCurrentIndex(1);
+        QCOMPARE(dialog.settings().fileName, QDir(folder).filePath("ReportArchive.raf"));
+        QVERIFY(dialog.findChild<QRadioButton *>("currentPage")->isEnabled());
+        // Not for pages read from an archive, which hold no data.
+        kind->setCurrentIndex(2);
+        dialog.offerSpreadsheet(false);
+        QCOMPARE(kind->count(), 2);
+        QVERIFY(dialog.settings().fileKind != PrintSettings::FileKind::Spreadsheet);
+        QVERIFY(dialog.findChild<QRadioButton *>("currentPage")->isEnabled());
     }
 
     // The default file lies in a folder that exists.

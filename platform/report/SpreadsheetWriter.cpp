@@ -1,0 +1,360 @@
+#include "SpreadsheetWriter.h"
+
+#include "PageGenerator.h"
+#include "Report.h"
+#include "ReportError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+#include <QUuid>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <system_error>
+#include <xlsxwriter.h>
+
+namespace report {
+
+namespace {
+
+// Texts whose tops lie closer than this make one line of a band.
+constexpr int sameLine = 1000;
+// A text this close to a detail column's left or right edge stands under it.
+constexpr int alignSlack = 2000;
+
+QString writeError(const QString &path, const QString &why)
+{
+    return QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(path, why);
+}
+
+bool isNumeric(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isWhole(const QVariant &value)
+{
+    return isNumeric(value) && value.typeId() != QMetaType::Double &&
+           value.typeId() != QMetaType::Float;
+}
+
+struct Column
+{
+    int left = 0;
+    int right = 0;
+};
+
+// One workbook with one sheet, written row after row (the library keeps only
+// the current row in memory, so a long report stays small).
+class Sheet
+{
+public:
+    Sheet(const QString &tempPath, const QString &finalPath) : m_path(finalPath)
+    {
+        m_tempName = QFile::encodeName(tempPath);
+        lxw_workbook_options options{};
+        options.constant_memory = LXW_TRUE;
+        m_book = workbook_new_opt(m_tempName.constData(), &options);
+        if (!m_book)
+            throw ReportError(writeError(m_path, QStringLiteral("sem memória")));
+        m_sheet = workbook_add_worksheet(m_book, "Relatório");
+        if (!m_sheet)
+            throw ReportError(writeError(m_path, QStringLiteral("planilha não criada")));
+    }
+    ~Sheet()
+    {
+        if (m_book)
+            lxw_workbook_free(m_book);
+    }
+    Sheet(const Sheet &) = delete;
+    Sheet &operator=(const Sheet &) = delete;
+
+    void setWidths(const ReportLayout &layout)
+    {
+        const std::vector<Column> &cols = columns(&layout);
+        for (size_t i = 0; i < cols.size(); ++i) {
+            // A character of the sheet's default font is about two millimetres wide.
+            const double chars = std::max(10.0, (cols[i].right - cols[i].left) / 1900.0);
+            check(worksheet_set_column(m_sheet, lxw_col_t(i), lxw_col_t(i), chars, nullptr));
+        }
+    }
+
+    void band(const PlacedBand &placed)
+    {
+        const Band &band = *placed.band;
+        if (band.kind == BandKind::PageFooter)
+            return;
+        // The header repeats on every page; the sheet needs it once.
+        if (band.kind == BandKind::PageHeader && placed.pageNumber > 1)
+            return;
+        if (m_row > 0 && placed.layout != m_lastLayout)
+            ++m_row; // a blank row between the report and each sub-report
+        m_lastLayout = placed.layout;
+
+        if (band.kind == BandKind::Detail) {
+            columns(placed.layout); // makes the index
+            const auto &index = m_detailIndex[placed.layout];
+            for (const PlacedText &t : placed.texts) {
+                const auto at = index.find(t.component);
+                if (at != index.end())
+                    cell(lxw_col_t(at->second), t);
+            }
+            ++m_row;
+            return;
+        }
+
+        std::vector<const PlacedText *> texts;
+        for (const PlacedText &t : placed.texts)
+            texts.push_back(&t);
+        std::stable_sort(texts.begin(), texts.end(), [](const PlacedText *a, const PlacedText *b) {
+            return a->component->top < b->component->top;
+        });
+        size_t start = 0;
+        while (start < texts.size()) {
+            size_t end = start + 1;
+            while (end < texts.size() &&
+                   texts[end]->component->top - texts[start]->component->top < sameLine)
+                ++end;
+            std::vector<const PlacedText *> line(texts.begin() + qsizetype(start),
+                                                 texts.begin() + qsizetype(end));
+            std::stable_sort(line.begin(), line.end(),
+                             [](const PlacedText *a, const PlacedText *b) {
+                                 return a->component->left < b->component->left;
+                             });
+            writeLine(placed.layout, line);
+            start = end;
+        }
+    }
+
+    // Writes the file under its temporary name.
+    void close()
+    {
+        lxw_workbook *book = m_book;
+        m_book = nullptr;
+        const lxw_error error = workbook_close(book);
+        if (error != LXW_NO_ERROR)
+            throw ReportError(writeError(m_path, reason(error)));
+    }
+
+private:
+    QString reason(lxw_error error) const
+    {
+        if (error == LXW_ERROR_CREATING_XLSX_FILE || error == LXW_ERROR_CREATING_TMPFILE ||
+            error == LXW_ERROR_ZIP_FILE_OPERATION || error == LXW_ERROR_ZIP_FILE_ADD)
+            return QString::fromLocal8Bit(std::strerror(errno));
+        return QString::fromUtf8(lxw_strerror(error));
+    }
+
+    void check(lxw_error error)
+    {
+        if (error == LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE)
+            throw ReportError(writeError(
+                m_path, QStringLiteral("o relatório tem mais linhas do que cabem numa planilha")));
+        if (error != LXW_NO_ERROR)
+            throw ReportError(writeError(m_path, QString::fromUtf8(lxw_strerror(error))));
+    }
+
+    // The detail band's texts from left to right are the layout's columns.
+    const std::vector<Column> &columns(const ReportLayout *layout)
+    {
+        auto found = m_columns.find(layout);
+        if (found != m_columns.end())
+            return found->second;
+        std::vector<const Component *> texts;
+        if (const Band *detail = layout->band(BandKind::Detail)) {
+            for (const Component &c : detail->components) {
+                if (c.isText())
+                    texts.push_back(&c);
+            }
+        }
+        std::stable_sort(texts.begin(), texts.end(),
+                         [](const Component *a, const Component *b) { return a->left < b->left; });
+        std::vector<Column> cols;
+        auto &index = m_detailIndex[layout];
+        for (size_t i = 0; i < texts.size(); ++i) {
+            cols.push_back({texts[i]->left, texts[i]->right()});
+            index[texts[i]] = int(i);
+        }
+        return m_columns.emplace(layout, std::move(cols)).first->second;
+    }
+
+    // Under the detail columns the texts line up with, one each; else from
+    // the first column on, in their order.
+    void writeLine(const ReportLayout *layout, const std::vector<const PlacedText *> &line)
+    {
+        const std::vector<Column> &cols = columns(layout);
+        std::vector<int> places;
+        for (const PlacedText *t : line) {
+            const Component &c = *t->component;
+            // A text alone on its line (a title) goes under a column only
+            // when it starts where the column does, or is a number ending
+            // where the column's numbers end.
+            const bool byRight = line.size() > 1 || isNumeric(t->value);
+            int best = -1;
+            int bestDistance = alignSlack + 1;
+            for (size_t i = 0; i < cols.size(); ++i) {
+                int distance = std::abs(c.left - cols[i].left);
+                if (byRight)
+                    distance = std::min(distance, std::abs(c.right() - cols[i].right));
+                if (distance < bestDistance) {
+                    bestDistance = distance;
+                    best = int(i);
+                }
+            }
+            if (best < 0 || std::find(places.begin(), places.end(), best) != places.end()) {
+                places.clear();
+                break;
+            }
+            places.push_back(best);
+        }
+        bool wrote = false;
+        for (size_t i = 0; i < line.size(); ++i) {
+            const lxw_col_t col = places.empty() ? lxw_col_t(i) : lxw_col_t(places[i]);
+            wrote = cell(col, *line[i]) || wrote;
+        }
+        if (wrote)
+            ++m_row;
+    }
+
+    lxw_format *format(const QString &numFormat, bool bold)
+    {
+        const QString key = numFormat + (bold ? QStringLiteral("\x01b") : QString());
+        if (lxw_format *known = m_formats.value(key))
+            return known;
+        if (numFormat.isEmpty() && !bold)
+            return nullptr;
+        lxw_format *f = workbook_add_format(m_book);
+        if (!numFormat.isEmpty())
+            format_set_num_format(f, numFormat.toUtf8().constData());
+        if (bold)
+            format_set_bold(f);
+        m_formats.insert(key, f);
+        return f;
+    }
+
+    bool cell(lxw_col_t col, const PlacedText &t)
+    {
+        const Component &c = *t.component;
+        const bool bold = c.font.bold;
+        if (isNumeric(t.value)) {
+            QString f = SpreadsheetWriter::numberFormat(c.format);
+            if (f.isEmpty() && isWhole(t.value))
+                f = QStringLiteral("0");
+            check(worksheet_write_number(m_sheet, m_row, col, t.value.toDouble(), format(f, bold)));
+            return true;
+        }
+        if (t.value.typeId() == QMetaType::QDate || t.value.typeId() == QMetaType::QDateTime) {
+            const QDateTime moment = t.value.toDateTime();
+            if (moment.isValid()) {
+                const QDate d = moment.date();
+                const QTime time = moment.time();
+                lxw_datetime when{d.year(),    d.month(),     d.day(),
+                                  time.hour(), time.minute(), time.second() + time.msec() / 1000.0};
+                QString f = SpreadsheetWriter::dateFormat(c.format);
+                if (f.isEmpty())
+                    f = time == QTime(0, 0) ? QStringLiteral("dd/mm/yyyy")
+                                            : QStringLiteral("dd/mm/yyyy hh:mm:ss");
+                check(worksheet_write_datetime(m_sheet, m_row, col, &when, format(f, bold)));
+                return true;
+            }
+        }
+        if (t.text.isEmpty())
+            return false;
+        check(worksheet_write_string(m_sheet, m_row, col, t.text.toUtf8().constData(),
+                                     format(QString(), bold)));
+        return true;
+    }
+
+    QString m_path;
+    QByteArray m_tempName;
+    lxw_workbook *m_book = nullptr;
+    lxw_worksheet *m_sheet = nullptr;
+    lxw_row_t m_row = 0;
+    const ReportLayout *m_lastLayout = nullptr;
+    std::map<const ReportLayout *, std::vector<Column>> m_columns;
+    std::map<const ReportLayout *, std::map<const Component *, int>> m_detailIndex;
+    QHash<QString, lxw_format *> m_formats;
+};
+
+} // namespace
+
+QString SpreadsheetWriter::numberFormat(const QString &layoutFormat)
+{
+    if (layoutFormat.isEmpty())
+        return QString();
+    QStringList sections = layoutFormat.split(QLatin1Char(';'));
+    for (QString &section : sections) {
+        // The layouts ask for thousands separators with a bare comma before
+        // the digits; the sheet wants a full group.
+        static const QRegularExpression group(QStringLiteral("[#0]*,[#0]*"));
+        const QRegularExpressionMatch m = group.match(section);
+        if (m.hasMatch()) {
+            const QString digits = m.captured(0);
+            const QString after = digits.mid(digits.indexOf(QLatin1Char(',')) + 1);
+            const QString whole = after.contains(QLatin1Char('0')) ? QStringLiteral("#,##0")
+                                                                   : QStringLiteral("#,###");
+            section.replace(m.capturedStart(0), m.capturedLength(0), whole);
+        }
+    }
+    return sections.join(QLatin1Char(';'));
+}
+
+QString SpreadsheetWriter::dateFormat(const QString &layoutFormat)
+{
+    QString f = layoutFormat;
+    // Minutes are "nn" in the layouts, "mm" after hours in the sheet.
+    f.replace(QStringLiteral("nn"), QStringLiteral("mm"));
+    return f;
+}
+
+void SpreadsheetWriter::write(Report &report, const QString &path)
+{
+    if (path.isEmpty())
+        throw ReportError(QStringLiteral("Informe o nome do arquivo."));
+    const QFileInfo target(path);
+    if (target.isDir())
+        throw ReportError(writeError(path, QStringLiteral("é uma pasta")));
+    // Written beside the target and put in its place only when whole.
+    const QString temp = target.absoluteDir().filePath(
+        QStringLiteral(".%1.%2.tmp")
+            .arg(target.fileName(), QUuid::createUuid().toString(QUuid::Id128).left(12)));
+    try {
+        Sheet sheet(temp, path);
+        sheet.setWidths(report.layout());
+        PageGenerator generator(report);
+        generator.setBandListener([&sheet](const PlacedBand &band) { sheet.band(band); });
+        while (!generator.atEnd())
+            generator.nextPage();
+        sheet.close();
+        std::error_code error;
+        std::filesystem::rename(std::filesystem::path(QFile::encodeName(temp).toStdString()),
+                                std::filesystem::path(QFile::encodeName(path).toStdString()),
+                                error);
+        if (error)
+            throw ReportError(writeError(path, QString::fromLocal8Bit(error.message())));
+    } catch (...) {
+        QFile::remove(temp);
+        throw;
+    }
+}
+
+} // namespace report

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+namespace report {
+
+class Report;
+
+// The report's content as a spreadsheet (.xlsx) for further work on its
+// numbers: every band as it is placed, one row of cells per line of texts,
+// the detail rows one under the other in the columns of the detail band, the
+// texts of other bands under the detail column they line up with (column
+// titles, totals) or else from the first column on (header fields, summaries).
+// Numbers and dates are cells of their kind with the layout's display format,
+// so the spreadsheet's sums work; the first page's header is written once,
+// page footers are not. Runs a new generation of the report.
+class SpreadsheetWriter
+{
+public:
+    // ReportError when the file cannot be written; an older file of that
+    // name is then left as it was.
+    static void write(Report &report, const QString &path);
+
+    // A layout's number format ("#,0.000;-#,0.000") in the spreadsheet's own
+    // language ("#,##0.000;-#,##0.000"), and likewise a date format.
+    static QString numberFormat(const QString &layoutFormat);
+    static QString dateFormat(const QString &layoutFormat);
+};
+
+} // namespace report

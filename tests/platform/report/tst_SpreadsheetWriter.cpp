@@ -1,0 +1,129 @@
+#include "ReportFixtures.h"
+#include "platform/report/ReportError.h"
+#include "platform/report/SpreadsheetWriter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace report;
+
+namespace {
+
+const char kLayout[] = R"(
+ {"type":"pageHeader","height":8000,"components":[
+  {"kind":"label","name":"Title","caption":"Pesos","width":40000,"height":4000}]},
+ {"type":"detail","name":"Detail","height":5000,"components":[
+  {"kind":"dataText","name":"Name","field":"NOME","width":40000,"height":4000},
+  {"kind":"dataText","name":"Weight","field":"PESO","left":45000,"width":20000,"height":4000,
+   "format":"#,0.000;-#,0.000"}]})";
+
+// Files a folder holds, hidden ones too (a half-written file would be one).
+QStringList entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+} // namespace
+
+class TestSpreadsheetWriter : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { useBrazilianLocale(); }
+    void formats_data();
+    void formats();
+    void failuresLeaveTheOldFile();
+};
+
+void TestSpreadsheetWriter::formats_data()
+{
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<QString>("sheet");
+    QTest::newRow("weights") << "#,0.000;-#,0.000"
+                             << "#,##0.000;-#,##0.000";
+    QTest::newRow("no separator") << "0.00"
+                                  << "0.00";
+    QTest::newRow("optional digits") << "#,#"
+                                     << "#,###";
+    QTest::newRow("three sections") << "#,0.0;-#,0.0;zero"
+                                    << "#,##0.0;-#,##0.0;zero";
+    QTest::newRow("none") << ""
+                          << "";
+}
+
+void TestSpreadsheetWriter::formats()
+{
+    QFETCH(QString, layout);
+    QFETCH(QString, sheet);
+    QCOMPARE(SpreadsheetWriter::numberFormat(layout), sheet);
+    QCOMPARE(SpreadsheetWriter::dateFormat(QStringLiteral("dd/mm/yyyy hh:nn")),
+             QStringLiteral("dd/mm/yyyy hh:mm"));
+}
+
+// A report that fails half-way, a folder where nothing may be written and a
+// folder in the file's place: a clear error, the older file untouched, no
+// half-written file left behind.
+void TestSpreadsheetWriter::failuresLeaveTheOldFile()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    Report report(LayoutReader::fromJson(smallReport(kLayout)));
+    QList<QVariantList> values;
+    for (int i = 0; i < 50; ++i)
+        values.append({QStringLiteral("Rim %1").arg(i), 1000.5 + i});
+    report.setPipeline("Rows", rows({"NOME", "PESO"}, values));
+    const QString path = dir.filePath(QStringLiteral("pesos.xlsx"));
+    SpreadsheetWriter::write(report, path);
+    QFile written(path);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const QByteArray before = written.readAll();
+    written.close();
+    QVERIFY(before.startsWith("PK"));
+    QCOMPARE(entries(dir.path()), QStringList{"pesos.xlsx"});
+
+    int row = 0;
+    report.setBandBeforePrint("Detail", [&row] {
+        if (++row == 30)
+            throw ReportError(QStringLiteral("Campo inexistente: PESO"));
+    });
+    QVERIFY_THROWS_EXCEPTION(ReportError, SpreadsheetWriter::write(report, path));
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(written.readAll(), before);
+    written.close();
+    QCOMPARE(entries(dir.path()), QStringList{"pesos.xlsx"});
+    report.setBandBeforePrint("Detail", {});
+
+    const auto message = [&](const QString &target) {
+        try {
+            SpreadsheetWriter::write(report, target);
+        } catch (const ReportError &e) {
+            return QString::fromUtf8(e.what());
+        }
+        return QString();
+    };
+    const QString locked = dir.filePath(QStringLiteral("somente-leitura"));
+    QVERIFY(QDir().mkdir(locked));
+    QVERIFY(QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner));
+    const QString inLocked = QDir(locked).filePath(QStringLiteral("pesos.xlsx"));
+    const QString refused = message(inLocked);
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // root writes anywhere: then the file simply is there.
+    if (!refused.isEmpty())
+        QVERIFY2(refused.startsWith(
+                     QStringLiteral("Não foi possível gravar o arquivo \"%1\": ").arg(inLocked)),
+                 qPrintable(refused));
+    else
+        QVERIFY(QFile::exists(inLocked));
+
+    const QString folder = dir.filePath(QStringLiteral("pasta.xlsx"));
+    QVERIFY(QDir().mkdir(folder));
+    QVERIFY(message(folder).startsWith(QStringLiteral("Não foi possível gravar o arquivo")));
+    QVERIFY(message(dir.filePath(QStringLiteral("falta/pesos.xlsx")))
+                .startsWith(QStringLiteral("Não foi possível gravar o arquivo")));
+    QVERIFY(message(QString()).contains(QStringLiteral("Informe o nome do arquivo")));
+}
+
+QTEST_MAIN(TestSpreadsheetWriter)
+#include "tst_SpreadsheetWriter.moc"

@@ -7,6 +7,9 @@
 #include <cmath>
 #include <sqlite3.h>
 
+Q_DECLARE_OPAQUE_POINTER(sqlite3 *)
+Q_DECLARE_METATYPE(sqlite3 *)
+
 namespace oradev {
 
 namespace {
@@ -261,6 +264,11 @@ QString Driver::escapeIdentifier(const QString &identifier, IdentifierType) cons
     QString escaped = identifier;
     escaped.replace(QLatin1Char('"'), QLatin1String("\"\""));
     return QLatin1Char('"') + escaped + QLatin1Char('"');
+}
+
+QVariant Driver::handle() const
+{
+    return m_session ? QVariant::fromValue(m_session->handle()) : QVariant();
 }
 
 Session &Driver::session() const

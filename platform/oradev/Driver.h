@@ -25,6 +25,9 @@ public:
     void close() override;
     QSqlResult *createResult() const override;
     QString escapeIdentifier(const QString &identifier, IdentifierType type) const override;
+    // The session's sqlite3*, as Qt's SQLite driver gives its own; invalid
+    // while closed.
+    QVariant handle() const override;
 
     // The open session; throws ORA-03114 when there is none.
     Session &session() const;
@@ -49,7 +52,8 @@ protected:
     bool exec() override;
     bool reset(const QString &sql) override;
     void bindValue(int pos, const QVariant &value, QSql::ParamType type) override;
-    void bindValue(const QString &placeholder, const QVariant &value, QSql::ParamType type) override;
+    void bindValue(const QString &placeholder, const QVariant &value,
+                   QSql::ParamType type) override;
     QVariant data(int column) override;
     bool isNull(int column) override;
     bool fetch(int row) override;

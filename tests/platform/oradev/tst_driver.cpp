@@ -315,6 +315,50 @@ private slots:
             QCOMPARE(q.value(0), value);
     }
 
+    // The connection layer reads forward only, with numbers in full
+    // precision: rows past the first blocks, texts and dates that repeat
+    // down a column, whole numbers as they are, fractions as text with the
+    // column's scale, nulls typed; a reader that may scroll sees the same.
+    void readsManyRowsForwardOnly()
+    {
+        QSqlDatabase db = connect();
+        const QString sql = QStringLiteral(
+            "select a.id * 100 + b.id * 10 + c.id n, a.name, b.price, c.made, d.kind "
+            "from app.item a, app.item b, app.item c, app.item d, app.item e, app.item f "
+            "order by 1, d.id, e.id, f.id");
+        QSqlQuery scrolling(db);
+        QVERIFY(scrolling.exec(sql));
+        QSqlQuery forward(db);
+        forward.setForwardOnly(true);
+        forward.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        QVERIFY(forward.exec(sql));
+        QCOMPARE(forward.size(), 729);
+        int rows = 0;
+        while (forward.next()) {
+            QVERIFY(scrolling.next());
+            const qlonglong n = forward.value(0).toLongLong();
+            QCOMPARE(forward.value(0).typeId(), QMetaType::LongLong);
+            QCOMPARE(n, scrolling.value(0).toLongLong());
+            const QStringList names = {"Fígado", "coração", "Língua"};
+            QCOMPARE(forward.value(1), QVariant(names.at(int(n / 100) - 1)));
+            const QVariantList prices = {QStringLiteral("10.50"), QStringLiteral("0.50"),
+                                         QVariant(QMetaType::fromType<double>())};
+            QCOMPARE(forward.value(2), prices.at(int(n / 10 % 10) - 1));
+            QCOMPARE(forward.isNull(2), n / 10 % 10 == 3);
+            const QVariantList days = {QDateTime(QDate(2026, 12, 14), QTime(0, 0)),
+                                       QDateTime(QDate(2026, 12, 15), QTime(0, 0)),
+                                       QVariant(QMetaType::fromType<QDateTime>())};
+            QCOMPARE(forward.value(3), days.at(int(n % 10) - 1));
+            QCOMPARE(forward.value(4), scrolling.value(4));
+            ++rows;
+        }
+        QVERIFY(!forward.lastError().isValid());
+        QCOMPARE(rows, 729);
+        QVERIFY(!scrolling.next());
+        QVERIFY(scrolling.seek(3)); // scrolling back still works
+        QCOMPARE(scrolling.value(0).toLongLong(), 111);
+    }
+
     void outerJoins_data()
     {
         QTest::addColumn<QString>("sql");

@@ -303,6 +303,8 @@ private slots:
     void outerJoinsKeepUnmatchedRows();
     void ordering_data();
     void ordering();
+    void unseenOrdersLeftOut_data();
+    void unseenOrdersLeftOut();
     void dataChanges();
     void setRole_data();
     void setRole();
@@ -738,6 +740,70 @@ void TestTranslator::ordering()
     QStringList got;
     for (const QStringList &row : db.run(oracle).rows)
         got << row.front();
+    QCOMPARE(got, values);
+}
+
+// A view's ORDER BY costs a sort in SQLite even when the query above groups
+// or sorts its rows again; it is left out then, and only then.
+void TestTranslator::unseenOrdersLeftOut_data()
+{
+    QTest::addColumn<QString>("oracle");
+    QTest::addColumn<int>("sorts");
+    QTest::addColumn<QStringList>("values");
+
+    QTest::newRow("the result's own order")
+        << "select x from t.a order by x" << 1 << QStringList{"a1", "a2", "<null>"};
+    QTest::newRow("a view whose rows come as they are")
+        << "select v.x from (select x from t.a order by x desc) v" << 1
+        << QStringList{"<null>", "a2", "a1"};
+    QTest::newRow("a view sorted again")
+        << "select v.x from (select x, id from t.a order by id desc) v order by v.x" << 1
+        << QStringList{"a1", "a2", "<null>"};
+    QTest::newRow("a view grouped again")
+        << "select v.k from (select nvl(x, 'z') k from t.a order by 1 desc) v group by v.k" << 0
+        << QStringList{"a1", "a2", "z"};
+    QTest::newRow("union branches inside a view sorted again")
+        << "select u.x from (select p.x from (select x from t.a order by x desc) p union all "
+           "select q.y from (select y from t.b order by y desc) q) u order by u.x"
+        << 1 << QStringList{"a1", "a2", "b1", "b2", "<null>"};
+    QTest::newRow("union branches that reach the result")
+        << "(select x from t.a where id < 3 order by x desc) union all"
+           " (select y from t.b order by y)"
+        << 2 << QStringList{"a2", "a1", "b1", "b2"};
+    QTest::newRow("views in a subquery of a condition")
+        << "select id from t.a where exists (select 1 from (select y from t.b order by y) w "
+           "where w.y is not null group by w.y) order by id"
+        << 1 << QStringList{"1", "2", "3"};
+    // SQLite checks the names of the text it is given: an order whose
+    // columns are read nowhere else stays, so a wrong name still fails.
+    QTest::newRow("an order that alone names a column")
+        << "select v.k from (select nvl(x, 'z') k from t.a order by id) v group by v.k" << 1
+        << QStringList{"a1", "a2", "z"};
+    QTest::newRow("a wrong name")
+        << "select v.k from (select nvl(x, 'z') k from t.a order by nosuch) v group by v.k" << 1
+        << QStringList{"<error>"};
+    QTest::newRow("a position beyond the select list")
+        << "select v.k from (select nvl(x, 'z') k from t.a order by 2) v group by v.k" << 1
+        << QStringList{"<error>"};
+}
+
+void TestTranslator::unseenOrdersLeftOut()
+{
+    QFETCH(QString, oracle);
+    QFETCH(int, sorts);
+    QFETCH(QStringList, values);
+    const Translation t = translated(oracle);
+    QCOMPARE(t.sqlite.count(QStringLiteral(" ORDER BY ")), sorts);
+    Database db;
+    QStringList got;
+    try {
+        for (const QStringList &row : db.run(oracle).rows)
+            got << row.front();
+    } catch (const std::runtime_error &) {
+        got << QStringLiteral("<error>");
+    }
+    if (oracle.endsWith(QLatin1String("group by v.k")))
+        got.sort(); // a grouped result comes in no promised order
     QCOMPARE(got, values);
 }
 

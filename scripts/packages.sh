@@ -5,6 +5,7 @@ PACKAGES=(
   libsqlite3-dev libsodium-dev
   fonts-liberation2 poppler-utils tzdata
   clang libclang-rt-14-dev
+  qt6-translations-l10n dpkg-dev binutils
 )
 
 install_missing_packages() {

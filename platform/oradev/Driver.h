@@ -16,6 +16,10 @@ namespace oradev {
 class Driver : public QSqlDriver
 {
     Q_OBJECT
+    // Result fields carry Oracle's type codes, as Qt's Oracle driver gives
+    // them; read by name, since Qt offers drivers outside its tree no way to
+    // say they speak Oracle.
+    Q_PROPERTY(bool oracleTypeCodes READ oracleTypeCodes CONSTANT)
 public:
     explicit Driver(QObject *parent = nullptr);
     ~Driver() override;
@@ -30,8 +34,14 @@ public:
     // while closed.
     QVariant handle() const override;
 
+    bool oracleTypeCodes() const { return true; }
+
     // The open session; throws ORA-03114 when there is none.
     Session &session() const;
+
+    // Test hooks (see OraDev.h); false when no session is open.
+    Q_INVOKABLE bool setSessionClock(const QDateTime &now);
+    Q_INVOKABLE bool failNextStatementAsLostLink();
     quint64 generation() const { return m_generation; }
     const Translation &translate(const QString &sql) const;
 

@@ -195,6 +195,43 @@ private slots:
                  QStringList{"FÍGADO"});
     }
 
+    void aSessionLostWhilePagesAreMadeKeepsTheFilter_data()
+    {
+        QTest::addColumn<QString>("when");
+        QTest::newRow("lost as the rows print") << "rows";
+        QTest::newRow("lost after the command read the condemnations") << "command";
+    }
+
+    // The summary reruns the condemnations: on a session opened since the
+    // command wrote the destination list, that list is written again first.
+    void aSessionLostWhilePagesAreMadeKeepsTheFilter()
+    {
+        QFETCH(QString, when);
+        logOn(QStringLiteral("ana"), handFixture::AnaPassword);
+        auto w = openWindow();
+        w->setLineKeyValue(10);
+        w->cxDateEditDataAbate->setDate(QDate(2026, 12, 10));
+        w->edtDestinos->setPlainText(QStringLiteral("UE"));
+        bool armed = false;
+        const auto loseTheLink = [&] {
+            if (!armed)
+                oradev::failNextStatementAsLostLink(Global_Library->DBXConnection.database());
+            armed = true;
+        };
+        if (when == QLatin1String("rows"))
+            w->ppRelatorio().setBandBeforePrint(QStringLiteral("ppDetailBand1"), loseTheLink);
+        else
+            connect(&w->cds_Legenda, &data::RowSet::afterOpen, this, loseTheLink);
+        const quint64 session = Global_Library->DBXConnection.sessionCount();
+        ui::FeedbackRecorder feedback;
+        print(*w, m_dir.filePath(QStringLiteral("perdida-nas-paginas.pdf")));
+        QCOMPARE(feedback.errors, QStringList());
+        QVERIFY(armed);
+        QCOMPARE(Global_Library->DBXConnection.sessionCount(), session + 1);
+        QCOMPARE(column(w->cds_Legenda, QStringLiteral("DESCRICAO_PRODUTO")),
+                 QStringList{"FÍGADO"});
+    }
+
     void issueDateFlag_data()
     {
         QTest::addColumn<double>("line");

@@ -303,7 +303,9 @@ const Translation &Driver::translate(const QString &sql) const
     if (it != m_translations.constEnd())
         return it.value();
     Session &s = session();
-    Translation t = oradev::translate(sql, [&s](const QString &name) { return s.isRoutine(name); });
+    Translation t = oradev::translate(
+        sql, [&s](const QString &name) { return s.isRoutine(name); },
+        [&s](const QString &name) { return s.isStableFunction(name); });
     if (m_translations.size() >= 512)
         m_translations.clear();
     return m_translations.insert(sql, std::move(t)).value();

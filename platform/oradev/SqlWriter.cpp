@@ -61,6 +61,8 @@ Writer::Writer(const QList<Token> &tokens, const RoutineLookup &isRoutine, Trans
 void Writer::writeStatement(const Statement &s)
 {
     m_unseenOrders = unseenOrders(s);
+    // A change of rows could change what a function reads from row to row.
+    m_query = s.kind == Statement::Kind::Select;
     switch (s.kind) {
     case Statement::Kind::Select:
         m_out.kind = Translation::Kind::Query;
@@ -606,8 +608,10 @@ Written Writer::routineCall(const Expr &e, const QString &name)
 {
     if (e.star || e.distinct)
         failAt(936, QStringLiteral("missing expression"), e.offset);
+    const bool stable = m_query && m_isStable && m_isStable(name);
     QString sql =
-        QStringLiteral("oradev_call('") + QString(name).replace(u'\'', QLatin1String("''")) + u'\'';
+        (stable ? QStringLiteral("oradev_call_stable('") : QStringLiteral("oradev_call('")) +
+        QString(name).replace(u'\'', QLatin1String("''")) + u'\'';
     for (const ExprPtr &a : e.args)
         sql += QStringLiteral(", ") + expr(*a).sql;
     return {sql + u')', TypeHint::Unknown, {}};

@@ -35,6 +35,8 @@ class Writer
 public:
     Writer(const QList<Token> &tokens, const RoutineLookup &isRoutine, Translation &out);
 
+    // Catalog functions that a query may call once for all its rows.
+    void setStableFunctions(const RoutineLookup &isStable) { m_isStable = isStable; }
     // Fills the translation's sqlite, columns and tables.
     void writeStatement(const Statement &statement);
     // An argument of a procedure call in an anonymous block; names there are
@@ -77,6 +79,8 @@ private:
 
     const QList<Token> &m_tokens;
     const RoutineLookup &m_isRoutine;
+    RoutineLookup m_isStable;
+    bool m_query = false; // a query: its stable calls may run once
     Translation &m_out;
     std::vector<Scope> m_scopes;
     std::unordered_set<const Query *> m_unseenOrders;

@@ -306,6 +306,8 @@ private slots:
     void unseenOrdersLeftOut_data();
     void unseenOrdersLeftOut();
     void dataChanges();
+    void fixedCallsOnlyInQueries_data();
+    void fixedCallsOnlyInQueries();
     void setRole_data();
     void setRole();
     void blocks_data();
@@ -819,6 +821,40 @@ void TestTranslator::dataChanges()
     QCOMPARE(db.scalar("select count(*) from t.c") + db.scalar("select count(*) from t.b"), "10");
     const Translation t = translated("insert into t.a values ('', :x)");
     QVERIFY2(t.sqlite.contains("VALUES (NULL, :X)"), qPrintable(t.sqlite));
+}
+
+// Calls a query may make once for all its rows are marked as such; a data
+// change calls per row, as its rows change under it.
+void TestTranslator::fixedCallsOnlyInQueries_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("call");
+    QTest::newRow("query") << "SELECT VELKO.PERMISSAO_EMPRESA(:P) FROM DUAL"
+                           << "oradev_call_stable('VELKO.PERMISSAO_EMPRESA', :P)";
+    QTest::newRow("subquery") << "SELECT 1 FROM DUAL WHERE EXISTS (SELECT 1 FROM DUAL WHERE "
+                                 "VELKO.PERMISSAO_EMPRESA(2) = 1)"
+                              << "oradev_call_stable('VELKO.PERMISSAO_EMPRESA', 2)";
+    QTest::newRow("function not marked") << "SELECT VELKO.PKG_VELKO.GET_EMPRESA FROM DUAL"
+                                         << "oradev_call('VELKO.PKG_VELKO.GET_EMPRESA')";
+    QTest::newRow("delete") << "DELETE VELKO.CLAUSULA_IN WHERE CHAVE = VELKO.PERMISSAO_EMPRESA(1)"
+                            << "oradev_call('VELKO.PERMISSAO_EMPRESA', 1)";
+    QTest::newRow("insert from a query")
+        << "INSERT INTO VELKO.CLAUSULA_IN (CHAVE) SELECT VELKO.PERMISSAO_EMPRESA(1) FROM DUAL"
+        << "oradev_call('VELKO.PERMISSAO_EMPRESA', 1)";
+}
+
+void TestTranslator::fixedCallsOnlyInQueries()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, call);
+    const auto isStable = [](const QString &name) {
+        return name == QLatin1String("VELKO.PERMISSAO_EMPRESA");
+    };
+    const Translation t = oradev::translate(sql, knownRoutine, isStable);
+    QVERIFY2(t.sqlite.contains(call), qPrintable(t.sqlite));
+    // Without the catalog's word, every call runs per row.
+    const Translation plain = oradev::translate(sql, knownRoutine);
+    QVERIFY2(!plain.sqlite.contains("oradev_call_stable"), qPrintable(plain.sqlite));
 }
 
 void TestTranslator::setRole_data()

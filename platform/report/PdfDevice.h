@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QHash>
 #include <QString>
-#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -37,7 +36,9 @@ private:
         const FontFace *face = nullptr;
         QByteArray resource; // "F1"
         QByteArray baseName; // "LiberationSans-Bold"
-        std::map<quint32, char32_t> used;
+        // By glyph, the first character it was drawn for.
+        static constexpr char32_t Unused = 0xFFFFFFFF;
+        std::vector<char32_t> used;
     };
     struct Image
     {
@@ -68,6 +69,7 @@ private:
     QHash<qint64, Image> m_images;
     std::vector<int> m_fontObjects;
     std::string m_content;
+    std::string m_codes;
     FontSpec m_lastSpec;
     Font *m_lastFont = nullptr;
 };

@@ -8,6 +8,8 @@
 #include <QImage>
 #include <QtEndian>
 #include <cmath>
+#include <libdeflate.h>
+#include <new>
 
 namespace report {
 
@@ -63,14 +65,6 @@ void appendColour(std::string &out, const QColor &c, const char *op)
     out += '\n';
 }
 
-QByteArray deflate(const QByteArray &data)
-{
-    // qCompress writes zlib's stream after a four-byte length of its own.
-    // The fastest level: page streams are repetitive, and level 6 took a
-    // third of the time of a long report for a file 15% smaller.
-    return qCompress(data, 1).mid(4);
-}
-
 QByteArray pdfString(const QString &text)
 {
     // UTF-16 with a byte order mark, as hex: any title is safe.
@@ -112,10 +106,33 @@ void PdfDevice::beginObject(int object)
     write(QByteArray::number(object) + " 0 obj\n");
 }
 
+void PdfDevice::FreeCompressor::operator()(libdeflate_compressor *c) const
+{
+    libdeflate_free_compressor(c);
+}
+
+const QByteArray &PdfDevice::deflated(const QByteArray &data)
+{
+    // libdeflate's fastest level: twice as fast as zlib's and still smaller.
+    // Page streams are repetitive; zlib's level 6 took a third of the time of
+    // a long report for a file 15% smaller.
+    if (!m_compressor) {
+        m_compressor.reset(libdeflate_alloc_compressor(1));
+        if (!m_compressor)
+            throw std::bad_alloc();
+    }
+    const size_t bound = libdeflate_zlib_compress_bound(m_compressor.get(), size_t(data.size()));
+    m_deflated.resize(qsizetype(bound));
+    const size_t size = libdeflate_zlib_compress(m_compressor.get(), data.constData(),
+                                                 size_t(data.size()), m_deflated.data(), bound);
+    m_deflated.resize(qsizetype(size));
+    return m_deflated;
+}
+
 void PdfDevice::writeStream(int object, const QByteArray &dictionary, const QByteArray &data,
                             bool compress)
 {
-    const QByteArray body = compress ? deflate(data) : data;
+    const QByteArray &body = compress ? deflated(data) : data;
     beginObject(object);
     write("<<" + dictionary + (compress ? " /Filter /FlateDecode" : "") + " /Length " +
           QByteArray::number(body.size()) + ">>\nstream\n");

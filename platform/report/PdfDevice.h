@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+struct libdeflate_compressor;
+
 namespace report {
 
 class FontFace;
@@ -49,6 +51,8 @@ private:
     int reserveObject();
     void beginObject(int object);
     void write(const QByteArray &bytes);
+    // In zlib's format, as FlateDecode reads it; valid until the next call.
+    const QByteArray &deflated(const QByteArray &data);
     void writeStream(int object, const QByteArray &dictionary, const QByteArray &data,
                      bool compress);
     Font &font(const FontSpec &spec);
@@ -70,6 +74,12 @@ private:
     std::vector<int> m_fontObjects;
     std::string m_content;
     std::string m_codes;
+    struct FreeCompressor
+    {
+        void operator()(libdeflate_compressor *c) const;
+    };
+    std::unique_ptr<libdeflate_compressor, FreeCompressor> m_compressor;
+    QByteArray m_deflated;
     FontSpec m_lastSpec;
     Font *m_lastFont = nullptr;
 };

@@ -2,9 +2,9 @@
 PACKAGES=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev qt6-translations-l10n
-  libsqlite3-dev libsodium-dev
+  libsqlite3-dev libsodium-dev libdeflate-dev
   libxlsxwriter-dev python3-openpyxl
-  fonts-liberation2 poppler-utils tzdata
+  fonts-liberation2 poppler-utils qpdf tzdata
   clang libclang-rt-14-dev
   qt6-translations-l10n dpkg-dev binutils
 )

@@ -3,6 +3,7 @@
 // rules, a footer, totals in the summary. Prints figures; never fails.
 //
 //   bench_report ROWS [pdf-path]
+//   bench_report ROWS pdf-path --pdf-only   only the PDF, as the peers make theirs
 //
 // Run one row count per process: peak memory is the process's own.
 
@@ -70,6 +71,11 @@ int main(int argc, char **argv)
     logo.fill(QColor(30, 60, 120));
     report.component("Logo").picture = logo;
     const long baseKb = peakKilobytes();
+    if (argc > 3 && qstrcmp(argv[3], "--pdf-only") == 0) {
+        PdfDevice pdf(pdfPath, report.layout().documentName);
+        PageDevice::print(report, pdf);
+        return 0;
+    }
 
     QElapsedTimer timer;
     timer.start();

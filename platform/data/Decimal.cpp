@@ -2,6 +2,7 @@
 #include "DataError.h"
 
 #include <QLocale>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -54,6 +55,8 @@ QString digitsOf(int128 v)
 
 std::optional<Decimal> Decimal::parse(const QString &input)
 {
+    // Rows bring numbers as text by the hundred thousand: the digits are
+    // gathered in a local buffer, not a QString.
     const QStringView text = QStringView(input).trimmed();
     qsizetype i = 0;
     const qsizetype n = text.size();
@@ -64,13 +67,13 @@ std::optional<Decimal> Decimal::parse(const QString &input)
     if (i < n && (text[i] == u'-' || text[i] == u'+'))
         negative = text[i++] == u'-';
 
-    QString digits;
+    QVarLengthArray<char, 64> digits;
     qsizetype fractionDigits = 0;
     for (; isDigit(i); ++i)
-        digits += text[i];
+        digits.append(char(text[i].unicode()));
     if (i < n && text[i] == u'.') {
         for (++i; isDigit(i); ++i, ++fractionDigits)
-            digits += text[i];
+            digits.append(char(text[i].unicode()));
     }
     if (digits.isEmpty())
         return std::nullopt;
@@ -94,30 +97,33 @@ std::optional<Decimal> Decimal::parse(const QString &input)
     if (i != n)
         return std::nullopt;
 
-    qsizetype leading = 0;
-    while (leading < digits.size() && digits[leading] == u'0')
-        ++leading;
-    digits.remove(0, leading);
+    qsizetype first = 0; // leading zeros are no digits
+    while (first < digits.size() && digits[first] == '0')
+        ++first;
+    qsizetype count = digits.size() - first;
     qint64 scale = fractionDigits - exponent;
-    if (digits.isEmpty())
+    if (count == 0)
         return Decimal(0, int(std::clamp<qint64>(scale, 0, MaxDigits)));
+    qint64 zerosAfter = 0; // whole zeros an exponent adds
     if (scale < 0) {
-        if (digits.size() - scale > MaxDigits)
+        if (count - scale > MaxDigits)
             return std::nullopt;
-        digits += QString(qsizetype(-scale), u'0');
+        zerosAfter = -scale;
         scale = 0;
     }
     // Trailing fraction zeros keep the scale the text was written with, as
     // far as 38 digits allow.
-    while (scale > 0 && (digits.size() > MaxDigits || scale > MaxDigits) && digits.endsWith(u'0')) {
-        digits.chop(1);
+    while (scale > 0 && (count > MaxDigits || scale > MaxDigits) &&
+           digits[first + count - 1] == '0') {
+        --count;
         --scale;
     }
-    if (digits.size() > MaxDigits || scale > MaxDigits)
+    if (count + zerosAfter > MaxDigits || scale > MaxDigits)
         return std::nullopt;
     int128 mantissa = 0;
-    for (QChar c : std::as_const(digits))
-        mantissa = mantissa * 10 + (c.unicode() - '0');
+    for (qsizetype k = first; k < first + count; ++k)
+        mantissa = mantissa * 10 + (digits[k] - '0');
+    mantissa *= pow10(int(zerosAfter));
     return Decimal(negative ? -mantissa : mantissa, int(scale));
 }
 
@@ -152,7 +158,16 @@ QString Decimal::toString() const
 
 double Decimal::toDouble() const
 {
-    // Qt's reader rounds correctly and ignores the process locale.
+    // A mantissa and a power of ten that doubles hold exactly give the
+    // correctly rounded quotient in one division; the rest goes through
+    // Qt's reader, which rounds correctly and ignores the process locale.
+    constexpr int128 exactMantissa = int128(1) << 53;
+    if (abs128(m_mantissa) <= exactMantissa && m_scale <= 22) {
+        static constexpr double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                            1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                            1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        return double(m_mantissa) / powers[m_scale];
+    }
     return toString().toDouble();
 }
 

@@ -19,10 +19,9 @@ void Query::open()
     const QList<Bind> values = binds(m_connection.mapRules());
     const QString sql = text();
     QList<FieldDef> fields;
-    QList<QVariantList> rows;
+    RowStore rows;
     m_connection.run([&] {
         fields.clear();
-        rows.clear();
         QSqlQuery query(m_connection.database());
         m_connection.execute(query, sql, values);
         if (!query.isSelect())
@@ -40,19 +39,21 @@ void Query::open()
             def.required = f.requiredStatus() == QSqlField::Required;
             fields.append(def);
         }
+        // Each value is converted to its field's type as it is read, exactly,
+        // and a value that does not fit names its field; the driver may let
+        // go of every row once it has been read (forward only).
+        rows = RowStore(fields);
+        if (const int size = query.size(); size > 0)
+            rows.reserve(size);
+        const int columns = int(fields.size());
         while (query.next()) {
-            QVariantList row;
-            row.reserve(record.count());
-            for (int i = 0; i < record.count(); ++i)
-                row.append(query.value(i));
-            rows.append(std::move(row));
+            for (int i = 0; i < columns; ++i)
+                rows.append(i, query.value(i));
         }
         if (query.lastError().isValid())
             throw Connection::errorOf(query.lastError(), QStringLiteral("Reading the rows failed"));
     });
-    // The row set converts every value to its field's type, exactly, and
-    // names the field whose value does not fit.
-    m_rowSet.load(fields, rows);
+    m_rowSet.loadConverted(fields, std::move(rows));
 }
 
 void Query::close()

@@ -11,37 +11,27 @@ RowSet::~RowSet() = default;
 void RowSet::load(const QList<FieldDef> &fields, const QList<QVariantList> &rows)
 {
     // Convert before touching anything: a bad value leaves the set as it was.
-    QList<QVariantList> converted;
-    converted.reserve(rows.size());
-    for (const QVariantList &row : rows) {
-        if (row.size() != fields.size())
-            throw DataError(QStringLiteral("A row has %1 values for %2 fields")
-                                .arg(row.size())
-                                .arg(fields.size()));
-        QVariantList values;
-        values.reserve(row.size());
-        for (int i = 0; i < row.size(); ++i) {
-            try {
-                values.append(convertValue(row.at(i), fields.at(i).type));
-            } catch (const DataError &e) {
-                throw DataError(
-                    QStringLiteral("Field '%1': %2").arg(fields.at(i).name, e.message()));
-            }
-        }
-        converted.append(std::move(values));
-    }
+    RowStore converted(fields);
+    converted.reserve(int(rows.size()));
+    for (const QVariantList &row : rows)
+        converted.appendRow(row);
+    loadConverted(fields, std::move(converted));
+}
 
+void RowSet::loadConverted(const QList<FieldDef> &fields, RowStore &&rows)
+{
+    Q_ASSERT(rows.columnCount() == fields.size());
     emit aboutToReset();
     m_fields.clear();
     m_editBuffer.clear();
     for (int i = 0; i < fields.size(); ++i)
         m_fields.push_back(std::unique_ptr<Field>(new Field(this, i, fields.at(i))));
-    m_rows = std::move(converted);
+    m_rows = std::move(rows);
     ++m_generation;
     m_state = State::Browse;
-    m_current = m_rows.isEmpty() ? -1 : 0;
+    m_current = isEmpty() ? -1 : 0;
     m_bof = true;
-    m_eof = m_rows.isEmpty();
+    m_eof = isEmpty();
     emit reset();
     emit currentChanged(m_current);
     emit afterOpen();
@@ -53,7 +43,7 @@ void RowSet::close()
         return;
     emit aboutToReset();
     m_fields.clear();
-    m_rows.clear();
+    m_rows = RowStore();
     m_editBuffer.clear();
     ++m_generation;
     m_state = State::Inactive;
@@ -117,23 +107,23 @@ void RowSet::setCurrent(int row)
 void RowSet::first()
 {
     checkBrowse();
-    setCurrent(m_rows.isEmpty() ? -1 : 0);
+    setCurrent(isEmpty() ? -1 : 0);
     m_bof = true;
-    m_eof = m_rows.isEmpty();
+    m_eof = isEmpty();
 }
 
 void RowSet::last()
 {
     checkBrowse();
-    setCurrent(int(m_rows.size()) - 1);
+    setCurrent(recordCount() - 1);
     m_eof = true;
-    m_bof = m_rows.isEmpty();
+    m_bof = isEmpty();
 }
 
 void RowSet::next()
 {
     checkBrowse();
-    if (m_current + 1 >= m_rows.size()) {
+    if (m_current + 1 >= recordCount()) {
         m_eof = true;
         return;
     }
@@ -155,9 +145,9 @@ void RowSet::prior()
 void RowSet::moveTo(int row)
 {
     checkBrowse();
-    if (row < 0 || row >= m_rows.size())
+    if (row < 0 || row >= recordCount())
         throw DataError(
-            QStringLiteral("Row %1 is out of range (%2 rows)").arg(row).arg(m_rows.size()));
+            QStringLiteral("Row %1 is out of range (%2 rows)").arg(row).arg(recordCount()));
     setCurrent(row);
     m_bof = m_eof = false;
 }
@@ -171,7 +161,7 @@ Bookmark RowSet::bookmark() const
 bool RowSet::isValid(const Bookmark &bookmark) const
 {
     return m_state != State::Inactive && bookmark.generation == m_generation && bookmark.row >= 0 &&
-           bookmark.row < m_rows.size();
+           bookmark.row < recordCount();
 }
 
 void RowSet::gotoBookmark(const Bookmark &bookmark)
@@ -187,9 +177,9 @@ void RowSet::edit()
     checkOpen();
     if (m_state == State::Edit)
         return;
-    if (m_rows.isEmpty())
+    if (isEmpty())
         throw DataError(QStringLiteral("Cannot edit: the dataset is empty"));
-    m_editBuffer = m_rows.at(m_current);
+    m_editBuffer = m_rows.row(m_current);
     m_state = State::Edit;
 }
 
@@ -202,7 +192,8 @@ void RowSet::post()
         if (field->required() && m_editBuffer.at(field->index()).isNull())
             throw DataError(QStringLiteral("Field '%1' must have a value").arg(field->name()));
     }
-    m_rows[m_current] = std::move(m_editBuffer);
+    for (int column = 0; column < fieldCount(); ++column)
+        m_rows.set(m_current, column, m_editBuffer.at(column));
     m_editBuffer.clear();
     m_state = State::Browse;
     emit rowChanged(m_current);
@@ -223,7 +214,7 @@ QVariant RowSet::currentValue(int column) const
         return m_editBuffer.at(column);
     if (m_current < 0)
         return QVariant(metaTypeOf(m_fields[size_t(column)]->type()));
-    return m_rows.at(m_current).at(column);
+    return m_rows.value(m_current, column);
 }
 
 void RowSet::setEditValue(int column, const QVariant &value)
@@ -231,12 +222,32 @@ void RowSet::setEditValue(int column, const QVariant &value)
     m_editBuffer[column] = value;
 }
 
-QVariant RowSet::value(int row, int column) const
+void RowSet::checkCell(int row, int column) const
 {
     checkOpen();
-    if (row < 0 || row >= m_rows.size() || column < 0 || column >= fieldCount())
+    if (row < 0 || row >= recordCount() || column < 0 || column >= fieldCount())
         throw DataError(QStringLiteral("Cell (%1, %2) is out of range").arg(row).arg(column));
-    return m_rows.at(row).at(column);
+}
+
+QVariant RowSet::value(int row, int column) const
+{
+    checkCell(row, column);
+    return m_rows.value(row, column);
+}
+
+bool RowSet::isNull(int row, int column) const
+{
+    checkCell(row, column);
+    return m_rows.isNull(row, column);
+}
+
+std::optional<Decimal> RowSet::decimalValue(int row, int column) const
+{
+    checkCell(row, column);
+    if (!isDecimalType(m_fields[size_t(column)]->type()))
+        throw DataError(QStringLiteral("Field '%1' is not a decimal field")
+                            .arg(m_fields[size_t(column)]->name()));
+    return m_rows.decimal(row, column);
 }
 
 } // namespace data

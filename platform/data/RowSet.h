@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Field.h"
+#include "RowStore.h"
 
 #include <QList>
 #include <QObject>
@@ -45,6 +46,9 @@ public:
     // Opens with these fields and rows (converted to the fields' types) on
     // the first row; an open set is closed first. Emits afterOpen().
     void load(const QList<FieldDef> &fields, const QList<QVariantList> &rows);
+    // The same with rows already converted, taken over without a copy; the
+    // store's columns are the fields'.
+    void loadConverted(const QList<FieldDef> &fields, RowStore &&rows);
     void close();
     bool isOpen() const { return m_state != State::Inactive; }
     State state() const { return m_state; }
@@ -56,8 +60,8 @@ public:
     Field *findField(const QString &name) const;
     QStringList fieldNames() const;
 
-    int recordCount() const { return int(m_rows.size()); }
-    bool isEmpty() const { return m_rows.isEmpty(); }
+    int recordCount() const { return m_rows.rowCount(); }
+    bool isEmpty() const { return m_rows.rowCount() == 0; }
     void first();
     void last();
     void next();
@@ -78,6 +82,10 @@ public:
 
     // The stored value of any row, edits in progress not included.
     QVariant value(int row, int column) const;
+    bool isNull(int row, int column) const;
+    // The stored value of a BCD or FmtBCD field without a QVariant, for
+    // readers that go through many rows; nothing when it is null.
+    std::optional<Decimal> decimalValue(int row, int column) const;
 
 signals:
     void aboutToReset(); // before open, close: fields and rows are about to change
@@ -93,9 +101,10 @@ private:
     void checkOpen() const;
     void checkBrowse();
     void setCurrent(int row);
+    void checkCell(int row, int column) const;
 
     std::vector<std::unique_ptr<Field>> m_fields;
-    QList<QVariantList> m_rows;
+    RowStore m_rows;
     QVariantList m_editBuffer;
     State m_state = State::Inactive;
     int m_current = -1;

@@ -7,6 +7,9 @@
 #include <cmath>
 #include <sqlite3.h>
 
+Q_DECLARE_OPAQUE_POINTER(sqlite3 *)
+Q_DECLARE_METATYPE(sqlite3 *)
+
 namespace oradev {
 
 namespace {
@@ -158,6 +161,20 @@ QDateTime dateTimeFromText(const QString &text)
     return dt;
 }
 
+// SQLite sums and divides in binary; Oracle's NUMBER is decimal with 38
+// digits. A double's 15 significant digits (or the column's scale) give back
+// the decimal the server would have.
+QVariant numberOf(double d, const QSqlField &field, QSql::NumericalPrecisionPolicy policy)
+{
+    const QString text = decimalText(d, field.precision() > 0 ? field.precision() : -1);
+    if (policy == QSql::HighPrecision)
+        return text;
+    const double rounded = text.toDouble();
+    if (field.precision() <= 0 && rounded == std::trunc(rounded) && std::fabs(rounded) < 9e15)
+        return QVariant(qlonglong(rounded));
+    return QVariant(rounded);
+}
+
 QVariant convert(const QVariant &raw, const QSqlField &field, QSql::NumericalPrecisionPolicy policy)
 {
     if (raw.isNull())
@@ -171,21 +188,10 @@ QVariant convert(const QVariant &raw, const QSqlField &field, QSql::NumericalPre
                 return raw;
             return convert(QVariant(d), field, policy);
         }
-        if (raw.typeId() == QMetaType::Double) {
-            // SQLite sums and divides in binary; Oracle's NUMBER is decimal
-            // with 38 digits. A double's 15 significant digits (or the
-            // column's scale) give back the decimal the server would have.
-            const double d = raw.toDouble();
-            const QString text = decimalText(d, field.precision() > 0 ? field.precision() : -1);
-            if (policy == QSql::HighPrecision)
-                return text;
-            const double rounded = text.toDouble();
-            if (field.precision() <= 0 && rounded == std::trunc(rounded) &&
-                std::fabs(rounded) < 9e15)
-                return QVariant(qlonglong(rounded));
-            return QVariant(rounded);
-        }
-        if (policy == QSql::HighPrecision)
+        if (raw.typeId() == QMetaType::Double)
+            return numberOf(raw.toDouble(), field, policy);
+        // Whole numbers are exact as they are, whatever the policy.
+        if (policy == QSql::HighPrecision && raw.typeId() != QMetaType::LongLong)
             return raw.toString();
         return raw;
     }
@@ -263,6 +269,11 @@ QString Driver::escapeIdentifier(const QString &identifier, IdentifierType) cons
     return QLatin1Char('"') + escaped + QLatin1Char('"');
 }
 
+QVariant Driver::handle() const
+{
+    return m_session ? QVariant::fromValue(m_session->handle()) : QVariant();
+}
+
 Session &Driver::session() const
 {
     if (!m_session)
@@ -292,7 +303,9 @@ const Translation &Driver::translate(const QString &sql) const
     if (it != m_translations.constEnd())
         return it.value();
     Session &s = session();
-    Translation t = oradev::translate(sql, [&s](const QString &name) { return s.isRoutine(name); });
+    Translation t = oradev::translate(
+        sql, [&s](const QString &name) { return s.isRoutine(name); },
+        [&s](const QString &name) { return s.isStableFunction(name); });
     if (m_translations.size() >= 512)
         m_translations.clear();
     return m_translations.insert(sql, std::move(t)).value();
@@ -446,15 +459,10 @@ void Result::runQuery()
     sqlite3_reset(m_stmt);
     sqlite3_clear_bindings(m_stmt);
     bindAll(m_stmt);
-    const int columns = sqlite3_column_count(m_stmt);
+    m_rows.start(sqlite3_column_count(m_stmt));
     int rc;
-    while ((rc = sqlite3_step(m_stmt)) == SQLITE_ROW) {
-        QVariantList row;
-        row.reserve(columns);
-        for (int c = 0; c < columns; ++c)
-            row.append(columnValue(m_stmt, c));
-        m_rows.append(std::move(row));
-    }
+    while ((rc = sqlite3_step(m_stmt)) == SQLITE_ROW)
+        m_rows.append(m_stmt);
     if (rc != SQLITE_DONE) {
         const OraError e = session.lastError();
         m_rows.clear();
@@ -462,12 +470,53 @@ void Result::runQuery()
         throw e;
     }
     describe();
-    for (QVariantList &row : m_rows) {
-        for (int c = 0; c < columns; ++c)
-            row[c] = convert(row.at(c), m_record.field(c), numericalPrecisionPolicy());
-    }
+    // Values are converted as they are read, once each.
+    m_policy = numericalPrecisionPolicy();
+    m_fields.clear();
+    for (int c = 0; c < m_record.count(); ++c)
+        m_fields.push_back(m_record.field(c));
+    m_dates.assign(m_fields.size(), {});
     sqlite3_reset(m_stmt);
     setSelect(true);
+}
+
+QVariant Result::value(int row, int column)
+{
+    const FetchedRows::Cell &cell = m_rows.cell(row, column);
+    const QSqlField &field = m_fields[size_t(column)];
+    if (cell.type == SQLITE_NULL)
+        return QVariant(field.metaType());
+    switch (field.typeID()) {
+    case Number:
+        if (cell.type == SQLITE_INTEGER)
+            return QVariant(qlonglong(cell.integer));
+        if (cell.type == SQLITE_FLOAT)
+            return numberOf(cell.real, field, m_policy);
+        break;
+    case Date:
+    case Timestamp:
+        if (cell.type == SQLITE_TEXT) {
+            std::vector<QVariant> &dates = m_dates[size_t(column)];
+            if (size_t(cell.index) >= dates.size())
+                dates.resize(size_t(cell.index) + 1);
+            QVariant &date = dates[size_t(cell.index)];
+            if (!date.isValid()) {
+                const QString &text = m_rows.text(column, cell.index);
+                const QDateTime dt = dateTimeFromText(text);
+                date = dt.isValid() ? QVariant(dt) : QVariant(text);
+            }
+            return date;
+        }
+        break;
+    case Blob:
+    case Clob:
+        break;
+    default:
+        if (cell.type == SQLITE_TEXT)
+            return QVariant(m_rows.text(column, cell.index));
+        break;
+    }
+    return convert(m_rows.raw(row, column), field, m_policy);
 }
 
 void Result::describe()
@@ -486,13 +535,13 @@ void Result::describe()
             type = typeFromHint(m_translation.columns.at(c).hint);
         } else {
             // Only the data can tell: the first value that is not null decides.
-            for (const QVariantList &row : std::as_const(m_rows)) {
-                const QVariant &v = row.at(c);
-                if (v.isNull())
+            for (int row = 0; row < m_rows.rowCount(); ++row) {
+                const int sqliteType = m_rows.cell(row, c).type;
+                if (sqliteType == SQLITE_NULL)
                     continue;
-                if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Double)
+                if (sqliteType == SQLITE_INTEGER || sqliteType == SQLITE_FLOAT)
                     type = typeFromHint(TypeHint::Number);
-                else if (v.typeId() == QMetaType::QByteArray)
+                else if (sqliteType == SQLITE_BLOB)
                     type.code = Blob;
                 break;
             }
@@ -560,20 +609,25 @@ void Result::runBlock()
 
 QVariant Result::data(int column)
 {
-    if (at() < 0 || at() >= m_rows.size() || column < 0 || column >= m_rows.at(at()).size())
+    if (at() < 0 || at() >= m_rows.rowCount() || column < 0 || column >= m_rows.columnCount())
         return QVariant();
-    return m_rows.at(at()).at(column);
+    return value(at(), column);
 }
 
 bool Result::isNull(int column)
 {
-    return data(column).isNull();
+    if (at() < 0 || at() >= m_rows.rowCount() || column < 0 || column >= m_rows.columnCount())
+        return true;
+    return m_rows.cell(at(), column).type == SQLITE_NULL;
 }
 
 bool Result::fetch(int row)
 {
-    if (row < 0 || row >= m_rows.size())
+    if (row < 0 || row >= m_rows.rowCount())
         return false;
+    // A forward-only reader never comes back: the rows it has passed go.
+    if (isForwardOnly())
+        m_rows.releaseBefore(row);
     setAt(row);
     return true;
 }
@@ -585,12 +639,12 @@ bool Result::fetchFirst()
 
 bool Result::fetchLast()
 {
-    return fetch(int(m_rows.size()) - 1);
+    return fetch(m_rows.rowCount() - 1);
 }
 
 int Result::size()
 {
-    return isSelect() ? int(m_rows.size()) : -1;
+    return isSelect() ? m_rows.rowCount() : -1;
 }
 
 int Result::numRowsAffected()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FetchedRows.h"
 #include "Session.h"
 #include "Translator.h"
 
@@ -29,6 +30,9 @@ public:
     void close() override;
     QSqlResult *createResult() const override;
     QString escapeIdentifier(const QString &identifier, IdentifierType type) const override;
+    // The session's sqlite3*, as Qt's SQLite driver gives its own; invalid
+    // while closed.
+    QVariant handle() const override;
 
     bool oracleTypeCodes() const { return true; }
 
@@ -79,6 +83,7 @@ private:
     void runDml();
     void runBlock();
     void describe();
+    QVariant value(int row, int column);
     bool fail(const OraError &e);
     void finalize();
 
@@ -87,8 +92,12 @@ private:
     quint64 m_generation = 0;
     QHash<QString, QVariant> m_named;
     QList<QVariant> m_positional;
-    QList<QVariantList> m_rows;
+    FetchedRows m_rows;
     QSqlRecord m_record;
+    std::vector<QSqlField> m_fields; // the record's, read per value
+    // Date-times of a date column's texts, by the text's index.
+    std::vector<std::vector<QVariant>> m_dates;
+    QSql::NumericalPrecisionPolicy m_policy = QSql::LowPrecisionDouble;
     int m_affected = 0;
     std::optional<OraError> m_prepareError;
 };

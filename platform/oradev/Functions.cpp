@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QVarLengthArray>
+#include <charconv>
 #include <cmath>
 #include <sqlite3.h>
 
@@ -94,13 +96,41 @@ QString implicitText(Session &s, sqlite3_value *v)
     }
 }
 
+// Joined as UTF-8, as SQLite holds texts: the report joins a few texts
+// on every row.
 void concatFn(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     Session &s = sessionOf(ctx);
-    QString text;
-    for (int i = 0; i < argc; ++i)
-        text += implicitText(s, argv[i]);
-    resultText(ctx, text);
+    QVarLengthArray<char, 256> text;
+    for (int i = 0; i < argc; ++i) {
+        switch (sqlite3_value_type(argv[i])) {
+        case SQLITE_NULL:
+            break;
+        case SQLITE_TEXT: {
+            const auto *utf8 = reinterpret_cast<const char *>(sqlite3_value_text(argv[i]));
+            text.append(utf8, sqlite3_value_bytes(argv[i]));
+            break;
+        }
+        case SQLITE_INTEGER: {
+            char digits[24];
+            const auto end =
+                std::to_chars(digits, digits + sizeof digits, qint64(sqlite3_value_int64(argv[i])))
+                    .ptr;
+            text.append(digits, end - digits);
+            break;
+        }
+        default: {
+            const QByteArray utf8 = implicitText(s, argv[i]).toUtf8();
+            text.append(utf8.constData(), utf8.size());
+            break;
+        }
+        }
+    }
+    // Oracle has no empty text: it is NULL.
+    if (text.isEmpty())
+        sqlite3_result_null(ctx);
+    else
+        sqlite3_result_text(ctx, text.constData(), int(text.size()), SQLITE_TRANSIENT);
 }
 
 bool numericArgument(sqlite3_value *v, double &d, sqlite3_int64 &i, bool &isInt)
@@ -193,33 +223,37 @@ void callFn(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         return;
     }
     try {
-        const Routine &r = s.routine(implicitText(s, argv[0]), true);
-        if (argc - 1 != r.parameters.size())
-            throw OraError(
-                6553, QStringLiteral("PLS-306: wrong number or types of arguments in call to '%1'")
-                          .arg(r.name.section(QLatin1Char('.'), -1)));
-        sqlite3_stmt *stmt =
-            s.takeStatement(r.name, QByteArray("SELECT ") + r.body.value(0).toUtf8());
-        const int count = sqlite3_bind_parameter_count(stmt);
-        for (int i = 1; i <= count; ++i) {
-            const char *raw = sqlite3_bind_parameter_name(stmt, i);
-            const int at =
-                raw ? int(r.parameters.indexOf(QString::fromUtf8(raw + 1).toUpper())) : -1;
-            if (at >= 0)
-                sqlite3_bind_value(stmt, i, argv[at + 1]);
+        // The name is a constant of the call's text: SQLite keeps what it
+        // resolved to for the rest of the statement's run, so the lookup,
+        // the rights and the argument count are checked once per call site.
+        auto *call = static_cast<FunctionCall *>(sqlite3_get_auxdata(ctx, 0));
+        if (!call) {
+            const Routine &r = s.routine(implicitText(s, argv[0]), true);
+            if (argc - 1 != r.parameters.size())
+                throw OraError(
+                    6553,
+                    QStringLiteral("PLS-306: wrong number or types of arguments in call to '%1'")
+                        .arg(r.name.section(QLatin1Char('.'), -1)));
+            call = &s.functionCall(r);
+            sqlite3_set_auxdata(ctx, 0, call, nullptr);
+        }
+        sqlite3_stmt *stmt = s.takeStatement(*call);
+        for (size_t i = 1; i < call->argumentOf.size(); ++i) {
+            if (const int at = call->argumentOf[i]; at >= 0)
+                sqlite3_bind_value(stmt, int(i), argv[at + 1]);
         }
         ++g_callDepth;
         const int rc = sqlite3_step(stmt);
         --g_callDepth;
         if (rc == SQLITE_ROW) {
             sqlite3_result_value(ctx, sqlite3_column_value(stmt, 0));
-            s.giveBack(r.name, stmt);
+            s.giveBack(*call, stmt);
         } else if (rc == SQLITE_DONE) {
-            s.giveBack(r.name, stmt);
+            s.giveBack(*call, stmt);
             sqlite3_result_null(ctx);
         } else {
             const OraError e = s.lastError();
-            s.giveBack(r.name, stmt);
+            s.giveBack(*call, stmt);
             throw e;
         }
     } catch (const OraError &e) {
@@ -428,6 +462,9 @@ void registerFunctions(Session &session)
         {"oradev_user", 0, userFn, true},
         {"oradev_sysdate", 0, sysdateFn, false},
         {"oradev_call", -1, callFn, false},
+        // The same for functions the catalog marks stable: SQLite calls one
+        // whose arguments are all binds and constants once per statement.
+        {"oradev_call_stable", -1, callFn, true},
         {"oradev_state_get", 1, stateGetFn, false},
         {"oradev_state_set", 2, stateSetFn, false},
         {"oradev_nls_set", 2, nlsSetFn, false},

@@ -127,8 +127,8 @@ Session::Session(const QString &databaseFile, const QString &user, const QString
 
 Session::~Session()
 {
-    for (sqlite3_stmt *stmt : std::as_const(m_idleStatements))
-        sqlite3_finalize(stmt);
+    for (const auto &[routine, call] : m_calls)
+        sqlite3_finalize(call->idle);
     // A statement of a query object may outlive its session; v2 closes once it is finalized.
     sqlite3_close_v2(m_db);
 }
@@ -165,6 +165,48 @@ void Session::loadCatalog()
             m_routines.insert(r.name, r);
         }
     }
+    markStableFunctions();
+}
+
+namespace {
+
+// The functions a body calls, lower case. A name inside a string counts as
+// well: that only makes the body look less stable than it is.
+QSet<QString> calledFunctions(const QString &body)
+{
+    static const QRegularExpression call(QStringLiteral("([A-Za-z_][A-Za-z0-9_$]*)\\s*\\("));
+    QSet<QString> names;
+    for (auto it = call.globalMatch(body); it.hasNext();)
+        names.insert(it.next().captured(1).toLower());
+    return names;
+}
+
+} // namespace
+
+void Session::markStableFunctions()
+{
+    // SQLite's functions that differ from call to call, ours that change the
+    // session, and calls of routines (whose bodies are not looked into).
+    static const QSet<QString> unstable = {
+        "random",         "randomblob",        "changes",
+        "total_changes",  "last_insert_rowid", "oradev_state_set",
+        "oradev_nls_set", "oradev_call",       "oradev_call_stable"};
+    static const QSet<QString> changesSession = {"oradev_state_set", "oradev_nls_set"};
+    // A function that changes the session's state or language settings could
+    // run in the middle of any query and change what the others read: then
+    // none is stable.
+    bool anyChangesSession = false;
+    QHash<QString, QSet<QString>> calls;
+    for (const Routine &r : std::as_const(m_routines)) {
+        if (!r.isFunction)
+            continue;
+        const QSet<QString> called = calledFunctions(r.body.join(QLatin1Char(' ')));
+        anyChangesSession = anyChangesSession || called.intersects(changesSession);
+        calls.insert(r.name, called);
+    }
+    for (auto it = m_routines.begin(); it != m_routines.end(); ++it)
+        it->stable =
+            it->isFunction && !anyChangesSession && !calls.value(it.key()).intersects(unstable);
 }
 
 void Session::createPrivateTables()
@@ -215,6 +257,12 @@ void Session::checkTableVisible(const QString &qualifiedName) const
 bool Session::isRoutine(const QString &upperDottedName) const
 {
     return m_routines.contains(upperDottedName);
+}
+
+bool Session::isStableFunction(const QString &upperDottedName) const
+{
+    const auto it = m_routines.constFind(upperDottedName);
+    return it != m_routines.constEnd() && it->stable;
 }
 
 const Routine &Session::routine(const QString &upperDottedName, bool wantFunction) const
@@ -309,27 +357,48 @@ void Session::execute(const QString &sql, const QHash<QString, QVariant> &values
         throw lastError();
 }
 
-sqlite3_stmt *Session::takeStatement(const QString &routine, const QByteArray &sql)
+FunctionCall &Session::functionCall(const Routine &function)
 {
-    // A routine that calls itself takes a second statement while the first is busy.
-    if (sqlite3_stmt *idle = m_idleStatements.take(routine))
+    std::unique_ptr<FunctionCall> &call = m_calls[&function];
+    if (!call) {
+        call = std::make_unique<FunctionCall>();
+        call->routine = &function;
+        call->sql = QByteArray("SELECT ") + function.body.value(0).toUtf8();
+    }
+    return *call;
+}
+
+sqlite3_stmt *Session::takeStatement(FunctionCall &call)
+{
+    if (sqlite3_stmt *idle = std::exchange(call.idle, nullptr))
         return idle;
     sqlite3_stmt *stmt = nullptr;
-    if (sqlite3_prepare_v2(m_db, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(m_db, call.sql.constData(), int(call.sql.size()), &stmt, nullptr) !=
+        SQLITE_OK) {
         sqlite3_finalize(stmt);
         throw lastError();
+    }
+    if (call.argumentOf.empty()) {
+        const int count = sqlite3_bind_parameter_count(stmt);
+        call.argumentOf.assign(size_t(count) + 1, -1);
+        for (int i = 1; i <= count; ++i) {
+            const char *raw = sqlite3_bind_parameter_name(stmt, i);
+            if (raw)
+                call.argumentOf[size_t(i)] =
+                    int(call.routine->parameters.indexOf(QString::fromUtf8(raw + 1).toUpper()));
+        }
     }
     return stmt;
 }
 
-void Session::giveBack(const QString &routine, sqlite3_stmt *stmt)
+void Session::giveBack(FunctionCall &call, sqlite3_stmt *stmt)
 {
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
-    if (m_idleStatements.contains(routine))
+    if (call.idle)
         sqlite3_finalize(stmt);
     else
-        m_idleStatements.insert(routine, stmt);
+        call.idle = stmt;
 }
 
 OraError Session::lastError() const

@@ -8,6 +8,9 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <memory>
+#include <unordered_map>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -20,6 +23,22 @@ struct Routine
     bool isFunction = true;
     QStringList parameters; // upper case, bound as :NAME in the body
     QStringList body;       // one expression, or the procedure's statements
+    // A function whose result, within one statement, depends on its
+    // arguments alone: it changes nothing and reads nothing that a call in
+    // the same statement could change. A query may call it once for all its
+    // rows when the arguments are binds and constants.
+    bool stable = false;
+};
+
+// A function of the catalog as its calls run it: the body prepared once and
+// kept between calls (a report calls its functions once per row), and the
+// argument each of the body's bind variables takes.
+struct FunctionCall
+{
+    const Routine *routine = nullptr;
+    QByteArray sql;
+    std::vector<int> argumentOf; // by bind index from 1; -1 for none
+    sqlite3_stmt *idle = nullptr;
 };
 
 // One Oracle session: its own SQLite connection to the database file, the
@@ -44,6 +63,7 @@ public:
     bool isSchemaVisible(const QString &schema) const;
 
     bool isRoutine(const QString &upperDottedName) const;
+    bool isStableFunction(const QString &upperDottedName) const;
     // Throws ORA-00904 (function) or PLS-00201 in ORA-06550 (procedure) when
     // the routine is unknown or its schema is not visible.
     const Routine &routine(const QString &upperDottedName, bool wantFunction) const;
@@ -70,16 +90,20 @@ public:
     // errors come back as OraError. Used for routine bodies and set-up.
     void execute(const QString &sql, const QHash<QString, QVariant> &values = {});
 
-    // A prepared statement for a routine's body, kept between calls: the
-    // report calls its functions once per row. Give it back when done.
-    sqlite3_stmt *takeStatement(const QString &routine, const QByteArray &sql);
-    void giveBack(const QString &routine, sqlite3_stmt *stmt);
+    // How a function runs; the same object for the life of the session.
+    FunctionCall &functionCall(const Routine &function);
+    // A prepared statement for the function's body, its argument map filled
+    // in. Give it back when done; a function that calls itself takes a
+    // second statement while the first is busy.
+    sqlite3_stmt *takeStatement(FunctionCall &call);
+    void giveBack(FunctionCall &call, sqlite3_stmt *stmt);
 
     // Maps the error SQLite reported for the connection to Oracle's.
     OraError lastError() const;
 
 private:
     void loadCatalog();
+    void markStableFunctions();
     void createPrivateTables();
 
     sqlite3 *m_db = nullptr;
@@ -93,7 +117,7 @@ private:
     QString m_numericCharacters = QStringLiteral(".,");
     QString m_dateFormat = QStringLiteral("DD-MON-RR");
     QDateTime m_clock;
-    QHash<QString, sqlite3_stmt *> m_idleStatements;
+    std::unordered_map<const Routine *, std::unique_ptr<FunctionCall>> m_calls;
     bool m_failNext = false;
     bool m_lost = false;
 };

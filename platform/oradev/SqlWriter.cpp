@@ -60,6 +60,9 @@ Writer::Writer(const QList<Token> &tokens, const RoutineLookup &isRoutine, Trans
 
 void Writer::writeStatement(const Statement &s)
 {
+    m_unseenOrders = unseenOrders(s);
+    // A change of rows could change what a function reads from row to row.
+    m_query = s.kind == Statement::Kind::Select;
     switch (s.kind) {
     case Statement::Kind::Select:
         m_out.kind = Translation::Kind::Query;
@@ -96,8 +99,9 @@ void Writer::writeStatement(const Statement &s)
         QString sql = (s.kind == Statement::Kind::Update ? QStringLiteral("UPDATE ")
                                                          : QStringLiteral("DELETE FROM ")) +
                       tableName(s.target.table) + QStringLiteral(" AS ") + quoted(alias);
-        m_scopes.push_back(
-            Scope{{TableSource{alias, s.target.alias ? QString() : dotted(s.target.table)}}});
+        Scope target;
+        target.sources = {TableSource{alias, s.target.alias ? QString() : dotted(s.target.table)}};
+        m_scopes.push_back(std::move(target));
         if (s.kind == Statement::Kind::Update) {
             QStringList sets;
             for (qsizetype i = 0; i < s.columns.size(); ++i)
@@ -129,7 +133,7 @@ QString Writer::query(const Query &q, QList<OutputColumn> *columns)
     m_outerMarkAllowed = false;
     QString sql;
     if (q.terms.size() == 1 && q.terms.front().block) {
-        sql = block(*q.terms.front().block, columns, &q.orderBy);
+        sql = block(*q.terms.front().block, columns, &q);
     } else if (q.terms.size() == 1 && q.orderBy.empty()) {
         sql = query(*q.terms.front().nested, columns);
     } else {
@@ -145,17 +149,23 @@ QString Writer::query(const Query &q, QList<OutputColumn> *columns)
             else
                 sql += QStringLiteral("SELECT * FROM (") + query(*t.nested, termColumns) + u')';
         }
-        if (!q.orderBy.empty())
-            sql += orderBy(q.orderBy);
+        sql += orderBy(q, false);
     }
     m_outerMarkAllowed = savedMark;
     return sql;
 }
 
-QString Writer::orderBy(const std::vector<OrderItem> &items)
+// Empty when the query has no order, or one that no one sees and whose
+// leaving out hides no error. ownBlock: the order is its block's, whose
+// scope is the innermost.
+QString Writer::orderBy(const Query &q, bool ownBlock)
 {
+    if (q.orderBy.empty())
+        return QString();
+    if (ownBlock)
+        m_scopes.back().inOrder = true;
     QStringList parts;
-    for (const OrderItem &item : items) {
+    for (const OrderItem &item : q.orderBy) {
         // Oracle puts NULLs last ascending and first descending; SQLite the
         // other way round unless told.
         OrderItem::Nulls nulls = item.nulls;
@@ -166,7 +176,67 @@ QString Writer::orderBy(const std::vector<OrderItem> &items)
                      (nulls == OrderItem::Nulls::First ? QStringLiteral(" NULLS FIRST")
                                                        : QStringLiteral(" NULLS LAST")));
     }
+    if (ownBlock)
+        m_scopes.back().inOrder = false;
+    if (m_unseenOrders.contains(&q) &&
+        orderMayGo(q, ownBlock ? q.terms.front().block.get() : nullptr))
+        return QString();
     return QStringLiteral(" ORDER BY ") + parts.join(QStringLiteral(", "));
+}
+
+namespace {
+
+bool hasSubquery(const Expr &e)
+{
+    if (e.query)
+        return true;
+    for (const ExprPtr &a : e.args) {
+        if (hasSubquery(*a))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// SQLite resolves column names only in the text it is given: an order left
+// out must not take the only mention of a name with it, or a wrong name
+// that Oracle refuses would pass. So it goes when each column it reads is
+// read elsewhere in its block, each position names a select item, and it
+// holds no subquery; a set operation's own order always stays.
+bool Writer::orderMayGo(const Query &q, const QueryBlock *b) const
+{
+    if (!b)
+        return false;
+    bool star = false;
+    for (const SelectItem &item : b->items)
+        star = star || !item.expr;
+    for (const OrderItem &item : q.orderBy) {
+        if (hasSubquery(*item.expr))
+            return false;
+        if (item.expr->kind == Expr::Kind::Number) {
+            bool whole = false;
+            const int position = item.expr->text.toInt(&whole);
+            if (!whole || star || position < 1 || position > int(b->items.size()))
+                return false;
+        }
+    }
+    const Scope &scope = m_scopes.back();
+    for (const QString &name : scope.orderColumns) {
+        if (!scope.columns.contains(name))
+            return false;
+    }
+    return true;
+}
+
+// A column reference just written, noted in the innermost block.
+Written Writer::column(Written w)
+{
+    if (!m_scopes.empty()) {
+        Scope &scope = m_scopes.back();
+        (scope.inOrder ? scope.orderColumns : scope.columns).insert(w.sql);
+    }
+    return w;
 }
 
 bool Writer::isDual(const QList<Name> &table) const
@@ -198,10 +268,11 @@ QString Writer::tableSql(const TableRef &ref, const QString &alias)
     return sql;
 }
 
-QString Writer::block(const QueryBlock &b, QList<OutputColumn> *columns,
-                      const std::vector<OrderItem> *order)
+// ordered: the query whose ORDER BY applies to this block alone.
+QString Writer::block(const QueryBlock &b, QList<OutputColumn> *columns, const Query *ordered)
 {
-    Scope scope{tableSources(b)};
+    Scope scope;
+    scope.sources = tableSources(b);
     QStringList fromItems;
     for (size_t i = 0; i < b.from.size(); ++i)
         fromItems.append(tableSql(b.from[i], scope.sources[i].alias));
@@ -257,8 +328,8 @@ QString Writer::block(const QueryBlock &b, QList<OutputColumn> *columns,
     }
     if (b.having)
         sql += QStringLiteral(" HAVING ") + expr(*b.having).sql;
-    if (order && !order->empty())
-        sql += orderBy(*order);
+    if (ordered)
+        sql += orderBy(*ordered, true);
     m_scopes.pop_back();
     return sql;
 }
@@ -508,12 +579,12 @@ Written Writer::chain(const Expr &e)
             failAt(984, QStringLiteral("column not allowed here"), e.offset);
         }
         w.sql = quoted(n.front().text);
-        return w;
+        return column(w);
     }
     if (n.size() == 2) {
         if (findAlias(n.front().text, false)) {
             w.sql = quoted(n.front().text) + u'.' + quoted(n.back().text);
-            return w;
+            return column(w);
         }
         if (m_isRoutine(name))
             return asRoutine();
@@ -526,7 +597,7 @@ Written Writer::chain(const Expr &e)
         for (const TableSource &s : scope->sources) {
             if (s.qualified == table) {
                 w.sql = quoted(s.alias) + u'.' + quoted(n.back().text);
-                return w;
+                return column(w);
             }
         }
     }
@@ -537,8 +608,10 @@ Written Writer::routineCall(const Expr &e, const QString &name)
 {
     if (e.star || e.distinct)
         failAt(936, QStringLiteral("missing expression"), e.offset);
+    const bool stable = m_query && m_isStable && m_isStable(name);
     QString sql =
-        QStringLiteral("oradev_call('") + QString(name).replace(u'\'', QLatin1String("''")) + u'\'';
+        (stable ? QStringLiteral("oradev_call_stable('") : QStringLiteral("oradev_call('")) +
+        QString(name).replace(u'\'', QLatin1String("''")) + u'\'';
     for (const ExprPtr &a : e.args)
         sql += QStringLiteral(", ") + expr(*a).sql;
     return {sql + u')', TypeHint::Unknown, {}};

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "JoinPlan.h"
+#include "OrderPlan.h"
 #include "SqlAst.h"
 #include "SqlLexer.h"
 #include "Translator.h"
 
+#include <QSet>
+#include <unordered_set>
 #include <vector>
 
 namespace oradev::sql {
@@ -24,13 +27,16 @@ TypeHint commonHint(const std::vector<const Expr *> &exprs, const QList<TypeHint
 // Writes a parsed statement as SQLite text: names resolved (columns, routine
 // calls, tables under their quoted qualified names), operators mapped,
 // Oracle's functions written as their rows in OracleFunctions say, (+) marks
-// turned into LEFT JOINs as planJoins orders them, and every select item
-// named as Oracle names it.
+// turned into LEFT JOINs as planJoins orders them, the sorts that
+// unseenOrders finds without effect left out, and every select item named as
+// Oracle names it.
 class Writer
 {
 public:
     Writer(const QList<Token> &tokens, const RoutineLookup &isRoutine, Translation &out);
 
+    // Catalog functions that a query may call once for all its rows.
+    void setStableFunctions(const RoutineLookup &isStable) { m_isStable = isStable; }
     // Fills the translation's sqlite, columns and tables.
     void writeStatement(const Statement &statement);
     // An argument of a procedure call in an anonymous block; names there are
@@ -47,13 +53,19 @@ private:
     struct Scope
     {
         std::vector<TableSource> sources;
+        // Column references as written, outside the block's ORDER BY and in
+        // it: SQLite checks a column's name only where the text keeps it.
+        QSet<QString> columns;
+        QSet<QString> orderColumns;
+        bool inOrder = false;
     };
 
     QString query(const Query &q, QList<OutputColumn> *columns);
-    QString block(const QueryBlock &b, QList<OutputColumn> *columns,
-                  const std::vector<OrderItem> *orderBy);
+    QString block(const QueryBlock &b, QList<OutputColumn> *columns, const Query *ordered);
     QString fromAndWhere(const QueryBlock &b, const QStringList &items);
-    QString orderBy(const std::vector<OrderItem> &items);
+    QString orderBy(const Query &q, bool ownBlock);
+    bool orderMayGo(const Query &q, const QueryBlock *b) const;
+    Written column(Written w);
     QString tableSql(const TableRef &ref, const QString &alias);
     QString tableName(const QList<Name> &table);
     bool isDual(const QList<Name> &table) const;
@@ -67,8 +79,11 @@ private:
 
     const QList<Token> &m_tokens;
     const RoutineLookup &m_isRoutine;
+    RoutineLookup m_isStable;
+    bool m_query = false; // a query: its stable calls may run once
     Translation &m_out;
     std::vector<Scope> m_scopes;
+    std::unordered_set<const Query *> m_unseenOrders;
     bool m_outerMarkAllowed = false;
     bool m_inBlock = false;
     QString m_blockText;

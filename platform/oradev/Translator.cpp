@@ -55,7 +55,8 @@ void translateSetRole(const QList<Token> &tokens, Translation &t)
 
 } // namespace
 
-Translation translate(const QString &oracleSql, const RoutineLookup &isRoutine)
+Translation translate(const QString &oracleSql, const RoutineLookup &isRoutine,
+                      const RoutineLookup &isStable)
 {
     const QList<Token> tokens = sql::tokenize(oracleSql);
     Translation t;
@@ -102,6 +103,7 @@ Translation translate(const QString &oracleSql, const RoutineLookup &isRoutine)
     sql::Parser parser(tokens);
     const sql::Statement statement = parser.parseStatement();
     sql::Writer writer(tokens, isRoutine, t);
+    writer.setStableFunctions(isStable);
     writer.writeStatement(statement);
     return t;
 }

@@ -85,10 +85,17 @@ struct Translation
 //   oradev_user()         the session's user name
 //   oradev_sysdate()      the session clock, 'YYYY-MM-DD HH:MM:SS'
 //   oradev_call('NAME', args...)   a function of the catalog
+//   oradev_call_stable('NAME', args...)   the same for a function that
+//                         isStable names, in a query: registered as
+//                         deterministic, so SQLite calls it once per
+//                         statement when its arguments are binds and constants
 // DECODE becomes CASE with IS comparisons (NULL matches NULL); NVL becomes
 // coalesce; the literal '' becomes NULL. Tables are written as quoted
 // qualified names ("APP.KEY_LIST"); unquoted identifiers fold to upper
 // case. (+) conditions become LEFT JOINs.
-Translation translate(const QString &oracleSql, const RoutineLookup &isRoutine);
+// isStable: the functions whose result, within one statement, depends on
+// their arguments alone; none when not given.
+Translation translate(const QString &oracleSql, const RoutineLookup &isRoutine,
+                      const RoutineLookup &isStable = {});
 
 } // namespace oradev

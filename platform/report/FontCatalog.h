@@ -27,6 +27,12 @@ public:
     int ascent(double pointSize) const;
     int descent(double pointSize) const;
 
+    struct Glyph
+    {
+        quint32 index;
+        double advance; // font units
+    };
+    const Glyph &glyph(char32_t c) const;
     quint32 glyphIndex(char32_t c) const { return glyph(c).index; }
 
     // Glyphs and the pen position before each one, in font units.
@@ -38,13 +44,6 @@ public:
     }
 
 private:
-    struct Glyph
-    {
-        quint32 index;
-        double advance;
-    };
-    const Glyph &glyph(char32_t c) const;
-
     QRawFont m_raw;
     double m_unitsPerEm;
     mutable QHash<char32_t, Glyph> m_glyphs;

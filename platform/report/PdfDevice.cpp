@@ -2,11 +2,14 @@
 
 #include "FontCatalog.h"
 #include "ReportError.h"
+#include "TrueTypeSubset.h"
 
 #include <QCryptographicHash>
 #include <QImage>
 #include <QtEndian>
 #include <cmath>
+#include <libdeflate.h>
+#include <new>
 
 namespace report {
 
@@ -14,9 +17,8 @@ namespace {
 
 // Points from micrometres, written with two decimals: 3.5 micrometres of
 // resolution, far below what any printer shows.
-template <typename Buffer> void appendNumber(Buffer &out, double value)
+template <typename Buffer> void appendHundredths(Buffer &out, long long hundredths)
 {
-    long long hundredths = std::llround(value * 100);
     if (hundredths < 0) {
         out += '-';
         hundredths = -hundredths;
@@ -39,6 +41,16 @@ template <typename Buffer> void appendNumber(Buffer &out, double value)
     }
 }
 
+long long hundredths(double value)
+{
+    return std::llround(value * 100);
+}
+
+template <typename Buffer> void appendNumber(Buffer &out, double value)
+{
+    appendHundredths(out, hundredths(value));
+}
+
 constexpr double pointsPerMicrometre = 72.0 / 25400.0;
 
 void appendColour(std::string &out, const QColor &c, const char *op)
@@ -53,14 +65,6 @@ void appendColour(std::string &out, const QColor &c, const char *op)
     out += '\n';
 }
 
-QByteArray deflate(const QByteArray &data)
-{
-    // qCompress writes zlib's stream after a four-byte length of its own.
-    // The fastest level: page streams are repetitive, and level 6 took a
-    // third of the time of a long report for a file 15% smaller.
-    return qCompress(data, 1).mid(4);
-}
-
 QByteArray pdfString(const QString &text)
 {
     // UTF-16 with a byte order mark, as hex: any title is safe.
@@ -68,140 +72,6 @@ QByteArray pdfString(const QString &text)
     for (QChar c : text)
         hex += QByteArray::number(c.unicode(), 16).rightJustified(4, '0').toUpper();
     return hex + '>';
-}
-
-quint32 tableChecksum(const QByteArray &table)
-{
-    quint32 sum = 0;
-    QByteArray padded = table;
-    padded.append((4 - padded.size() % 4) % 4, '\0');
-    for (qsizetype i = 0; i < padded.size(); i += 4)
-        sum += qFromBigEndian<quint32>(padded.constData() + i);
-    return sum;
-}
-
-// A TrueType subset that keeps every glyph number (so glyph numbers are the
-// font's own and the CID map is the identity) but drops the outlines of the
-// glyphs no page uses, and the tables a PDF reader does not need.
-QByteArray subsetTrueType(const QRawFont &raw, std::set<quint32> glyphs)
-{
-    const QByteArray head = raw.fontTable("head");
-    const QByteArray maxp = raw.fontTable("maxp");
-    const QByteArray loca = raw.fontTable("loca");
-    const QByteArray glyf = raw.fontTable("glyf");
-    if (head.size() < 54 || maxp.size() < 6 || loca.isEmpty() || glyf.isEmpty())
-        return QByteArray();
-    const int glyphCount = qFromBigEndian<quint16>(maxp.constData() + 4);
-    const bool longOffsets = qFromBigEndian<qint16>(head.constData() + 50) == 1;
-    auto offset = [&](int g) -> quint32 {
-        if (longOffsets)
-            return (g + 1) * 4 <= loca.size() ? qFromBigEndian<quint32>(loca.constData() + g * 4)
-                                              : 0;
-        return (g + 1) * 2 <= loca.size() ? 2u * qFromBigEndian<quint16>(loca.constData() + g * 2)
-                                          : 0;
-    };
-
-    glyphs.insert(0); // .notdef
-    // Composite glyphs draw other glyphs: keep those too.
-    std::vector<quint32> pending(glyphs.begin(), glyphs.end());
-    while (!pending.empty()) {
-        const quint32 g = pending.back();
-        pending.pop_back();
-        if (int(g) >= glyphCount)
-            continue;
-        const quint32 start = offset(g), end = offset(g + 1);
-        if (end <= start + 10 || end > quint32(glyf.size()))
-            continue;
-        const char *data = glyf.constData() + start;
-        if (qFromBigEndian<qint16>(data) >= 0)
-            continue;
-        quint32 at = 10;
-        for (;;) {
-            if (at + 4 > end - start)
-                break;
-            const quint16 flags = qFromBigEndian<quint16>(data + at);
-            const quint16 component = qFromBigEndian<quint16>(data + at + 2);
-            if (glyphs.insert(component).second)
-                pending.push_back(component);
-            at += 4 + ((flags & 0x0001) ? 4 : 2);
-            if (flags & 0x0008)
-                at += 2;
-            else if (flags & 0x0040)
-                at += 4;
-            else if (flags & 0x0080)
-                at += 8;
-            if (!(flags & 0x0020))
-                break;
-        }
-    }
-
-    QByteArray newGlyf, newLoca;
-    newLoca.reserve((glyphCount + 1) * 4);
-    auto appendOffset = [&](quint32 value) {
-        char bytes[4];
-        qToBigEndian(value, bytes);
-        newLoca.append(bytes, 4);
-    };
-    for (int g = 0; g < glyphCount; ++g) {
-        appendOffset(quint32(newGlyf.size()));
-        if (!glyphs.count(quint32(g)))
-            continue;
-        const quint32 start = offset(g), end = offset(g + 1);
-        if (end > start && end <= quint32(glyf.size())) {
-            newGlyf.append(glyf.constData() + start, end - start);
-            newGlyf.append((4 - newGlyf.size() % 4) % 4, '\0');
-        }
-    }
-    appendOffset(quint32(newGlyf.size()));
-
-    QByteArray newHead = head;
-    qToBigEndian<quint32>(0, newHead.data() + 8); // checkSumAdjustment
-    qToBigEndian<qint16>(1, newHead.data() + 50); // long loca offsets
-
-    std::vector<std::pair<QByteArray, QByteArray>> tables = {
-        {"glyf", newGlyf}, {"head", newHead}, {"loca", newLoca}, {"maxp", maxp}};
-    for (const char *tag : {"cvt ", "fpgm", "hhea", "hmtx", "prep"}) {
-        const QByteArray t = raw.fontTable(tag);
-        if (!t.isEmpty())
-            tables.emplace_back(tag, t);
-    }
-    std::sort(tables.begin(), tables.end());
-
-    const quint16 count = quint16(tables.size());
-    quint16 power = 1, log2 = 0;
-    while (power * 2 <= count) {
-        power *= 2;
-        ++log2;
-    }
-    QByteArray out;
-    auto put16 = [&](quint16 v) {
-        char b[2];
-        qToBigEndian(v, b);
-        out.append(b, 2);
-    };
-    auto put32 = [&](quint32 v) {
-        char b[4];
-        qToBigEndian(v, b);
-        out.append(b, 4);
-    };
-    put32(0x00010000);
-    put16(count);
-    put16(power * 16);
-    put16(log2);
-    put16(count * 16 - power * 16);
-    quint32 at = 12 + 16 * count;
-    for (const auto &[tag, data] : tables) {
-        out.append(tag.constData(), 4);
-        put32(tableChecksum(data));
-        put32(at);
-        put32(quint32(data.size()));
-        at += (quint32(data.size()) + 3) & ~3u;
-    }
-    for (const auto &[tag, data] : tables) {
-        out += data;
-        out.append((4 - data.size() % 4) % 4, '\0');
-    }
-    return out;
 }
 
 } // namespace
@@ -236,10 +106,33 @@ void PdfDevice::beginObject(int object)
     write(QByteArray::number(object) + " 0 obj\n");
 }
 
+void PdfDevice::FreeCompressor::operator()(libdeflate_compressor *c) const
+{
+    libdeflate_free_compressor(c);
+}
+
+const QByteArray &PdfDevice::deflated(const QByteArray &data)
+{
+    // libdeflate's fastest level: twice as fast as zlib's and still smaller.
+    // Page streams are repetitive; zlib's level 6 took a third of the time of
+    // a long report for a file 15% smaller.
+    if (!m_compressor) {
+        m_compressor.reset(libdeflate_alloc_compressor(1));
+        if (!m_compressor)
+            throw std::bad_alloc();
+    }
+    const size_t bound = libdeflate_zlib_compress_bound(m_compressor.get(), size_t(data.size()));
+    m_deflated.resize(qsizetype(bound));
+    const size_t size = libdeflate_zlib_compress(m_compressor.get(), data.constData(),
+                                                 size_t(data.size()), m_deflated.data(), bound);
+    m_deflated.resize(qsizetype(size));
+    return m_deflated;
+}
+
 void PdfDevice::writeStream(int object, const QByteArray &dictionary, const QByteArray &data,
                             bool compress)
 {
-    const QByteArray body = compress ? deflate(data) : data;
+    const QByteArray &body = compress ? deflated(data) : data;
     beginObject(object);
     write("<<" + dictionary + (compress ? " /Filter /FlateDecode" : "") + " /Length " +
           QByteArray::number(body.size()) + ">>\nstream\n");
@@ -327,16 +220,102 @@ void PdfDevice::addPage(const Page &page)
     std::string &out = m_content;
     out.clear();
     QList<QByteArray> images;
-    QColor textColour = Qt::black;
+
+    // An operator is written only when its value changes: a listing's texts
+    // share one text object, and its rules one path, until something else
+    // comes between them.
+    struct State
+    {
+        QColor fill = Qt::black;
+        QColor stroke = Qt::black;
+        long long lineWidth = -1; // hundredths of a point; -1: PDF's default
+        const Font *font = nullptr;
+        long long fontSize = 0;
+    } state;
+    enum class Open
+    {
+        Nothing,
+        Text,
+        Path
+    } open = Open::Nothing;
+    long long lineX = 0, lineY = 0; // where the text object's line starts
+    auto close = [&] {
+        if (open == Open::Text)
+            out += "ET\n";
+        else if (open == Open::Path)
+            out += "S\n";
+        open = Open::Nothing;
+    };
+    auto setFill = [&](const QColor &c) {
+        if (c != state.fill) {
+            state.fill = c;
+            appendColour(out, c, "rg");
+        }
+    };
+    auto setStroke = [&](const QColor &c, long long width) {
+        if (c != state.stroke) {
+            state.stroke = c;
+            appendColour(out, c, "RG");
+        }
+        if (width != state.lineWidth) {
+            state.lineWidth = width;
+            appendHundredths(out, width);
+            out += " w\n";
+        }
+    };
+    auto appendPoint = [&](QPoint p, const char *op) {
+        appendNumber(out, x(p.x()));
+        out += ' ';
+        appendNumber(out, y(p.y()));
+        out += op;
+    };
     out += "0 0 0 rg\n";
 
     for (const Primitive &item : page.items) {
         if (const TextRun *t = std::get_if<TextRun>(&item)) {
             Font &f = font(t->font);
             const FontFace &face = *f.face;
-            const int width = face.width(t->text, t->font.pointSize);
+            // The glyph codes, two bytes each as the font's encoding wants
+            // them; the width comes from the same pass.
+            std::string &codes = m_codes;
+            codes.clear();
+            double units = 0;
+            const QString &text = t->text;
+            for (qsizetype i = 0; i < text.size(); ++i) {
+                char32_t c = text[i].unicode();
+                if (QChar::isHighSurrogate(c) && i + 1 < text.size() &&
+                    text[i + 1].isLowSurrogate())
+                    c = QChar::surrogateToUcs4(char16_t(c), text[++i].unicode());
+                const FontFace::Glyph &glyph = face.glyph(c);
+                units += glyph.advance;
+                const quint32 g = glyph.index;
+                if (g >= f.used.size())
+                    f.used.resize(std::max<size_t>(g + 1, 256), Font::Unused);
+                if (f.used[g] == Font::Unused)
+                    f.used[g] = c;
+                for (const char byte : {char(g >> 8), char(g)}) {
+                    switch (byte) {
+                    case '(':
+                    case ')':
+                    case '\\':
+                        codes += '\\';
+                        codes += byte;
+                        break;
+                    case '\r': // a bare CR in a string would read as a line end
+                        codes += "\\r";
+                        break;
+                    default:
+                        codes += byte;
+                    }
+                }
+            }
+            const int width = int(std::lround(
+                units * FontFace::micrometresPerUnit(t->font.pointSize, face.unitsPerEm())));
             const bool clip = t->x < t->clip.left() || t->x + width > t->clip.x() + t->clip.width();
+            State outside;
             if (clip) {
+                close();
+                outside = state;
                 out += "q ";
                 appendNumber(out, x(t->clip.x()));
                 out += ' ';
@@ -346,45 +325,46 @@ void PdfDevice::addPage(const Page &page)
                 out += ' ';
                 appendNumber(out, x(t->clip.height() * 3));
                 out += " re W n\n";
+            } else if (open == Open::Path) {
+                close();
             }
-            if (t->font.color != textColour) {
-                textColour = t->font.color;
-                appendColour(out, textColour, "rg");
+            setFill(t->font.color);
+            if (open != Open::Text) {
+                out += "BT\n";
+                open = Open::Text;
+                lineX = lineY = 0;
             }
-            out += "BT /";
-            out += f.resource.constData();
+            const long long size = hundredths(t->font.pointSize);
+            if (state.font != &f || state.fontSize != size) {
+                state.font = &f;
+                state.fontSize = size;
+                out += '/';
+                out += f.resource.constData();
+                out += ' ';
+                appendHundredths(out, size);
+                out += " Tf\n";
+            }
+            // Td moves from the start of the last line.
+            const long long tx = hundredths(x(t->x)), ty = hundredths(y(t->baseline));
+            appendHundredths(out, tx - lineX);
             out += ' ';
-            appendNumber(out, t->font.pointSize);
-            out += " Tf ";
-            appendNumber(out, x(t->x));
-            out += ' ';
-            appendNumber(out, y(t->baseline));
-            out += " Td <";
-            static const char hex[] = "0123456789ABCDEF";
-            const QString &text = t->text;
-            for (qsizetype i = 0; i < text.size(); ++i) {
-                char32_t c = text[i].unicode();
-                if (QChar::isHighSurrogate(c) && i + 1 < text.size() &&
-                    text[i + 1].isLowSurrogate())
-                    c = QChar::surrogateToUcs4(char16_t(c), text[++i].unicode());
-                const quint32 g = face.glyphIndex(c);
-                f.used.emplace(g, c);
-                out += hex[(g >> 12) & 15];
-                out += hex[(g >> 8) & 15];
-                out += hex[(g >> 4) & 15];
-                out += hex[g & 15];
+            appendHundredths(out, ty - lineY);
+            lineX = tx;
+            lineY = ty;
+            out += " Td (";
+            out += codes;
+            out += ") Tj\n";
+            if (clip) {
+                out += "ET Q\n";
+                open = Open::Nothing;
+                state = outside;
             }
-            out += "> Tj ET\n";
-            if (clip)
-                out += "Q\n";
         } else if (const RectShape *r = std::get_if<RectShape>(&item)) {
-            out += "q ";
+            close();
             if (r->fill.isValid())
-                appendColour(out, r->fill, "rg");
-            if (r->penWidth > 0) {
-                appendNumber(out, x(r->penWidth));
-                out += " w 0 0 0 RG ";
-            }
+                setFill(r->fill);
+            if (r->penWidth > 0)
+                setStroke(Qt::black, hundredths(x(r->penWidth)));
             appendNumber(out, x(r->rect.x()));
             out += ' ';
             appendNumber(out, y(r->rect.y() + r->rect.height()));
@@ -392,24 +372,21 @@ void PdfDevice::addPage(const Page &page)
             appendNumber(out, x(r->rect.width()));
             out += ' ';
             appendNumber(out, x(r->rect.height()));
-            out += r->fill.isValid() ? (r->penWidth > 0 ? " re B Q\n" : " re f Q\n") : " re S Q\n";
+            out += r->fill.isValid() ? (r->penWidth > 0 ? " re B\n" : " re f\n") : " re S\n";
         } else if (const LineShape *l = std::get_if<LineShape>(&item)) {
-            out += "q ";
-            if (l->color != Qt::black)
-                appendColour(out, l->color, "RG");
-            appendNumber(out, x(l->width));
-            out += " w ";
-            appendNumber(out, x(l->from.x()));
-            out += ' ';
-            appendNumber(out, y(l->from.y()));
-            out += " m ";
-            appendNumber(out, x(l->to.x()));
-            out += ' ';
-            appendNumber(out, y(l->to.y()));
-            out += " l S Q\n";
+            // Rules of one colour and width make one path.
+            const long long width = hundredths(x(l->width));
+            if (open != Open::Path || l->color != state.stroke || width != state.lineWidth) {
+                close();
+                setStroke(l->color, width);
+                open = Open::Path;
+            }
+            appendPoint(l->from, " m ");
+            appendPoint(l->to, " l\n");
         } else if (const ImageShape *i = std::get_if<ImageShape>(&item)) {
             if (i->image.isNull())
                 continue;
+            close();
             const Image &img = image(i->image);
             if (!images.contains(img.resource))
                 images << img.resource;
@@ -434,6 +411,7 @@ void PdfDevice::addPage(const Page &page)
             out += " Do Q\n";
         }
     }
+    close();
 
     const int contents = reserveObject();
     writeStream(contents, QByteArray(), QByteArray::fromRawData(out.data(), qsizetype(out.size())),
@@ -469,8 +447,13 @@ void PdfDevice::writeFont(const Font &f, int object)
     const QRawFont &raw = face.raw();
     const double unit = 1000.0 / face.unitsPerEm();
     std::set<quint32> glyphs;
-    for (const auto &[g, c] : f.used)
-        glyphs.insert(g);
+    std::vector<std::pair<quint32, char32_t>> pairs;
+    for (size_t g = 0; g < f.used.size(); ++g) {
+        if (f.used[g] != Font::Unused) {
+            glyphs.insert(quint32(g));
+            pairs.emplace_back(quint32(g), f.used[g]);
+        }
+    }
 
     // The subset's tag: six capitals, the same for the same glyphs.
     QByteArray digest = QCryptographicHash::hash(
@@ -540,7 +523,6 @@ void PdfDevice::writeFont(const Font &f, int object)
                       "/CIDSystemInfo <</Registry (Adobe) /Ordering (UCS) /Supplement 0>> def\n"
                       "/CMapName /Adobe-Identity-UCS def /CMapType 2 def\n"
                       "1 begincodespacerange <0000> <FFFF> endcodespacerange\n";
-    std::vector<std::pair<quint32, char32_t>> pairs(f.used.begin(), f.used.end());
     for (size_t start = 0; start < pairs.size(); start += 100) {
         const size_t end = std::min(pairs.size(), start + 100);
         cmap += QByteArray::number(int(end - start)) + " beginbfchar\n";

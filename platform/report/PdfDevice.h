@@ -7,11 +7,12 @@
 #include <QFile>
 #include <QHash>
 #include <QString>
-#include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
+
+struct libdeflate_compressor;
 
 namespace report {
 
@@ -37,7 +38,9 @@ private:
         const FontFace *face = nullptr;
         QByteArray resource; // "F1"
         QByteArray baseName; // "LiberationSans-Bold"
-        std::map<quint32, char32_t> used;
+        // By glyph, the first character it was drawn for.
+        static constexpr char32_t Unused = 0xFFFFFFFF;
+        std::vector<char32_t> used;
     };
     struct Image
     {
@@ -48,6 +51,8 @@ private:
     int reserveObject();
     void beginObject(int object);
     void write(const QByteArray &bytes);
+    // In zlib's format, as FlateDecode reads it; valid until the next call.
+    const QByteArray &deflated(const QByteArray &data);
     void writeStream(int object, const QByteArray &dictionary, const QByteArray &data,
                      bool compress);
     Font &font(const FontSpec &spec);
@@ -68,6 +73,13 @@ private:
     QHash<qint64, Image> m_images;
     std::vector<int> m_fontObjects;
     std::string m_content;
+    std::string m_codes;
+    struct FreeCompressor
+    {
+        void operator()(libdeflate_compressor *c) const;
+    };
+    std::unique_ptr<libdeflate_compressor, FreeCompressor> m_compressor;
+    QByteArray m_deflated;
     FontSpec m_lastSpec;
     Font *m_lastFont = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "RowSetSource.h"
 
 #include "platform/data/Decimal.h"
+#include "platform/data/Field.h"
 #include "platform/data/RowSet.h"
 
 namespace report {
@@ -22,14 +23,17 @@ int RowSetSource::rowCount() const
 
 QVariant RowSetSource::value(int row, int field) const
 {
-    const QVariant v = m_rows.value(row, field);
-    if (v.metaType() == QMetaType::fromType<data::Decimal>()) {
-        const data::Decimal d = v.value<data::Decimal>();
-        if (const std::optional<qint64> whole = d.toInt64())
+    // Decimals are read as they are stored, without a QVariant of their
+    // own; a null one stays null (an empty text, no part of a total).
+    if (isDecimalType(m_rows.fieldAt(field).type())) {
+        const std::optional<data::Decimal> d = m_rows.decimalValue(row, field);
+        if (!d)
+            return QVariant();
+        if (const std::optional<qint64> whole = d->toInt64())
             return QVariant(qlonglong(*whole));
-        return QVariant(d.toDouble());
+        return QVariant(d->toDouble());
     }
-    return v;
+    return m_rows.value(row, field);
 }
 
 } // namespace report

@@ -20,7 +20,7 @@ public:
     QString fieldName(int field) const override;
     int rowCount() const override;
     // Exact decimals come as integers when whole, otherwise as doubles: the
-    // report formats and sums them, it does not keep them.
+    // report formats and sums them, it does not keep them. A null stays null.
     QVariant value(int row, int field) const override;
 
 private:

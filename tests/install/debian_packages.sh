@@ -29,7 +29,7 @@ done
 lib=./usr/lib/x86_64-linux-gnu
 runtime=libmapeamentomiudos1
 for d in libqt6core6 libqt6gui6 libqt6widgets6 libqt6sql6 libqt6printsupport6 fonts-liberation2 \
-         qt6-translations-l10n libxlsxwriter4; do
+         qt6-translations-l10n libxlsxwriter4 libdeflate0; do
   has_dependency $runtime $d
 done
 lacks_dependency $runtime libsqlite3

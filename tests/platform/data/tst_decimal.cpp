@@ -3,6 +3,7 @@
 #include "platform/data/Decimal.h"
 
 #include <QtTest>
+#include <bit>
 
 using data::DataError;
 using data::Decimal;
@@ -38,6 +39,13 @@ private slots:
             << "1.0000000000000000000000000000000000000" << 37;
         QTest::newRow("blanks around") << "  42 "
                                        << "42" << 0;
+        QTest::newRow("whole zeros from an exponent") << "-2.5e5"
+                                                      << "-250000" << 0;
+        QTest::newRow("zero keeps its scale") << "-0.000"
+                                              << "0.000" << 3;
+        QTest::newRow("38 digits after leading zeros")
+            << "00012345678901234567890123456789012345678"
+            << "12345678901234567890123456789012345678" << 0;
     }
     void parsesAndPrints()
     {
@@ -153,6 +161,28 @@ private slots:
         QCOMPARE(Decimal::fromString("9223372036854775808").toInt64(), std::nullopt);
         QCOMPARE(Decimal::fromString("-9223372036854775808").toInt64(),
                  std::optional<qint64>(std::numeric_limits<qint64>::min()));
+    }
+
+    // Exact doubles take a shortcut; the result must be the correctly
+    // rounded one that reading the text gives.
+    void toDoubleRoundsAsReadingTheText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("tenth") << "0.1";
+        QTest::newRow("negative weight") << "-1234.567";
+        QTest::newRow("largest exact mantissa") << "9007199254740992";
+        QTest::newRow("mantissa beyond 2^53") << "9007199254740993";
+        QTest::newRow("22 decimals") << "0.0000000000000000000001";
+        QTest::newRow("23 decimals") << "0.00000000000000000000001";
+        QTest::newRow("wide fraction") << "123456789012345.25";
+        QTest::newRow("38 digits") << "1234567890123456789.0123456789012345678";
+    }
+    void toDoubleRoundsAsReadingTheText()
+    {
+        QFETCH(QString, text);
+        // Bit for bit: QCOMPARE would allow a last-digit difference.
+        QCOMPARE(std::bit_cast<quint64>(Decimal::fromString(text).toDouble()),
+                 std::bit_cast<quint64>(text.toDouble()));
     }
 
     void travelsInQVariant()

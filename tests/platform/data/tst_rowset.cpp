@@ -5,6 +5,7 @@
 #include "platform/data/FieldText.h"
 #include "platform/data/RowSet.h"
 #include "platform/data/RowSetModel.h"
+#include "platform/data/TypeMapping.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -149,6 +150,69 @@ private slots:
         setShortDateFormat(QStringLiteral("yyyy-MM-dd"));
         QCOMPARE(rs.field("DATA").asString(), "2026-01-02 14:05:09");
         setShortDateFormat(QStringLiteral("dd/MM/yyyy"));
+    }
+
+    // Rows are kept per field in the room of its type: every type gives back
+    // the value and the null that converting to it gives, and takes posted
+    // edits.
+    void valuesKeepTheirFieldsType_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QVariant>("loaded");
+        QTest::addColumn<QVariant>("edited");
+        const auto row = [](const char *name, FieldType type, const QVariant &loaded,
+                            const QVariant &edited) {
+            QTest::newRow(name) << int(type) << loaded << edited;
+        };
+        row("SByte", FieldType::SByte, -12, 100);
+        row("Int16", FieldType::Int16, QStringLiteral("-32768"), 7);
+        row("Int32", FieldType::Int32, qlonglong(2147483647), -1);
+        row("Int64", FieldType::Int64, QStringLiteral("9223372036854775807"), 0);
+        row("Boolean", FieldType::Boolean, 1, false);
+        row("Double", FieldType::Double, QStringLiteral("1234.5"), -0.25);
+        row("BCD from text", FieldType::BCD, QStringLiteral("5.80"), dec("-1.5"));
+        row("FmtBCD from a double", FieldType::FmtBCD, 0.1, 3);
+        row("Date", FieldType::Date, QDateTime(QDate(2026, 12, 14), QTime(10, 0)),
+            QDate(2024, 2, 29));
+        row("DateTime", FieldType::DateTime, QStringLiteral("2026-12-14 10:30:00"),
+            QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59)));
+        row("DateTimeStamp", FieldType::DateTimeStamp, QDate(2026, 1, 2),
+            QDateTime(QDate(2000, 1, 1), QTime(0, 0)));
+        row("String", FieldType::String, 12.5, QStringLiteral("Língua"));
+        row("Blob", FieldType::Blob, QByteArray("\0\1", 2), QStringLiteral("ç"));
+        row("Unknown", FieldType::Unknown, QPointF(1, 2), QStringLiteral("x"));
+    }
+    void valuesKeepTheirFieldsType()
+    {
+        QFETCH(int, type);
+        QFETCH(QVariant, loaded);
+        QFETCH(QVariant, edited);
+        const auto fieldType = FieldType(type);
+        RowSet rs;
+        rs.load({{"V", fieldType}, {"T", FieldType::String}},
+                {{loaded, "a"}, {QVariant(), "a"}, {loaded, "b"}});
+        const QVariant expected = convertValue(loaded, fieldType);
+        for (const int r : {0, 2}) {
+            QCOMPARE(rs.value(r, 0).metaType(), expected.metaType());
+            QCOMPARE(rs.value(r, 0), expected);
+            QVERIFY(!rs.isNull(r, 0));
+        }
+        QVERIFY(rs.isNull(1, 0));
+        QCOMPARE(rs.value(1, 0).metaType(), convertValue(QVariant(), fieldType).metaType());
+        QVERIFY(rs.value(1, 0).isNull());
+        QCOMPARE(rs.value(1, 1), QVariant("a"));
+
+        rs.moveTo(1);
+        rs.edit();
+        rs.field("V").setValue(edited);
+        rs.post();
+        QCOMPARE(rs.value(1, 0), convertValue(edited, fieldType));
+        QVERIFY(!rs.isNull(1, 0));
+        rs.edit();
+        rs.field("V").clear();
+        rs.post();
+        QVERIFY(rs.value(1, 0).isNull());
+        QCOMPARE(rs.value(0, 0), expected); // the other rows as they were
     }
 
     void emptySetReadsNull()

@@ -2,12 +2,14 @@
 // behaviour that results depend on, and the field metadata.
 #include "platform/oradev/OraDev.h"
 
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sqlite3.h>
 
 class tst_Driver : public QObject
 {
@@ -52,6 +54,26 @@ private:
 
     static QString oraCode(const QSqlQuery &q) { return q.lastError().nativeErrorCode(); }
 
+    // Counts the runs of one routine body on a session's connection.
+    struct BodyRuns
+    {
+        QByteArray body;
+        int count = 0;
+    };
+    static int onStatement(unsigned, void *context, void *statement, void *)
+    {
+        auto *runs = static_cast<BodyRuns *>(context);
+        if (runs->body == sqlite3_sql(static_cast<sqlite3_stmt *>(statement)))
+            ++runs->count;
+        return 0;
+    }
+    static void traceBody(const QSqlDatabase &db, BodyRuns *runs)
+    {
+        const QVariant handle = db.driver()->handle();
+        sqlite3_trace_v2(*static_cast<sqlite3 *const *>(handle.constData()), SQLITE_TRACE_STMT,
+                         runs ? onStatement : nullptr, runs);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -90,6 +112,12 @@ private slots:
                          QStringLiteral("oradev_state_get('APP.VALUE')"));
         c.createFunction(QStringLiteral("APP.TWICE"), {QStringLiteral("N")},
                          QStringLiteral(":N * 2"));
+        c.createFunction(QStringLiteral("APP.CHECKED"), {QStringLiteral("N")},
+                         QStringLiteral("CASE WHEN :N < 0 THEN oradev_raise(-20003, 'Negativo') "
+                                        "ELSE :N END"));
+        // Calls another routine: its result is not taken as fixed.
+        c.createFunction(QStringLiteral("APP.FOUR_TIMES"), {QStringLiteral("N")},
+                         QStringLiteral("oradev_call('APP.TWICE', :N) * 2"));
         c.createProcedure(QStringLiteral("APP.PKG.SET_VALUE"), {QStringLiteral("V")},
                           {QStringLiteral("SELECT CASE WHEN :V < 0 THEN oradev_raise(-20001, "
                                           "'Valor inválido') END"),
@@ -314,6 +342,50 @@ private slots:
             QCOMPARE(q.value(0), value);
     }
 
+    // The connection layer reads forward only, with numbers in full
+    // precision: rows past the first blocks, texts and dates that repeat
+    // down a column, whole numbers as they are, fractions as text with the
+    // column's scale, nulls typed; a reader that may scroll sees the same.
+    void readsManyRowsForwardOnly()
+    {
+        QSqlDatabase db = connect();
+        const QString sql = QStringLiteral(
+            "select a.id * 100 + b.id * 10 + c.id n, a.name, b.price, c.made, d.kind "
+            "from app.item a, app.item b, app.item c, app.item d, app.item e, app.item f "
+            "order by 1, d.id, e.id, f.id");
+        QSqlQuery scrolling(db);
+        QVERIFY(scrolling.exec(sql));
+        QSqlQuery forward(db);
+        forward.setForwardOnly(true);
+        forward.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        QVERIFY(forward.exec(sql));
+        QCOMPARE(forward.size(), 729);
+        int rows = 0;
+        while (forward.next()) {
+            QVERIFY(scrolling.next());
+            const qlonglong n = forward.value(0).toLongLong();
+            QCOMPARE(forward.value(0).typeId(), QMetaType::LongLong);
+            QCOMPARE(n, scrolling.value(0).toLongLong());
+            const QStringList names = {"Fígado", "coração", "Língua"};
+            QCOMPARE(forward.value(1), QVariant(names.at(int(n / 100) - 1)));
+            const QVariantList prices = {QStringLiteral("10.50"), QStringLiteral("0.50"),
+                                         QVariant(QMetaType::fromType<double>())};
+            QCOMPARE(forward.value(2), prices.at(int(n / 10 % 10) - 1));
+            QCOMPARE(forward.isNull(2), n / 10 % 10 == 3);
+            const QVariantList days = {QDateTime(QDate(2026, 12, 14), QTime(0, 0)),
+                                       QDateTime(QDate(2026, 12, 15), QTime(0, 0)),
+                                       QVariant(QMetaType::fromType<QDateTime>())};
+            QCOMPARE(forward.value(3), days.at(int(n % 10) - 1));
+            QCOMPARE(forward.value(4), scrolling.value(4));
+            ++rows;
+        }
+        QVERIFY(!forward.lastError().isValid());
+        QCOMPARE(rows, 729);
+        QVERIFY(!scrolling.next());
+        QVERIFY(scrolling.seek(3)); // scrolling back still works
+        QCOMPARE(scrolling.value(0).toLongLong(), 111);
+    }
+
     void outerJoins_data()
     {
         QTest::addColumn<QString>("sql");
@@ -387,6 +459,114 @@ private slots:
         QSqlDatabase other = connect(QStringLiteral("adams"), QStringLiteral("pw2"));
         QCOMPARE(column(run(other, QStringLiteral("select nvl(APP.PKG.GET_VALUE, 0) from dual"))),
                  QVariantList{0});
+    }
+
+    // A function that depends on its arguments alone runs once per query
+    // when they are binds and constants; with a column, once per row.
+    void functionCallsPerQuery_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QStringList>("values");
+        QTest::addColumn<int>("runs");
+        QTest::newRow("bind") << "select APP.TWICE(:x) from app.item" << QStringList{"8", "8", "8"}
+                              << 1;
+        QTest::newRow("constant") << "select id from app.item where APP.TWICE(2) = 4 order by id"
+                                  << QStringList{"1", "2", "3"} << 1;
+        QTest::newRow("column") << "select APP.TWICE(id) from app.item order by id"
+                                << QStringList{"2", "4", "6"} << 3;
+        QTest::newRow("bind and column") << "select APP.TWICE(:x + id) from app.item order by id"
+                                         << QStringList{"10", "12", "14"} << 3;
+        QTest::newRow("through a function that calls it")
+            << "select APP.FOUR_TIMES(:x) from app.item" << QStringList{"16", "16", "16"} << 3;
+        QTest::newRow("no rows") << "select APP.TWICE(:x) from app.item where id < 0"
+                                 << QStringList{} << 0;
+    }
+    void functionCallsPerQuery()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QStringList, values);
+        QFETCH(int, runs);
+        QSqlDatabase db = connect();
+        BodyRuns twice{"SELECT :N * 2"};
+        traceBody(db, &twice);
+        QSqlQuery q = run(db, sql, {{QStringLiteral(":x"), 4}});
+        QVERIFY2(!q.lastError().isValid(), qPrintable(q.lastError().text()));
+        QStringList got;
+        while (q.next())
+            got << q.value(0).toString();
+        QCOMPARE(got, values);
+        QCOMPARE(twice.count, runs);
+        // Run again with another value: nothing is kept from the last run.
+        twice.count = 0;
+        q.bindValue(QStringLiteral(":x"), 5);
+        QVERIFY(q.exec());
+        if (sql == QLatin1String("select APP.TWICE(:x) from app.item"))
+            QCOMPARE(column(std::move(q)), (QVariantList{10, 10, 10}));
+        QCOMPARE(twice.count, runs);
+        traceBody(db, nullptr);
+    }
+
+    // A function run once per query still fails only where Oracle would
+    // call it: not for a query without rows, nor in a branch not taken.
+    void functionCallErrorsWhereCalled_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("rows") << "select APP.CHECKED(:x) from app.item"
+                              << "20003";
+        QTest::newRow("no rows") << "select APP.CHECKED(:x) from app.item where id < 0"
+                                 << "";
+        QTest::newRow("branch not taken")
+            << "select case when id > 5 then APP.CHECKED(:x) end from app.item"
+            << "";
+        QTest::newRow("branch taken")
+            << "select case when id > 2 then APP.CHECKED(:x) end from app.item"
+            << "20003";
+    }
+    void functionCallErrorsWhereCalled()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, code);
+        QSqlDatabase db = connect();
+        QSqlQuery q = run(db, sql, {{QStringLiteral(":x"), -1}});
+        while (q.isActive() && q.next()) {
+        }
+        QCOMPARE(oraCode(q), code);
+    }
+
+    // Where any function of the catalog changes the session, a call in the
+    // middle of a query could change what another reads: each runs per row.
+    void noFixedCallsWhenAFunctionChangesTheSession()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("changing.db"));
+        {
+            oradev::Catalog c(file);
+            c.createUser(QStringLiteral("SCOTT"), QStringLiteral("Tiger#1"));
+            c.createTable(QStringLiteral("SCOTT.T"), QStringLiteral("ID NUMBER(10)"));
+            c.execute(QStringLiteral("INSERT INTO \"SCOTT.T\" VALUES (1), (2), (3)"));
+            c.createFunction(QStringLiteral("SCOTT.TWICE"), {QStringLiteral("N")},
+                             QStringLiteral(":N * 2"));
+            c.createFunction(QStringLiteral("SCOTT.NEXT_VALUE"), {},
+                             QStringLiteral("oradev_state_set('SCOTT.V', "
+                                            "coalesce(oradev_state_get('SCOTT.V'), 0) + 1)"));
+        }
+        QSqlDatabase db = QSqlDatabase::addDatabase(QLatin1String(oradev::DriverName),
+                                                    QStringLiteral("changing"));
+        db.setDatabaseName(file);
+        db.setUserName(QStringLiteral("scott"));
+        db.setPassword(QStringLiteral("Tiger#1"));
+        QVERIFY(db.open());
+        BodyRuns twice{"SELECT :N * 2"};
+        traceBody(db, &twice);
+        QCOMPARE(column(run(db, QStringLiteral("select scott.twice(:x) from scott.t"),
+                            {{QStringLiteral(":x"), 4}})),
+                 (QVariantList{8, 8, 8}));
+        QCOMPARE(twice.count, 3);
+        traceBody(db, nullptr);
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("changing"));
     }
 
     void sessionPrivateRows()

@@ -42,7 +42,11 @@ private slots:
     void outerJoinsKeepUnmatchedRows();
     void ordering_data();
     void ordering();
+    void unseenOrdersLeftOut_data();
+    void unseenOrdersLeftOut();
     void dataChanges();
+    void fixedCallsOnlyInQueries_data();
+    void fixedCallsOnlyInQueries();
     void setRole_data();
     void setRole();
     void blocks_data();
@@ -316,6 +320,70 @@ void TestTranslator::ordering()
     QCOMPARE(got, values);
 }
 
+// A view's ORDER BY costs a sort in SQLite even when the query above groups
+// or sorts its rows again; it is left out then, and only then.
+void TestTranslator::unseenOrdersLeftOut_data()
+{
+    QTest::addColumn<QString>("oracle");
+    QTest::addColumn<int>("sorts");
+    QTest::addColumn<QStringList>("values");
+
+    QTest::newRow("the result's own order")
+        << "select x from t.a order by x" << 1 << QStringList{"a1", "a2", "<null>"};
+    QTest::newRow("a view whose rows come as they are")
+        << "select v.x from (select x from t.a order by x desc) v" << 1
+        << QStringList{"<null>", "a2", "a1"};
+    QTest::newRow("a view sorted again")
+        << "select v.x from (select x, id from t.a order by id desc) v order by v.x" << 1
+        << QStringList{"a1", "a2", "<null>"};
+    QTest::newRow("a view grouped again")
+        << "select v.k from (select nvl(x, 'z') k from t.a order by 1 desc) v group by v.k" << 0
+        << QStringList{"a1", "a2", "z"};
+    QTest::newRow("union branches inside a view sorted again")
+        << "select u.x from (select p.x from (select x from t.a order by x desc) p union all "
+           "select q.y from (select y from t.b order by y desc) q) u order by u.x"
+        << 1 << QStringList{"a1", "a2", "b1", "b2", "<null>"};
+    QTest::newRow("union branches that reach the result")
+        << "(select x from t.a where id < 3 order by x desc) union all"
+           " (select y from t.b order by y)"
+        << 2 << QStringList{"a2", "a1", "b1", "b2"};
+    QTest::newRow("views in a subquery of a condition")
+        << "select id from t.a where exists (select 1 from (select y from t.b order by y) w "
+           "where w.y is not null group by w.y) order by id"
+        << 1 << QStringList{"1", "2", "3"};
+    // SQLite checks the names of the text it is given: an order whose
+    // columns are read nowhere else stays, so a wrong name still fails.
+    QTest::newRow("an order that alone names a column")
+        << "select v.k from (select nvl(x, 'z') k from t.a order by id) v group by v.k" << 1
+        << QStringList{"a1", "a2", "z"};
+    QTest::newRow("a wrong name")
+        << "select v.k from (select nvl(x, 'z') k from t.a order by nosuch) v group by v.k" << 1
+        << QStringList{"<error>"};
+    QTest::newRow("a position beyond the select list")
+        << "select v.k from (select nvl(x, 'z') k from t.a order by 2) v group by v.k" << 1
+        << QStringList{"<error>"};
+}
+
+void TestTranslator::unseenOrdersLeftOut()
+{
+    QFETCH(QString, oracle);
+    QFETCH(int, sorts);
+    QFETCH(QStringList, values);
+    const Translation t = translated(oracle);
+    QCOMPARE(t.sqlite.count(QStringLiteral(" ORDER BY ")), sorts);
+    Database db;
+    QStringList got;
+    try {
+        for (const QStringList &row : db.run(oracle).rows)
+            got << row.front();
+    } catch (const std::runtime_error &) {
+        got << QStringLiteral("<error>");
+    }
+    if (oracle.endsWith(QLatin1String("group by v.k")))
+        got.sort(); // a grouped result comes in no promised order
+    QCOMPARE(got, values);
+}
+
 void TestTranslator::dataChanges()
 {
     Database db;
@@ -328,6 +396,40 @@ void TestTranslator::dataChanges()
     QCOMPARE(db.scalar("select count(*) from t.c") + db.scalar("select count(*) from t.b"), "10");
     const Translation t = translated("insert into t.a values ('', :x)");
     QVERIFY2(t.sqlite.contains("VALUES (NULL, :X)"), qPrintable(t.sqlite));
+}
+
+// Calls a query may make once for all its rows are marked as such; a data
+// change calls per row, as its rows change under it.
+void TestTranslator::fixedCallsOnlyInQueries_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("call");
+    QTest::newRow("query") << "SELECT VELKO.PERMISSAO_EMPRESA(:P) FROM DUAL"
+                           << "oradev_call_stable('VELKO.PERMISSAO_EMPRESA', :P)";
+    QTest::newRow("subquery") << "SELECT 1 FROM DUAL WHERE EXISTS (SELECT 1 FROM DUAL WHERE "
+                                 "VELKO.PERMISSAO_EMPRESA(2) = 1)"
+                              << "oradev_call_stable('VELKO.PERMISSAO_EMPRESA', 2)";
+    QTest::newRow("function not marked") << "SELECT VELKO.PKG_VELKO.GET_EMPRESA FROM DUAL"
+                                         << "oradev_call('VELKO.PKG_VELKO.GET_EMPRESA')";
+    QTest::newRow("delete") << "DELETE VELKO.CLAUSULA_IN WHERE CHAVE = VELKO.PERMISSAO_EMPRESA(1)"
+                            << "oradev_call('VELKO.PERMISSAO_EMPRESA', 1)";
+    QTest::newRow("insert from a query")
+        << "INSERT INTO VELKO.CLAUSULA_IN (CHAVE) SELECT VELKO.PERMISSAO_EMPRESA(1) FROM DUAL"
+        << "oradev_call('VELKO.PERMISSAO_EMPRESA', 1)";
+}
+
+void TestTranslator::fixedCallsOnlyInQueries()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, call);
+    const auto isStable = [](const QString &name) {
+        return name == QLatin1String("VELKO.PERMISSAO_EMPRESA");
+    };
+    const Translation t = oradev::translate(sql, knownRoutine, isStable);
+    QVERIFY2(t.sqlite.contains(call), qPrintable(t.sqlite));
+    // Without the catalog's word, every call runs per row.
+    const Translation plain = oradev::translate(sql, knownRoutine);
+    QVERIFY2(!plain.sqlite.contains("oradev_call_stable"), qPrintable(plain.sqlite));
 }
 
 void TestTranslator::setRole_data()

@@ -27,6 +27,8 @@ class TestPdfDevice : public QObject
 private slots:
     void initTestCase();
     void textAndFontsReadBack();
+    void everyCharacterReadsBack();
+    void drawingStateDoesNotLeak();
     void pageRange();
     void unwritablePath();
     void printerDevicePlacesPagesOnPaper();
@@ -107,6 +109,165 @@ void TestPdfDevice::textAndFontsReadBack()
 
     // The whole regular face alone is over 300 kB.
     QVERIFY(QFileInfo(path).size() < 60000);
+}
+
+namespace {
+
+TextRun textAt(const QRect &clip, int x, const QString &text, double size = 10,
+               const QColor &colour = Qt::black)
+{
+    TextRun t;
+    t.clip = clip;
+    t.x = x;
+    t.baseline = clip.bottom() - 1000;
+    t.font.pointSize = size;
+    t.font.color = colour;
+    t.text = text;
+    return t;
+}
+
+} // namespace
+
+// Texts are written as glyph codes in strings: the codes that need escaping
+// in a PDF string come out as the characters they were drawn for.
+void TestPdfDevice::everyCharacterReadsBack()
+{
+    QString all;
+    for (char16_t c = 0x21; c < 0x7f; ++c)
+        all += QChar(c);
+    for (char16_t c = 0xa1; c <= 0xff; ++c)
+        all += QChar(c);
+    all += QStringLiteral("ĀāĒēŒœŠšŸŽžƒˆ˜–—‘’‚“”„†‡•…‰‹›€™");
+    Page page;
+    page.number = 1;
+    page.width = 300000;
+    page.height = 100000;
+    QStringList lines, expected;
+    for (qsizetype at = 0, line = 0; at < all.size(); at += 40, ++line) {
+        lines << all.mid(at, 40);
+        expected << lines.last() << lines.last();
+        const QRect box(10000, 10000 + int(line) * 6000, 280000, 6000);
+        page.items.emplace_back(textAt(box, box.x(), lines.last()));
+        // Each line twice in a row, so that a text follows another in
+        // the same text object.
+        const QRect below = box.translated(0, 50000);
+        page.items.emplace_back(textAt(below, below.x(), lines.last(), 8));
+    }
+    const QString path = m_dir.filePath("characters.pdf");
+    PdfDevice pdf(path, "Characters");
+    pdf.addPage(page);
+    pdf.finish();
+
+    const QStringList text = run("pdftotext", {"-raw", path, "-"})
+                                 .split('\n', Qt::SkipEmptyParts)
+                                 .filter(QRegularExpression("\\S"));
+    QCOMPARE(text, expected);
+    if (!QStandardPaths::findExecutable("qpdf").isEmpty())
+        QVERIFY2(run("qpdf", {"--check", path}).contains("No syntax or stream encoding errors"),
+                 qPrintable(run("qpdf", {"--check", path})));
+}
+
+// Colours, line widths, fonts and clips carry from one drawing to the next
+// within a page only where they are the same: a text after a filled box or a
+// coloured, clipped text is black again, an outline or a thin black rule
+// after a thick red one is thin and black.
+void TestPdfDevice::drawingStateDoesNotLeak()
+{
+    Page page;
+    page.number = 1;
+    page.width = 200000;
+    page.height = 160000;
+    auto band = [](int i) { return QRect(10000, 5000 + i * 15000, 180000, 12000); };
+    const QString wide = QStringLiteral("MMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMM");
+    page.items.emplace_back(textAt(band(0), 10000, "MMMM", 24));
+    RectShape grey;
+    grey.rect = band(1);
+    grey.fill = QColor(0xc0, 0xc0, 0xc0);
+    page.items.emplace_back(grey);
+    page.items.emplace_back(textAt(band(2), 10000, "MMMM", 24));
+    LineShape thick;
+    thick.from = band(3).center() - QPoint(80000, 0);
+    thick.to = band(3).center() + QPoint(80000, 0);
+    thick.width = 4000;
+    thick.color = Qt::red;
+    page.items.emplace_back(thick);
+    RectShape outline;
+    outline.rect = band(7).adjusted(0, 2000, 0, -2000);
+    outline.penWidth = 1000;
+    page.items.emplace_back(outline);
+    LineShape thin = thick;
+    thin.from += QPoint(0, 12000);
+    thin.to += QPoint(0, 12000);
+    thin.width = 300;
+    thin.color = Qt::black;
+    page.items.emplace_back(thin);
+    // Clipped at 40 mm: nothing of it beyond.
+    page.items.emplace_back(
+        textAt(QRect(10000, band(5).y(), 40000, 12000), 10000, wide, 20, Qt::blue));
+    // At the clipped text's size, which was set inside its clip only.
+    page.items.emplace_back(textAt(band(6), 10000, "MMMM", 20));
+    page.items.emplace_back(textAt(band(8), 10000, "MMMM", 24));
+
+    const QString path = m_dir.filePath("state.pdf");
+    PdfDevice pdf(path, "State");
+    pdf.addPage(page);
+    pdf.finish();
+    QProcess render;
+    // 25.4 dots per inch: a pixel a millimetre.
+    render.start("pdftoppm", {"-r", "25.4", "-aa", "no", "-aaVector", "no", "-png", "-singlefile",
+                              path, m_dir.filePath("state")});
+    QVERIFY(render.waitForFinished(30000));
+    QCOMPARE(render.readAllStandardError(), QByteArray());
+    const QImage image(m_dir.filePath("state.png"));
+    QVERIFY(image.width() >= 200 && image.height() >= 160);
+
+    // The colours found inside a box in millimetres, sorted out roughly.
+    auto inks = [&](const QRect &um) {
+        QSet<QString> found;
+        const QRect px(um.x() / 1000, um.y() / 1000, um.width() / 1000, um.height() / 1000);
+        for (int yy = px.top(); yy <= px.bottom(); ++yy) {
+            for (int xx = px.left(); xx <= px.right(); ++xx) {
+                const QColor c = image.pixelColor(xx, yy);
+                if (c.red() > 200 && c.green() > 200 && c.blue() > 200)
+                    continue;
+                if (c.red() > 150 && c.green() < 100 && c.blue() < 100)
+                    found << "red";
+                else if (c.blue() > 150 && c.red() < 100 && c.green() < 100)
+                    found << "blue";
+                else if (c.red() < 60 && c.green() < 60 && c.blue() < 60)
+                    found << "black";
+                else if (qAbs(c.red() - 0xc0) < 8 && qAbs(c.blue() - 0xc0) < 8)
+                    found << "grey";
+            }
+        }
+        return found;
+    };
+    QCOMPARE(inks(band(0)), QSet<QString>{"black"});
+    QCOMPARE(inks(band(1)), QSet<QString>{"grey"});
+    QCOMPARE(inks(band(2)), QSet<QString>{"black"});
+    QCOMPARE(inks(band(3)), QSet<QString>{"red"});
+    // The thin rule: one row of pixels, black.
+    const QRect thinRow(thin.from.x() + 5000, thin.from.y() - 2000, 150000, 4000);
+    QVERIFY(inks(thinRow).contains("black"));
+    QVERIFY(!inks(thinRow).contains("red"));
+    QVERIFY(inks(QRect(10000, band(5).y(), 40000, 12000)).contains("blue"));
+    QVERIFY(inks(QRect(52000, band(5).y(), 130000, 12000)).isEmpty());
+    QCOMPARE(inks(band(6)), QSet<QString>{"black"});
+    QCOMPARE(inks(band(7)), QSet<QString>{"black"});
+    QCOMPARE(inks(band(8)), QSet<QString>{"black"});
+    // Each text came out at its own size.
+    const QString boxes = run("pdftotext", {"-bbox", path, "-"});
+    const QRegularExpression word(
+        "xMin=\"([0-9.]+)\" yMin=\"[0-9.]+\" xMax=\"([0-9.]+)\"[^>]*>MMMM<");
+    QList<double> widths;
+    for (auto it = word.globalMatch(boxes); it.hasNext();) {
+        const auto m = it.next();
+        widths << m.captured(2).toDouble() - m.captured(1).toDouble();
+    }
+    QCOMPARE(widths.size(), 4);
+    QVERIFY2(qAbs(widths[1] - widths[0]) < 0.5, qPrintable(boxes));
+    QVERIFY2(qAbs(widths[2] - widths[0] * 20 / 24) < 0.5, qPrintable(boxes));
+    QVERIFY2(qAbs(widths[3] - widths[0]) < 0.5, qPrintable(boxes));
 }
 
 void TestPdfDevice::pageRange()

@@ -14,6 +14,7 @@ class TestRowSetSource : public QObject
     Q_OBJECT
 private slots:
     void readsRowSetInPlace();
+    void nullDecimalPrintsNothing();
 };
 
 void TestRowSetSource::readsRowSetInPlace()
@@ -60,6 +61,31 @@ void TestRowSetSource::readsRowSetInPlace()
                 {{7, 0.5, QDateTime(QDate(2024, 3, 8), QTime())},
                  {8, 1.25, QDateTime(QDate(2024, 3, 8), QTime())}});
     QCOMPARE(dumpAll(report).filter("\"8\"").size(), 1);
+}
+
+// A null exact decimal is no zero: its box stays empty and the total skips it.
+void TestRowSetSource::nullDecimalPrintsNothing()
+{
+    useBrazilianLocale();
+    data::RowSet rowSet;
+    rowSet.load({{"ID", FieldType::Int32}, {"PESO", FieldType::FmtBCD, 38, 0}},
+                {{1, QVariant::fromValue(data::Decimal::fromString("2.5"))},
+                 {2, QVariant()},
+                 {3, QVariant::fromValue(data::Decimal(1))}});
+    auto source = std::make_shared<RowSetSource>(rowSet);
+    QVERIFY(source->value(1, 1).isNull());
+    Report report(LayoutReader::fromJson(smallReport(R"(
+ {"type":"detail","height":4000,"components":[
+  {"kind":"dataText","name":"Id","field":"ID","width":10000,"height":3000},
+  {"kind":"dataText","name":"Weight","field":"PESO","format":"#,0.000","left":20000,"width":20000,"height":3000}]},
+ {"type":"summary","height":4000,"components":[
+  {"kind":"runningTotal","name":"Total","field":"PESO","format":"#,0.000","width":20000,"height":3000}]})")));
+    report.setPipeline("Rows", source);
+    QStringList texts;
+    for (const QString &line : dumpAll(report))
+        if (line.startsWith("text"))
+            texts << line.section('"', 1, 1);
+    QCOMPARE(texts, QStringList({"1", "2,500", "2", "3", "1,000", "3,500"}));
 }
 
 QTEST_MAIN(TestRowSetSource)

@@ -170,6 +170,15 @@ struct ReportLayout
     NoRowsBehaviour noRows = NoRowsBehaviour::BlankPage;
     bool cachePages = true;
     std::vector<Band> bands; // in print order, each kind at most once
+
+    const Band *band(BandKind kind) const
+    {
+        for (const Band &b : bands) {
+            if (b.kind == kind)
+                return &b;
+        }
+        return nullptr;
+    }
 };
 
 } // namespace report

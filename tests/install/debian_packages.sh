@@ -11,14 +11,14 @@ status=0
 fail() { echo "FAIL: $*" >&2; status=1; }
 deb() { ls "$work"/"$1"_*.deb 2>/dev/null | head -n 1; }
 has_dependency() { # package, dependency
-  dpkg-deb -f "$(deb "$1")" Depends | tr ',' '\n' | sed 's/^ *//' | grep -q "^$2\( \|$\)" ||
+  dpkg-deb -f "$(deb "$1")" Depends | tr ',' '\n' | sed 's/^ *//' | grep -c "^$2\( \|$\)" >/dev/null ||
     fail "$1 does not depend on $2: $(dpkg-deb -f "$(deb "$1")" Depends)"
 }
 lacks_dependency() {
-  ! dpkg-deb -f "$(deb "$1")" Depends | grep -q "$2" || fail "$1 depends on $2"
+  ! dpkg-deb -f "$(deb "$1")" Depends | grep -c "$2" >/dev/null || fail "$1 depends on $2"
 }
-holds() { dpkg-deb -c "$(deb "$1")" | awk '{ print $6 }' | grep -qx "$2" || fail "$1 lacks $2"; }
-holds_no() { ! dpkg-deb -c "$(deb "$1")" | awk '{ print $6 }' | grep -q "$2" || fail "$1 holds $2"; }
+holds() { dpkg-deb -c "$(deb "$1")" | awk '{ print $6 }' | grep -cx "$2" >/dev/null || fail "$1 lacks $2"; }
+holds_no() { ! dpkg-deb -c "$(deb "$1")" | awk '{ print $6 }' | grep -c "$2" >/dev/null || fail "$1 holds $2"; }
 
 for p in libmapeamentomiudos1 libmapeamentomiudos-dev mapeamento-miudos-devdb; do
   [ -n "$(deb $p)" ] || { echo "FAIL: no package $p in $(ls "$work")" >&2; exit 1; }
@@ -38,7 +38,7 @@ holds $runtime "$lib/libMapeamentoMiudos.so.1.0.0.0"
 holds $runtime "$lib/libMapeamentoMiudos.so.1"
 holds $runtime ./usr/share/doc/libmapeamentomiudos1/examples/MapeamentoMiudos.ini
 holds_no $runtime 'tst_\|bench\|devdb\|sqldrivers\|\.h$\|/bin/'
-dpkg-deb -f "$(deb $runtime)" Section | grep -qx libs || fail "$runtime is not in section libs"
+dpkg-deb -f "$(deb $runtime)" Section | grep -cx libs >/dev/null || fail "$runtime is not in section libs"
 
 dev=libmapeamentomiudos-dev
 has_dependency $dev "$runtime (= 1.0.0)"

@@ -22,8 +22,9 @@ cp "$sources/main.cpp" "$work/src/main.cpp"
 cp "$sources/project.cmake" "$work/src/CMakeLists.txt"
 cmake -S "$work/src" -B "$work/bin" -G Ninja -DCMAKE_PREFIX_PATH="$stage" >/dev/null
 cmake --build "$work/bin" >/dev/null
-# Linked against the staged library, not the build tree's.
-ldd "$work/bin/tinyhost" | grep -q "$stage/.*libMapeamentoMiudos.so.1" ||
+# Linked against the staged library, not the build tree's (grep -c reads all
+# of ldd's output: with -q, an early exit could fail the pipe on SIGPIPE).
+ldd "$work/bin/tinyhost" | grep -c "$stage/.*libMapeamentoMiudos.so.1" >/dev/null ||
   { echo "FAIL: tinyhost does not use the staged library:" >&2; ldd "$work/bin/tinyhost" >&2; exit 1; }
 
 "$stage/bin/devdb" create "$work/plant.db" --settings "$work/MapeamentoMiudos.ini" \

@@ -10,7 +10,7 @@ namespace {
 
 bool knownRoutine(const QString &name)
 {
-    return name == QLatin1String("APP.PKG_APP.GET_ID");
+    return name == QLatin1String("APP.PKG_APP.GET_ID") || name == QLatin1String("APP.CAN_SEE");
 }
 
 Translation translated(const QString &oracle)
@@ -404,27 +404,25 @@ void TestTranslator::fixedCallsOnlyInQueries_data()
 {
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QString>("call");
-    QTest::newRow("query") << "SELECT VELKO.PERMISSAO_EMPRESA(:P) FROM DUAL"
-                           << "oradev_call_stable('VELKO.PERMISSAO_EMPRESA', :P)";
+    QTest::newRow("query") << "SELECT APP.CAN_SEE(:P) FROM DUAL"
+                           << "oradev_call_stable('APP.CAN_SEE', :P)";
     QTest::newRow("subquery") << "SELECT 1 FROM DUAL WHERE EXISTS (SELECT 1 FROM DUAL WHERE "
-                                 "VELKO.PERMISSAO_EMPRESA(2) = 1)"
-                              << "oradev_call_stable('VELKO.PERMISSAO_EMPRESA', 2)";
-    QTest::newRow("function not marked") << "SELECT VELKO.PKG_VELKO.GET_EMPRESA FROM DUAL"
-                                         << "oradev_call('VELKO.PKG_VELKO.GET_EMPRESA')";
-    QTest::newRow("delete") << "DELETE VELKO.CLAUSULA_IN WHERE CHAVE = VELKO.PERMISSAO_EMPRESA(1)"
-                            << "oradev_call('VELKO.PERMISSAO_EMPRESA', 1)";
+                                 "APP.CAN_SEE(2) = 1)"
+                              << "oradev_call_stable('APP.CAN_SEE', 2)";
+    QTest::newRow("function not marked") << "SELECT APP.PKG_APP.GET_ID FROM DUAL"
+                                         << "oradev_call('APP.PKG_APP.GET_ID')";
+    QTest::newRow("delete") << "DELETE APP.KEY_LIST WHERE KEY = APP.CAN_SEE(1)"
+                            << "oradev_call('APP.CAN_SEE', 1)";
     QTest::newRow("insert from a query")
-        << "INSERT INTO VELKO.CLAUSULA_IN (CHAVE) SELECT VELKO.PERMISSAO_EMPRESA(1) FROM DUAL"
-        << "oradev_call('VELKO.PERMISSAO_EMPRESA', 1)";
+        << "INSERT INTO APP.KEY_LIST (KEY) SELECT APP.CAN_SEE(1) FROM DUAL"
+        << "oradev_call('APP.CAN_SEE', 1)";
 }
 
 void TestTranslator::fixedCallsOnlyInQueries()
 {
     QFETCH(QString, sql);
     QFETCH(QString, call);
-    const auto isStable = [](const QString &name) {
-        return name == QLatin1String("VELKO.PERMISSAO_EMPRESA");
-    };
+    const auto isStable = [](const QString &name) { return name == QLatin1String("APP.CAN_SEE"); };
     const Translation t = oradev::translate(sql, knownRoutine, isStable);
     QVERIFY2(t.sqlite.contains(call), qPrintable(t.sqlite));
     // Without the catalog's word, every call runs per row.

@@ -199,15 +199,15 @@ void TestTextSearch::viewerFindsAndGoesOn()
 }
 
 // A report of 100,000 rows still being generated: a match on the first pages is shown
-// at once, one far ahead is reached while the event loop keeps running, and
-// the search generates the pages it needs.
+// at once, one far ahead (far enough that the search takes several turns) is reached while the
+// event loop keeps running, and the search generates the pages it needs.
 void TestTextSearch::viewerFindsWhileGenerating()
 {
     bind(0);
     auto source = std::make_shared<MemorySource>(QStringList{"NOME"});
     for (int i = 1; i <= 100000; ++i)
         source->addRow(
-            {i == 4 * 1500 ? QStringLiteral("Rim") : QStringLiteral("Fígado %1").arg(i)});
+            {i == 4 * 15000 ? QStringLiteral("Rim") : QStringLiteral("Fígado %1").arg(i)});
     m_report.setPipeline("Rows", source);
     Viewer viewer;
     viewer.resize(600, 400);
@@ -232,7 +232,7 @@ void TestTextSearch::viewerFindsWhileGenerating()
     QVERIFY(viewer.isFinding());
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 60000);
     QCOMPARE(finished.first(), (QVariantList{true, false}));
-    QCOMPARE(viewer.absolutePageNo(), 1500);
+    QCOMPARE(viewer.absolutePageNo(), 15000);
     QVERIFY(progress.size() > 1);
     QVERIFY2(ticks > 1, "the event loop must run while the search goes on");
 }

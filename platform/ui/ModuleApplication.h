@@ -17,7 +17,8 @@ public:
 
     // Whether a toolkit application object exists (the host's or ours).
     static bool hasToolkit();
-    // Makes one when there is none; true when it was made now.
+    // Makes one when there is none; true when it was made now. Throws
+    // std::runtime_error when the host's application object has no widgets.
     bool ensureToolkit();
 
     // Windows and objects the module owns until it is unloaded. A window

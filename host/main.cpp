@@ -35,10 +35,25 @@ int fail(const QString &message)
     return 1;
 }
 
+bool asksForHelp(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray a = argv[i];
+        if (a == "--help" || a == "-h" || a == "-?" || a == "--help-all")
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    // Usage and help need no display.
+    const bool withoutArguments = argc <= 1;
+    if ((withoutArguments || asksForHelp(argc, argv)) &&
+        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("host"));
 
@@ -75,6 +90,10 @@ int main(int argc, char *argv[])
                        "timings)."));
     parser.addOptions(
         {library, connection, connectionFile, company, modeless, openings, autoClose});
+    if (withoutArguments) {
+        QTextStream(stderr) << parser.helpText();
+        return 2;
+    }
     parser.process(app);
 
     QLibrary module(parser.value(library));

@@ -2,13 +2,15 @@
 
 #include "DevdbError.h"
 #include "HostSchema.h"
+#include "platform/data/DataError.h"
 #include "platform/oradev/OraDev.h"
+#include "session/ModuleSettings.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QSettings>
+#include <QStringDecoder>
 #include <QTemporaryFile>
 #include <cerrno>
 #include <cstdio>
@@ -38,35 +40,131 @@ void checkTarget(const QFileInfo &target, const char *what, bool force)
                              .arg(QLatin1String(what), target.filePath()));
 }
 
-// The settings hold a secret: a new file is made readable by its owner only,
-// and an existing one (with force) is narrowed to that before the password
-// goes in. Its other keys are kept. Returns whether the file is new.
-bool writeSettings(const QString &path, const QString &rolePassword)
+void writeAll(int fd, const QByteArray &content, const QString &path)
+{
+    qsizetype done = 0;
+    while (done < content.size()) {
+        const ssize_t n = ::write(fd, content.constData() + done, size_t(content.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throw DevdbError(
+                QStringLiteral("cannot write settings file %1: %2").arg(path, systemError()));
+        done += n;
+    }
+    if (::fsync(fd) != 0)
+        throw DevdbError(
+            QStringLiteral("cannot write settings file %1: %2").arg(path, systemError()));
+}
+
+// What the settings file held before devdb wrote it: nothing (a new file) or
+// its old text, so that a failure afterwards can put it back.
+struct SettingsBefore
+{
+    bool existed = false;
+    QByteArray content;
+};
+
+// The existing settings text, read without following a link.
+QByteArray readExisting(const QString &path)
 {
     const QByteArray native = QFile::encodeName(path);
-    bool created = false;
-    if (QFileInfo::exists(path)) {
-        if (::chmod(native.constData(), 0600) != 0)
-            throw DevdbError(
-                QStringLiteral("cannot protect settings file %1: %2").arg(path, systemError()));
-    } else {
-        const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        throw DevdbError(QStringLiteral("cannot read settings file %1: %2")
+                             .arg(path, errno == ELOOP ? QStringLiteral("it is a symbolic link")
+                                                       : systemError()));
+    QFile file;
+    struct stat status
+    {
+    };
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) ||
+        !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        throw DevdbError(QStringLiteral("settings file %1 is not a regular file").arg(path));
+    }
+    return file.readAll();
+}
+
+// Puts content at path, readable and writable by its owner only. A new
+// file is made where none may exist (the path is never followed as a link);
+// an existing one is replaced by renaming a finished copy over it, so the
+// link or file at path is replaced, never written through, and a failure
+// leaves the old file whole.
+void putSettings(const QString &path, const QByteArray &content, bool replace)
+{
+    if (!replace) {
+        const QByteArray native = QFile::encodeName(path);
+        const int fd =
+            ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0)
             throw DevdbError(
                 QStringLiteral("cannot create settings file %1: %2").arg(path, systemError()));
-        ::close(fd);
-        created = true;
-    }
-    QSettings settings(path, QSettings::IniFormat);
-    settings.setValue(QLatin1String(RolePasswordSetting), rolePassword);
-    settings.setValue(QLatin1String(DriverSetting), QLatin1String(oradev::DriverName));
-    settings.sync();
-    if (settings.status() != QSettings::NoError) {
-        if (created)
+        try {
+            writeAll(fd, content, path);
+        } catch (...) {
+            ::close(fd);
             QFile::remove(path);
-        throw DevdbError(QStringLiteral("cannot write settings file %1").arg(path));
+            throw;
+        }
+        ::close(fd);
+        return;
     }
-    return created;
+    const QFileInfo target(path);
+    QByteArray temporary = QFile::encodeName(target.absolutePath() + QStringLiteral("/.") +
+                                             target.fileName() + QStringLiteral(".XXXXXX"));
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC); // mode 0600
+    if (fd < 0)
+        throw DevdbError(
+            QStringLiteral("cannot write settings file %1: %2").arg(path, systemError()));
+    try {
+        writeAll(fd, content, path);
+    } catch (...) {
+        ::close(fd);
+        ::unlink(temporary.constData());
+        throw;
+    }
+    ::close(fd);
+    if (std::rename(temporary.constData(), QFile::encodeName(path).constData()) != 0) {
+        const QString reason = systemError();
+        ::unlink(temporary.constData());
+        throw DevdbError(QStringLiteral("cannot write settings file %1: %2").arg(path, reason));
+    }
+}
+
+// The role password and the development driver go into the settings file;
+// an existing file (with force) keeps its other lines. A symbolic link at
+// the path is refused: devdb does not write a password where a link points.
+SettingsBefore writeSettings(const QString &path, const QString &rolePassword)
+{
+    SettingsBefore before;
+    const QFileInfo target(path);
+    if (target.isSymLink())
+        throw DevdbError(QStringLiteral("settings file %1 is a symbolic link; devdb does not "
+                                        "write through it (give the file itself, or remove the "
+                                        "link)")
+                             .arg(path));
+    before.existed = target.exists();
+    QString text;
+    if (before.existed) {
+        before.content = readExisting(path);
+        QStringDecoder decoder(QStringDecoder::Utf8);
+        text = decoder(before.content);
+        if (decoder.hasError())
+            throw DevdbError(QStringLiteral("settings file %1 is not UTF-8 text").arg(path));
+    }
+    QString updated;
+    try {
+        updated = ModuleSettings::withValues(
+            text,
+            {{QLatin1String(DriverSetting), QLatin1String(oradev::DriverName)},
+             {QLatin1String(RolePasswordSetting), rolePassword}},
+            path);
+    } catch (const data::DataError &e) {
+        throw DevdbError(e.message());
+    }
+    putSettings(path, updated.toUtf8(), before.existed);
+    return before;
 }
 
 } // namespace
@@ -128,7 +226,7 @@ DemoDatabase createDemoDatabase(const DemoDatabaseOptions &options)
         createIndexes(catalog);
     }
 
-    const bool settingsCreated = writeSettings(options.settingsFile, rolePassword);
+    const SettingsBefore settingsBefore = writeSettings(options.settingsFile, rolePassword);
     const QByteArray from = QFile::encodeName(building.fileName());
     const QByteArray to = QFile::encodeName(options.file);
     // Without force the rename must not replace a file that appeared meanwhile.
@@ -137,8 +235,15 @@ DemoDatabase createDemoDatabase(const DemoDatabaseOptions &options)
     if (!moved) {
         const QString reason =
             options.force ? systemError() : QStringLiteral("the file exists or cannot be written");
-        if (settingsCreated)
+        if (!settingsBefore.existed)
             QFile::remove(options.settingsFile);
+        else {
+            try {
+                putSettings(options.settingsFile, settingsBefore.content, true);
+            } catch (const DevdbError &) {
+                // The database error below is the one to report.
+            }
+        }
         throw DevdbError(QStringLiteral("cannot write database %1: %2").arg(options.file, reason));
     }
     building.setAutoRemove(false);

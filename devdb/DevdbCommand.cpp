@@ -6,11 +6,11 @@
 #include "platform/data/ConsolePassword.h"
 #include "platform/data/DataError.h"
 #include "platform/oradev/OraError.h"
+#include "session/ModuleSettings.h"
 
 #include <QCommandLineParser>
 #include <QFile>
 #include <QFileInfo>
-#include <QSettings>
 #include <QTextStream>
 #include <functional>
 #include <stdexcept>
@@ -124,27 +124,15 @@ int create(const QStringList &arguments, QTextStream &out)
     return 0;
 }
 
-// Like the module, the role password is taken only from a settings file that
-// no one but its owner can read or write.
+// The role password, read from a settings file as the module reads it: the
+// same checks of owner and permissions, and the value exactly as written.
 QString rolePasswordFromSettings(const QString &path)
 {
-    const QFileInfo info(path);
-    if (!info.isFile())
-        throw DevdbError(QStringLiteral("settings file %1 does not exist").arg(path));
-    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
-                                      QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
-    if (info.permissions() & others)
-        throw DevdbError(QStringLiteral("settings file %1 may be read or changed by others; "
-                                        "make it private (chmod 600)")
-                             .arg(path));
-    QSettings settings(path, QSettings::IniFormat);
-    if (settings.status() != QSettings::NoError)
-        throw DevdbError(QStringLiteral("settings file %1 cannot be read").arg(path));
-    const QString password = settings.value(QLatin1String(RolePasswordSetting)).toString();
-    if (password.isEmpty())
+    const ModuleSettings::Values values = ModuleSettings::read(path);
+    if (!values.rolePassword || values.rolePassword->isEmpty())
         throw DevdbError(QStringLiteral("settings file %1 has no %2")
                              .arg(path, QLatin1String(RolePasswordSetting)));
-    return password;
+    return *values.rolePassword;
 }
 
 QString consolePassword(const std::function<QString()> &read)

@@ -6,6 +6,8 @@
 #include "platform/data/DataError.h"
 #include "platform/data/Decimal.h"
 #include "platform/data/Query.h"
+#include "platform/oradev/OraDev.h"
+#include "session/U_Global_Library.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -39,7 +41,7 @@ void bindAll(StatementType &statement, const QList<QPair<QString, QVariant>> &pa
 void runSql(const SqlRequest &request, QTextStream &out)
 {
     try {
-        data::Connection connection;
+        data::Connection connection(QLatin1String(oradev::DriverName));
         connection.setParam(QStringLiteral("Database"), request.file);
         connection.setParam(QStringLiteral("User_Name"), request.user);
         connection.setParam(QStringLiteral("Password"), request.password);
@@ -50,7 +52,7 @@ void runSql(const SqlRequest &request, QTextStream &out)
             const double company = request.company;
             connection.setAfterConnect([rolePassword, company](data::Connection &c) {
                 data::Command role(c);
-                role.setText(QStringLiteral("SET ROLE VELKO_USER IDENTIFIED BY ") + rolePassword);
+                role.setText(TGlobal_Library::setRoleStatement(rolePassword));
                 role.execute();
                 data::Command nls(c);
                 nls.setText(QStringLiteral("BEGIN VELKO.SET_NLS_PARAMETERS; END;"));

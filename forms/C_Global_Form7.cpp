@@ -93,10 +93,19 @@ bool TCF_Global_Form7::eventFilter(QObject *watched, QEvent *event)
     if (key->text().isEmpty())
         return false;
     QChar ch = key->text().at(0);
+    // Ctrl+Enter types a line feed, not the Enter character: a memo takes
+    // it as a new line.
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
-        ch = QChar(13);
+        ch = key->modifiers() & Qt::ControlModifier ? QChar(10) : QChar(13);
     FormKeyPress(target, ch);
     return ch.isNull();
+}
+
+void TCF_Global_Form7::keyPressEvent(QKeyEvent *event)
+{
+    // Not QDialog's: its Esc would reject the window and throw away what the
+    // user filled in, and its Enter would press a default button.
+    QWidget::keyPressEvent(event);
 }
 
 void TCF_Global_Form7::FormKeyPress(QObject *, QChar &Key)

@@ -14,6 +14,7 @@ class RowSet;
 
 // Root of the module's data windows: the white tool-bar strip with its bottom
 // line, and Enter moving on like Tab (to the next column inside a data grid).
+// No other key acts: Esc does not close the window.
 class TCF_Global_Form7 : public QDialog
 {
     Q_OBJECT
@@ -45,6 +46,7 @@ protected:
     void setClientSize(int width, int height);
 
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
 };

@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QLocale>
 #include <QToolButton>
 
 namespace {
@@ -69,6 +70,11 @@ void TcxDateEdit::dropDown()
     if (!m_calendar) {
         m_calendar = new QCalendarWidget(this);
         m_calendar->setWindowFlags(Qt::Popup);
+        // Month and day names are texts of the window, in its language;
+        // the week starts where the user's regional settings say.
+        const Qt::DayOfWeek firstDay = QLocale().firstDayOfWeek();
+        m_calendar->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
+        m_calendar->setFirstDayOfWeek(firstDay);
         connect(m_calendar, &QCalendarWidget::clicked, this, [this](const QDate &picked) {
             setDate(picked);
             m_calendar->hide();

@@ -41,6 +41,10 @@ QString typedCharacters(const QKeyEvent *event)
     if (modifiers & Qt::ControlModifier) {
         if (key >= Qt::Key_A && key <= Qt::Key_Z)
             return QString(QChar(char16_t(key - Qt::Key_A + 1)));
+        // Ctrl+Backspace types the DEL character; Qt's word deletes (this and
+        // Ctrl+Delete) would change the text past the rules.
+        if (key == Qt::Key_Backspace || key == Qt::Key_Delete)
+            return QString(QChar(char16_t(127)));
         return {};
     }
     switch (key) {
@@ -244,13 +248,20 @@ void TNumEdit::typeCharacter(QChar key)
         return;
     case NumEditRules::Outcome::Edited:
         if (result.text != text()) {
-            if (accepts(text()) && !accepts(result.text)) {
-                ui::beep();
-                return;
+            const bool signToggle = result.key == QLatin1Char('-') && !result.typed;
+            if (signToggle && !accepts(result.text)) {
+                // The sign always changes, even where one more character
+                // no longer fits the box.
+                setEditText(result.text);
+            } else {
+                if (accepts(text()) && !accepts(result.text)) {
+                    ui::beep();
+                    return;
+                }
+                // One undoable change, as the line edit's own typing would be.
+                selectAll();
+                insert(result.text);
             }
-            // One undoable change, as the line edit's own typing would be.
-            selectAll();
-            insert(result.text);
         }
         setCursorPosition(result.caret);
         return;

@@ -25,4 +25,7 @@ public:
 
     // Picture for the normal and the disabled state.
     void setPictures(const QString &normal, const QString &disabled);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
 };

@@ -7,6 +7,7 @@
 #include "platform/report/Viewer.h"
 #include "platform/ui/Feedback.h"
 #include "platform/ui/RunHandler.h"
+#include "platform/ui/WaitCursor.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -342,7 +343,10 @@ void TCF_Preview7::NumEdit1Enter(QObject *)
         return;
     m_firstPageError.clear();
     m_generatingFirstPage = true;
-    ppViewer1->printToDevices();
+    {
+        const ui::WaitCursor wait;
+        ppViewer1->printToDevices();
+    }
     m_generatingFirstPage = false;
     // Left false, the next entry into the box tries again.
     if (!m_firstPageError.isEmpty())

@@ -1,6 +1,8 @@
 // Stands in for the plant's management application: loads the report
 // module at run time, resolves its four exports and calls them in the
 // documented order.
+#include "host/Preflight.h"
+
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
@@ -45,10 +47,25 @@ bool asksForHelp(int argc, char *argv[])
     return false;
 }
 
+// The library built beside this program, or else the installed one in the
+// library folder of this program's prefix.
+QString defaultLibrary()
+{
+    const QDir here(QCoreApplication::applicationDirPath());
+    const QString built = here.filePath(QStringLiteral("../plugin/libMapeamentoMiudos.so"));
+    if (QFileInfo::exists(built))
+        return QDir::cleanPath(built);
+    return QDir::cleanPath(here.filePath(QStringLiteral(INSTALLED_MODULE_LIBRARY)));
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    if (wantsPreflight(argc, argv)) {
+        QCoreApplication::setApplicationName(QStringLiteral("host"));
+        return runPreflight(argc, argv, defaultLibrary);
+    }
     // Usage and help need no display.
     const bool withoutArguments = argc <= 1;
     if ((withoutArguments || asksForHelp(argc, argv)) &&
@@ -60,11 +77,9 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Host of the offal mapping report module."));
     parser.addHelpOption();
-    const QCommandLineOption library(
-        QStringLiteral("library"), QStringLiteral("The module's shared library."),
-        QStringLiteral("file"),
-        QDir(QCoreApplication::applicationDirPath())
-            .filePath(QStringLiteral("../plugin/libMapeamentoMiudos.so")));
+    const QCommandLineOption library(QStringLiteral("library"),
+                                     QStringLiteral("The module's shared library."),
+                                     QStringLiteral("file"), defaultLibrary());
     const QCommandLineOption connection(
         QStringLiteral("connection"),
         QStringLiteral("Connection text: NAME=VALUE lines separated by \\n "

@@ -1,6 +1,8 @@
 #include "lookup/C_PesquisaGlobal7.h"
 
+#include "lookup/SearchBar.h"
 #include "lookup/SearchStatement.h"
+#include "lookup/ToolStrip.h"
 
 #include "platform/data/DataError.h"
 #include "platform/data/Query.h"
@@ -18,7 +20,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
-#include <QRadioButton>
 #include <QVBoxLayout>
 
 TF_PesquisaGlobal7 *F_PesquisaGlobal7 = nullptr;
@@ -78,28 +79,6 @@ protected:
     }
 };
 
-TSpeedButton *commandButton(QWidget *parent, const char *name, const QString &caption, int x)
-{
-    auto *b = new TSpeedButton(parent);
-    b->setObjectName(QLatin1String(name));
-    b->setText(caption);
-    b->setGeometry(x, 0, 65, 26);
-    return b;
-}
-
-QRadioButton *caseRadio(QWidget *parent, const char *name, const QString &caption, int y)
-{
-    auto *r = new QRadioButton(caption, parent);
-    r->setObjectName(QLatin1String(name));
-    r->setFont(pixelFont(QStringLiteral("Tahoma"), 9, true));
-    QPalette p = r->palette();
-    p.setColor(QPalette::WindowText, Qt::black);
-    r->setPalette(p);
-    r->setGeometry(435, y, 83, 17);
-    r->setFocusPolicy(Qt::StrongFocus);
-    return r;
-}
-
 } // namespace
 
 TF_PesquisaGlobal7::TF_PesquisaGlobal7(QWidget *parent) : QDialog(parent)
@@ -110,61 +89,28 @@ TF_PesquisaGlobal7::TF_PesquisaGlobal7(QWidget *parent) : QDialog(parent)
     resize(506, 360);
     move(209, 128);
 
-    auto *toolStrip = new QWidget(this);
-    toolStrip->setObjectName(QStringLiteral("Panel_ToolBar"));
-    toolStrip->setFixedHeight(37);
-    toolStrip->setAutoFillBackground(true);
-    QPalette white = toolStrip->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    toolStrip->setPalette(white);
-    ToolBar1 = new QWidget(toolStrip);
-    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    ToolBar1->setFixedHeight(34);
-    auto *rule = new QFrame(toolStrip);
-    rule->setFrameShape(QFrame::HLine);
-    rule->setFrameShadow(QFrame::Sunken);
-    rule->setFixedHeight(3);
-    auto *stripLayout = new QVBoxLayout(toolStrip);
-    stripLayout->setContentsMargins(0, 0, 0, 0);
-    stripLayout->setSpacing(0);
-    stripLayout->addWidget(ToolBar1);
-    stripLayout->addWidget(rule);
-
-    B_OK = commandButton(ToolBar1, "B_OK", QStringLiteral("&OK"), 0);
+    const lookup::ToolStrip toolStrip = lookup::makeToolStrip(this, 0);
+    ToolBar1 = toolStrip.bar;
+    B_OK = toolStrip.ok;
     B_OK->setToolTip(QStringLiteral("Confirma a escolha"));
-    B_Cancela = commandButton(ToolBar1, "B_Cancela", QStringLiteral("&Cancela"), 65);
+    B_Cancela = toolStrip.cancel;
     B_Cancela->setToolTip(QStringLiteral("Fecha sem escolher"));
-    ToolButton1 = new QFrame(ToolBar1);
-    ToolButton1->setObjectName(QStringLiteral("ToolButton1"));
-    ToolButton1->setFrameShape(QFrame::VLine);
-    ToolButton1->setFrameShadow(QFrame::Sunken);
-    ToolButton1->setGeometry(130, 2, 8, 22);
-    B_Localiza = commandButton(ToolBar1, "B_Localiza", QStringLiteral("&Localizar"), 139);
-    B_Localiza->setToolTip(QStringLiteral("Localiza um registro"));
-    B_Localiza->setEnabled(false);
-    B_Tabela = commandButton(ToolBar1, "B_Tabela", QStringLiteral("&Tabela"), 204);
-    B_Tabela->setVisible(false);
+    ToolButton1 = toolStrip.divider;
+    B_Localiza = toolStrip.find;
+    B_Tabela = toolStrip.table;
 
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setFrameShape(QFrame::StyledPanel);
     Panel1->setFixedHeight(54);
-    ComboBox1 = new QComboBox(Panel1);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox1->setGeometry(2, 8, 145, 21);
-    ComboBox2 = new QComboBox(Panel1);
-    ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
-    ComboBox2->setGeometry(152, 8, 81, 21);
-    ComboBox2->addItems(lookup::searchOperators());
-    Word_Search = new QLineEdit(Panel1);
-    Word_Search->setObjectName(QStringLiteral("Word_Search"));
-    Word_Search->setGeometry(237, 7, 196, 21);
-    RadioMaiuscula = caseRadio(Panel1, "RadioMaiuscula", QStringLiteral("&Maiúsculas"), 4);
-    RadioMinuscula = caseRadio(Panel1, "RadioMinuscula", QStringLiteral("Mi&núsculas"), 20);
-    RadioIdentico = caseRadio(Panel1, "RadioIdentico", QStringLiteral("&Idêntico"), 36);
-    RadioMaiuscula->setChecked(true);
-    setTabOrder(ComboBox1, ComboBox2);
-    setTabOrder(ComboBox2, Word_Search);
+    const lookup::SearchFields fields = lookup::makeSearchFields(Panel1);
+    ComboBox1 = fields.columns;
+    ComboBox2 = fields.operators;
+    Word_Search = fields.box;
+    m_caseButtons = lookup::makeCaseButtons(Panel1, 435);
+    RadioMaiuscula = m_caseButtons.upper;
+    RadioMinuscula = m_caseButtons.lower;
+    RadioIdentico = m_caseButtons.asTyped;
 
     DBGrid1 = new TDBGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
@@ -186,7 +132,7 @@ TF_PesquisaGlobal7::TF_PesquisaGlobal7(QWidget *parent) : QDialog(parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(toolStrip);
+    layout->addWidget(toolStrip.strip);
     layout->addWidget(Panel1);
     layout->addWidget(DBGrid1, 1);
 
@@ -314,10 +260,7 @@ QVariant TF_PesquisaGlobal7::Open(const QString &SQL, int ResultField, int Defau
             if (isRowId(name))
                 rowIdPosition = i;
         }
-        const auto select = [](QComboBox *box, int position) {
-            box->setCurrentIndex(position >= 0 && position < box->count() ? position : -1);
-        };
-        select(ComboBox1, DefaultField - 1);
+        lookup::preselect(ComboBox1, DefaultField);
         if (rowIdPosition >= 0) {
             // Qt would move the choice to a neighbour; the ROWID column cannot
             // be searched, so its preselection becomes none.
@@ -326,7 +269,7 @@ QVariant TF_PesquisaGlobal7::Open(const QString &SQL, int ResultField, int Defau
             if (chosen)
                 ComboBox1->setCurrentIndex(-1);
         }
-        select(ComboBox2, DefaultOperator - 1);
+        lookup::preselect(ComboBox2, DefaultOperator);
     }
 
     QVariant result;
@@ -405,34 +348,15 @@ void TF_PesquisaGlobal7::B_CancelaClick(QObject *)
 void TF_PesquisaGlobal7::B_LocalizaClick(QObject *)
 {
     ui::WaitCursor wait;
-    const QString column = ComboBox1->currentText();
-    if (column.isEmpty())
-        throw data::DataError(QStringLiteral("Escolha a coluna da pesquisa."));
-    if (ComboBox2->currentIndex() < 0)
-        throw data::DataError(QStringLiteral("Escolha o operador da pesquisa."));
-
-    QString value = Word_Search->text();
-    QString columnExpression = quotedName(column);
     // The value is folded the way the database folds the column, accented
     // letters included, or "fígado" would never find "FÍGADO".
-    if (RadioMaiuscula->isChecked()) {
-        value = value.toUpper();
-        columnExpression = QStringLiteral("Upper(%1)").arg(columnExpression);
-    } else if (RadioMinuscula->isChecked()) {
-        value = value.toLower();
-        columnExpression = QStringLiteral("Lower(%1)").arg(columnExpression);
-    }
-    const TPredicado comparison = Predicado(ComboBox2->currentText(), value);
+    const TPredicado line =
+        lookup::searchLine(ComboBox1->currentText(), ComboBox2->currentText(), Word_Search->text(),
+                           m_caseButtons.mode(), lookup::Folding::AllLetters);
 
     data::Query &q = *m_query;
-    QStringList lines = q.lines();
-    const qsizetype where = lastLineContaining(lines, WhereMarker);
-    const qsizetype order = lastLineContaining(lines, OrderMarker);
-    lines.remove(where, qMax<qsizetype>(0, order - where));
-    lines.insert(where, WhereMarker);
-    lines.insert(where + 1, QStringLiteral("WHERE %1 %2").arg(columnExpression, comparison.Texto));
-    q.setLines(lines);
-    q.setString(lookup::SearchParameter, comparison.Valor);
+    q.setLines(lookup::withSearchLine(q.lines(), line.Texto));
+    q.setString(QLatin1String(lookup::SearchParameter), line.Valor);
     reopen();
 
     data::RowSet &rows = q.rowSet();

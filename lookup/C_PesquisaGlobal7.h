@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lookup/SearchBar.h"
 #include "lookup/SearchStatement.h"
 
 #include "forms/DBGrid.h"
@@ -109,6 +110,7 @@ private:
     std::unique_ptr<data::RowSetModel> DataSource1;
     QPointer<TGlobal_Library> m_library; // whose connection m_query runs on
     pgStyle m_style = pgSingle;
+    lookup::CaseButtons m_caseButtons;
 };
 
 extern TF_PesquisaGlobal7 *F_PesquisaGlobal7;

@@ -1,6 +1,10 @@
 #include "lookup/C_PesquisaGlobal7Report.h"
 
+#include "lookup/SearchBar.h"
 #include "lookup/SearchStatement.h"
+#include "lookup/SlotModel.h"
+#include "lookup/SlotPlan.h"
+#include "lookup/ToolStrip.h"
 
 #include "forms/SpeedButton.h"
 #include "platform/data/DataError.h"
@@ -22,199 +26,30 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QRadioButton>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QVBoxLayout>
-#include <array>
 
 TF_PesquisaGlobal7Report *F_PesquisaGlobal7Report = nullptr;
 
-namespace {
+// The mark buttons' pictures: a static library's resources, registered by
+// its static initialisers only after the library's load hook has built
+// this dialog. Outside any namespace, as Qt's macro wants.
+static void registerLookupPictures()
+{
+    Q_INIT_RESOURCE(lookup_pictures);
+}
 
-using lookup::lastLineContaining;
+using lookup::MarkField;
 using lookup::OrderMarker;
 using lookup::WhereMarker;
 
-const QString MarkField = QStringLiteral("SEL");
-const QString DetectedActiveField = QStringLiteral("ATIVO");
-
-// Only ASCII letters change: the database's Upper and Lower do fold accented
-// letters, so an accented letter typed in the "wrong" case does not match.
-QString foldAscii(const QString &value, TF_PesquisaGlobal7Report::CaseMode mode)
-{
-    QString folded = value;
-    for (QChar &c : folded) {
-        const char16_t u = c.unicode();
-        if (mode == TF_PesquisaGlobal7Report::CaseMode::Upper && u >= u'a' && u <= u'z')
-            c = QChar(u - u'a' + u'A');
-        else if (mode == TF_PesquisaGlobal7Report::CaseMode::Lower && u >= u'A' && u <= u'Z')
-            c = QChar(u - u'A' + u'a');
-    }
-    return folded;
-}
-
-// A 1-based position as a list index, -1 when it is no number or outside.
-int listIndex(const QVariant &position, int count)
-{
-    bool ok = false;
-    const int index = position.toInt(&ok) - 1;
-    return ok && index >= 0 && index < count ? index : -1;
-}
-
-data::DataError contractError(const QString &message)
-{
-    return data::DataError(QStringLiteral("A consulta da pesquisa não serve: ") + message);
-}
-
-} // namespace
-
-namespace lookup {
-
-// The grid's 11 fixed column slots over the row set's model: each slot shows
-// the field bound to it by name (or nothing), and every cell's text colour
-// follows the row's active flag in slot 10.
-class SlotModel : public QAbstractTableModel
-{
-public:
-    explicit SlotModel(QObject *parent) : QAbstractTableModel(parent) {}
-
-    void setSource(data::RowSetModel *source)
-    {
-        beginResetModel();
-        if (m_source)
-            m_source->disconnect(this);
-        m_source = source;
-        if (source) {
-            connect(source, &QAbstractItemModel::modelAboutToBeReset, this,
-                    &SlotModel::beginResetModel);
-            connect(source, &QAbstractItemModel::modelReset, this, [this] {
-                resolve();
-                endResetModel();
-            });
-            connect(source, &QAbstractItemModel::dataChanged, this,
-                    [this](const QModelIndex &from, const QModelIndex &to) {
-                        emit dataChanged(index(from.row(), 0),
-                                         index(to.row(), TF_PesquisaGlobal7Report::SlotCount - 1));
-                    });
-        }
-        resolve();
-        endResetModel();
-    }
-
-    void bind(int slot, const QString &fieldName)
-    {
-        m_fields[slot] = fieldName;
-        m_headers[slot] = fieldName;
-        resolve();
-        emit headerDataChanged(Qt::Horizontal, slot, slot);
-    }
-    void setHeader(int slot, const QString &text)
-    {
-        m_headers[slot] = text;
-        emit headerDataChanged(Qt::Horizontal, slot, slot);
-    }
-    void setActiveFilterShown(bool shown)
-    {
-        m_activeFilterShown = shown;
-        if (rowCount() > 0)
-            emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1),
-                             {Qt::ForegroundRole});
-    }
-
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override
-    {
-        return parent.isValid() || !m_source ? 0 : m_source->rowCount();
-    }
-    int columnCount(const QModelIndex &parent = QModelIndex()) const override
-    {
-        return parent.isValid() ? 0 : TF_PesquisaGlobal7Report::SlotCount;
-    }
-
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        if (!index.isValid() || !m_source)
-            return QVariant();
-        if (role == Qt::ForegroundRole)
-            return textColour(index.row());
-        const int column = m_columns[index.column()];
-        if (column < 0)
-            return QVariant();
-        return m_source->data(m_source->index(index.row(), column), role);
-    }
-
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
-    {
-        if (orientation != Qt::Horizontal || section < 0 || section >= columnCount())
-            return QVariant();
-        if (role == Qt::DisplayRole)
-            return m_headers[section];
-        if (role == Qt::TextAlignmentRole)
-            return QVariant(Qt::AlignCenter);
-        return QVariant();
-    }
-
-    Qt::ItemFlags flags(const QModelIndex &index) const override
-    {
-        if (!index.isValid() || !m_source)
-            return Qt::NoItemFlags;
-        const int column = m_columns[index.column()];
-        if (column < 0)
-            return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
-        Qt::ItemFlags f = m_source->flags(m_source->index(index.row(), column));
-        if (index.column() != TF_PesquisaGlobal7Report::grdColunSelecionado)
-            f &= ~(Qt::ItemIsEditable | Qt::ItemIsUserCheckable);
-        return f;
-    }
-
-    bool setData(const QModelIndex &index, const QVariant &value, int role) override
-    {
-        if (!index.isValid() || !m_source ||
-            index.column() != TF_PesquisaGlobal7Report::grdColunSelecionado ||
-            m_columns[index.column()] < 0)
-            return false;
-        return m_source->setData(m_source->index(index.row(), m_columns[index.column()]), value,
-                                 role);
-    }
-
-private:
-    // Black for an active row, or for every row when there is no active
-    // filter; red for an inactive row. The selected row's white on dark
-    // blue comes from the grid's palette.
-    QVariant textColour(int row) const
-    {
-        if (!m_activeFilterShown)
-            return QColor(Qt::black);
-        const int column = m_columns[TF_PesquisaGlobal7Report::grdAtivo];
-        const QString flag =
-            column < 0 ? QString() : m_source->data(m_source->index(row, column)).toString();
-        return QColor(flag == QLatin1String("1") ? Qt::black : Qt::red);
-    }
-
-    void resolve()
-    {
-        const data::RowSet *rows = m_source ? m_source->rowSet() : nullptr;
-        for (int slot = 0; slot < TF_PesquisaGlobal7Report::SlotCount; ++slot) {
-            const data::Field *field = rows && rows->isOpen() && !m_fields[slot].isEmpty()
-                                           ? rows->findField(m_fields[slot])
-                                           : nullptr;
-            m_columns[slot] = field ? field->index() : -1;
-        }
-    }
-
-    QPointer<data::RowSetModel> m_source;
-    std::array<QString, TF_PesquisaGlobal7Report::SlotCount> m_fields;
-    std::array<QString, TF_PesquisaGlobal7Report::SlotCount> m_headers;
-    std::array<int, TF_PesquisaGlobal7Report::SlotCount> m_columns{};
-    bool m_activeFilterShown = false;
-};
-
-} // namespace lookup
-
 TF_PesquisaGlobal7Report::TF_PesquisaGlobal7Report(QWidget *parent) : QDialog(parent)
 {
+    static const bool registered = (registerLookupPictures(), true);
+    Q_UNUSED(registered);
     buildWindow();
     FormCreate(this);
 }
@@ -242,47 +77,14 @@ void TF_PesquisaGlobal7Report::buildWindow()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    // Tool bar: a white strip with a rule under it.
-    auto *toolBar = new QWidget(this);
-    toolBar->setObjectName(QStringLiteral("Panel_ToolBar"));
-    toolBar->setFixedHeight(37);
-    toolBar->setAutoFillBackground(true);
-    QPalette white = toolBar->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    toolBar->setPalette(white);
-    ToolBar1 = new QWidget(toolBar);
-    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    ToolBar1->setFixedHeight(26);
-    auto *rule = new QFrame(toolBar);
-    rule->setFrameShape(QFrame::HLine);
-    rule->setFrameShadow(QFrame::Sunken);
-    rule->setFixedHeight(3);
-    auto *toolLayout = new QVBoxLayout(toolBar);
-    toolLayout->setContentsMargins(0, 5, 0, 0);
-    toolLayout->setSpacing(0);
-    toolLayout->addWidget(ToolBar1);
-    toolLayout->addStretch();
-    toolLayout->addWidget(rule);
-    auto commandButton = [this](const char *name, const QString &caption, int x) {
-        auto *button = new TSpeedButton(ToolBar1);
-        button->setObjectName(QLatin1String(name));
-        button->setText(caption);
-        button->setGeometry(x, 0, 65, 26);
-        return button;
-    };
-    B_OK = commandButton("B_OK", QStringLiteral("&OK"), 0);
-    B_Cancela = commandButton("B_Cancela", QStringLiteral("&Cancela"), 65);
-    ToolButton1 = new QFrame(ToolBar1);
-    ToolButton1->setObjectName(QStringLiteral("ToolButton1"));
-    ToolButton1->setFrameShape(QFrame::VLine);
-    ToolButton1->setFrameShadow(QFrame::Sunken);
-    ToolButton1->setGeometry(130, 2, 8, 22);
-    B_Localiza = commandButton("B_Localiza", QStringLiteral("&Localizar"), 139);
-    B_Localiza->setToolTip(QStringLiteral("Localiza um registro"));
-    B_Localiza->setEnabled(false);
-    B_Tabela = commandButton("B_Tabela", QStringLiteral("&Tabela"), 204);
-    B_Tabela->hide();
-    layout->addWidget(toolBar);
+    const lookup::ToolStrip toolStrip = lookup::makeToolStrip(this, 5);
+    ToolBar1 = toolStrip.bar;
+    B_OK = toolStrip.ok;
+    B_Cancela = toolStrip.cancel;
+    ToolButton1 = toolStrip.divider;
+    B_Localiza = toolStrip.find;
+    B_Tabela = toolStrip.table;
+    layout->addWidget(toolStrip.strip);
 
     // Search bar: column, operator, value and active filter on the left, the
     // case mode on the right.
@@ -292,18 +94,14 @@ void TF_PesquisaGlobal7Report::buildWindow()
     auto *barLayout = new QHBoxLayout(Panel1);
     barLayout->setContentsMargins(0, 0, 0, 0);
     barLayout->setSpacing(0);
+    // The search box ends at 433 and the case mode takes the last 93 pixels
+    // of the 526 wide client area.
     auto *left = new QWidget(Panel1);
-    left->setMinimumWidth(435);
-    ComboBox1 = new QComboBox(left);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox1->setGeometry(2, 8, 145, 21);
-    ComboBox2 = new QComboBox(left);
-    ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
-    ComboBox2->setGeometry(152, 8, 81, 21);
-    ComboBox2->addItems(lookup::searchOperators());
-    Word_Search = new QLineEdit(left);
-    Word_Search->setObjectName(QStringLiteral("Word_Search"));
-    Word_Search->setGeometry(237, 7, 196, 21);
+    left->setMinimumWidth(433);
+    const lookup::SearchFields fields = lookup::makeSearchFields(left);
+    ComboBox1 = fields.columns;
+    ComboBox2 = fields.operators;
+    Word_Search = fields.box;
     pnlAtivo = new QWidget(left);
     pnlAtivo->setObjectName(QStringLiteral("pnlAtivo"));
     pnlAtivo->setGeometry(0, 33, 260, 22);
@@ -318,21 +116,11 @@ void TF_PesquisaGlobal7Report::buildWindow()
     barLayout->addWidget(left);
     barLayout->addStretch();
     auto *right = new QWidget(Panel1);
-    right->setFixedWidth(95);
-    QFont radioFont(QStringLiteral("Tahoma"));
-    radioFont.setPixelSize(9);
-    radioFont.setBold(true);
-    auto radio = [&](const char *name, const QString &caption, int y) {
-        auto *button = new QRadioButton(caption, right);
-        button->setObjectName(QLatin1String(name));
-        button->setFont(radioFont);
-        button->setGeometry(8, y, 83, 17);
-        return button;
-    };
-    RadioMaiuscula = radio("RadioMaiuscula", QStringLiteral("&Maiúsculas"), 4);
-    RadioMinuscula = radio("RadioMinuscula", QStringLiteral("Mi&núsculas"), 20);
-    RadioIdentico = radio("RadioIdentico", QStringLiteral("&Idêntico"), 36);
-    RadioMaiuscula->setChecked(true);
+    right->setFixedWidth(93);
+    m_caseButtons = lookup::makeCaseButtons(right, 8);
+    RadioMaiuscula = m_caseButtons.upper;
+    RadioMinuscula = m_caseButtons.lower;
+    RadioIdentico = m_caseButtons.asTyped;
     barLayout->addWidget(right);
     layout->addWidget(Panel1);
 
@@ -474,8 +262,6 @@ data::Query &TF_PesquisaGlobal7Report::sessionQuery()
 TF_PesquisaGlobal7Report::TPredicado TF_PesquisaGlobal7Report::Predicado(const QString &operador,
                                                                          const QString &valor)
 {
-    if (operador.isEmpty())
-        throw data::DataError(QStringLiteral("Escolha o operador da pesquisa."));
     return lookup::comparison(operador, valor);
 }
 
@@ -484,15 +270,10 @@ TF_PesquisaGlobal7Report::TPredicado TF_PesquisaGlobal7Report::searchLine(const 
                                                                           const QString &valor,
                                                                           CaseMode mode)
 {
-    if (fieldName.isEmpty())
-        throw data::DataError(QStringLiteral("Escolha a coluna da pesquisa."));
-    QString column = lookup::quotedName(fieldName);
-    if (mode == CaseMode::Upper)
-        column = QStringLiteral("Upper(%1)").arg(column);
-    else if (mode == CaseMode::Lower)
-        column = QStringLiteral("Lower(%1)").arg(column);
-    const TPredicado comparison = Predicado(operador, foldAscii(valor, mode));
-    return {QStringLiteral("WHERE %1 %2").arg(column, comparison.Texto), comparison.Valor};
+    // Only ASCII letters change: the database's Upper and Lower do fold
+    // accented letters, so an accented letter typed in the "wrong" case does
+    // not match.
+    return lookup::searchLine(fieldName, operador, valor, mode, lookup::Folding::AsciiLetters);
 }
 
 void TF_PesquisaGlobal7Report::FormCreate(QObject *)
@@ -523,15 +304,6 @@ void TF_PesquisaGlobal7Report::AbrirConsulta()
     showCurrentRow();
 }
 
-TF_PesquisaGlobal7Report::CaseMode TF_PesquisaGlobal7Report::caseMode() const
-{
-    if (RadioMaiuscula->isChecked())
-        return CaseMode::Upper;
-    if (RadioMinuscula->isChecked())
-        return CaseMode::Lower;
-    return CaseMode::AsTyped;
-}
-
 bool TF_PesquisaGlobal7Report::activeFilterShown() const
 {
     return !pnlAtivo->isHidden();
@@ -543,96 +315,49 @@ void TF_PesquisaGlobal7Report::prepareOpening()
         throw data::DataError(QStringLiteral("Nenhuma consulta foi informada para a pesquisa."));
     const bool multiple = parametrosPesquisa.utilizaMultiplasSelecao;
     pnlMultiplasSelecao->setVisible(multiple);
-    cxGrid1->setColumnHidden(grdColunSelecionado, !multiple);
 
     AbrirConsulta();
     DataSource1->setCheckField(multiple ? MarkField : QString());
-    const data::RowSet &rows = m_query->rowSet();
-    const QStringList names = rows.fieldNames();
-    const int count = int(names.size());
-
-    // The active flag is the caller's column, or ATIVO when the result has
-    // one. Looking for the word in the statement's text instead would turn
-    // the filter on for a table or column that merely contains it, and then
-    // every search would fail.
-    QString activeName = parametrosPesquisa.nomeCampoAtivo.trimmed();
-    int activePosition = -1;
-    if (activeName.isEmpty() && rows.findField(DetectedActiveField))
-        activeName = DetectedActiveField;
-    if (!activeName.isEmpty()) {
-        const data::Field *field = rows.findField(activeName);
-        if (!field)
-            throw contractError(QStringLiteral("a coluna de situação \"%1\" não está no resultado.")
-                                    .arg(activeName));
-        activePosition = field->index();
-        parametrosPesquisa.nomeCampoAtivo = activeName.toUpper();
-    }
-
-    const int slotsForFields = multiple ? SlotCount : SlotCount - 1;
-    if (count > slotsForFields)
-        throw contractError(QStringLiteral("ela retorna %1 colunas e a grade mostra no máximo %2.")
-                                .arg(count)
-                                .arg(slotsForFields));
-    const int firstData = multiple ? 1 : 0;
-    if (multiple && (count == 0 || names.first().compare(MarkField, Qt::CaseInsensitive) != 0))
-        throw contractError(QStringLiteral("a primeira coluna deve ser SEL, a marca."));
-    if (count <= firstData || activePosition == firstData)
-        throw contractError(QStringLiteral("falta a coluna do valor a devolver."));
-    if (activePosition >= 0 && activePosition != count - 1)
-        throw contractError(QStringLiteral("a coluna de situação \"%1\" deve ser a última.")
-                                .arg(names.at(activePosition)));
-
-    pnlAtivo->setVisible(activePosition >= 0);
-    m_activeField = activePosition >= 0 ? names.at(activePosition) : QString();
-    if (activePosition >= 0)
-        m_slots->bind(grdAtivo, m_activeField);
-    m_slots->setActiveFilterShown(activePosition >= 0);
+    const lookup::SlotPlan plan = lookup::planSlots(m_query->rowSet().fieldNames(), multiple,
+                                                    parametrosPesquisa.nomeCampoAtivo);
+    const bool active = !plan.activeField.isEmpty();
+    if (active)
+        parametrosPesquisa.nomeCampoAtivo = plan.activeField.toUpper();
+    m_activeField = plan.activeField;
+    pnlAtivo->setVisible(active);
 
     B_Localiza->setVisible(true);
     Panel1->setVisible(true);
     Pesquisar1->setEnabled(true);
 
-    QStringList list = names;
-    for (int i = 0; i < count; ++i)
-        m_slots->bind(multiple ? i : i + 1, names.at(i));
-    if (activePosition >= 0)
-        list.removeAt(activePosition);
-
     // Every opening shows the slots its fields fill and hides the rest, so a
     // wider statement after a narrower one gets its columns back.
-    const int n = int(list.size());
-    const int firstHidden = multiple ? n : n + 1;
-    for (int slot = 1; slot < grdAtivo; ++slot)
-        cxGrid1->setColumnHidden(slot, slot >= firstHidden);
-    cxGrid1->setColumnHidden(grdAtivo, true);
+    for (int slot = 0; slot < SlotCount; ++slot) {
+        if (!plan.fields[slot].isEmpty())
+            m_slots->bind(slot, plan.fields[slot]);
+        cxGrid1->setColumnHidden(slot, !plan.shown[slot]);
+    }
+    m_slots->setActiveFilterShown(active);
     if (multiple)
         m_slots->setHeader(grdColunSelecionado, QString());
 
-    // More than three entries would be squeezed by an even share of the
-    // width: size them to their content instead.
     QHeaderView *header = cxGrid1->horizontalHeader();
     header->setSectionResizeMode(QHeaderView::Interactive);
     header->setSectionResizeMode(grdColunSelecionado, QHeaderView::Fixed);
     cxGrid1->setColumnWidth(grdColunSelecionado, 41);
-    if (n > 3) {
-        for (int slot = 1; slot < grdAtivo; ++slot) {
-            if (!cxGrid1->isColumnHidden(slot))
-                cxGrid1->resizeColumnToContents(slot);
-        }
-    } else {
-        for (int slot = 1; slot < grdAtivo; ++slot)
+    for (int slot = 1; slot < grdAtivo; ++slot) {
+        if (!plan.sizeToContent)
             header->setSectionResizeMode(slot, QHeaderView::Stretch);
+        else if (plan.shown[slot])
+            cxGrid1->resizeColumnToContents(slot);
     }
     if (cxGrid1->columnWidth(1) < 50)
         cxGrid1->setColumnWidth(1, 50);
 
-    if (multiple)
-        list.removeAt(0);
-
     ComboBox1->clear();
-    ComboBox1->addItems(list);
-    ComboBox1->setCurrentIndex(listIndex(parametrosPesquisa.DefaultField, ComboBox1->count()));
-    ComboBox2->setCurrentIndex(listIndex(parametrosPesquisa.DefaultOperator, ComboBox2->count()));
+    ComboBox1->addItems(plan.searchColumns);
+    lookup::preselect(ComboBox1, parametrosPesquisa.DefaultField);
+    lookup::preselect(ComboBox2, parametrosPesquisa.DefaultOperator);
 
     // Each opening starts in the statement's own order.
     header->setSortIndicator(-1, Qt::AscendingOrder);
@@ -642,10 +367,15 @@ void TF_PesquisaGlobal7Report::prepareOpening()
 std::optional<QStringList> TF_PesquisaGlobal7Report::Open()
 {
     if (m_loop || isVisible()) {
+        // The refused caller wrote its parameters over those of the opening
+        // that is up, whose searches still read them.
+        if (m_running)
+            parametrosPesquisa = *m_running;
         ui::showError(this, QStringLiteral("A pesquisa já está aberta."));
         return std::nullopt;
     }
     const auto reset = qScopeGuard([this] {
+        m_running.reset();
         LimparParametros();
         if (m_query)
             m_query->close();
@@ -655,6 +385,7 @@ std::optional<QStringList> TF_PesquisaGlobal7Report::Open()
     // appears would otherwise look like a button that does nothing.
     if (!ui::runHandler(this, [this] { prepareOpening(); }))
         return std::nullopt;
+    m_running = parametrosPesquisa;
     showModally();
     if (result() != QDialog::Accepted)
         return std::nullopt;
@@ -688,7 +419,7 @@ QStringList TF_PesquisaGlobal7Report::collect(bool multiple)
     data::RowSet &rows = m_query->rowSet();
     if (!rows.isOpen() || rows.isEmpty())
         return chosen;
-    const int valueColumn = multiple ? 1 : 0;
+    const int valueColumn = lookup::valueField(multiple);
     // A null is no value: passing it on as an empty text would put a blank
     // entry among the caller's codes.
     const auto value = [&] {
@@ -761,16 +492,11 @@ void TF_PesquisaGlobal7Report::B_LocalizaClick(QObject *)
     // The base statement is rebuilt but not run: the search runs it at once,
     // with its condition.
     baseStatement();
-    data::Query &q = *m_query;
-    const qsizetype where = lastLineContaining(q.lines(), WhereMarker);
-    const qsizetype order = lastLineContaining(q.lines(), OrderMarker);
-    for (qsizetype i = where; i < order; ++i)
-        q.removeLine(where);
     const TPredicado line = searchLine(ComboBox1->currentText(), ComboBox2->currentText(),
-                                       Word_Search->text(), caseMode());
-    q.insertLine(where, WhereMarker);
-    q.insertLine(where + 1, line.Texto);
-    q.setString(lookup::SearchParameter, line.Valor);
+                                       Word_Search->text(), m_caseButtons.mode());
+    data::Query &q = *m_query;
+    q.setLines(lookup::withSearchLine(q.lines(), line.Texto));
+    q.setString(QLatin1String(lookup::SearchParameter), line.Valor);
     if (activeFilterShown()) {
         const bool active = chkAtivos->isChecked();
         const bool inactive = chkInativos->isChecked();
@@ -806,10 +532,11 @@ void TF_PesquisaGlobal7Report::Word_SearchKeyDown(QObject *, int Key)
 
 void TF_PesquisaGlobal7Report::runCheckSearch(QObject *)
 {
-    // Cleared also when the search fails, so that a later search still
+    // Left set when the search fails: until the next showing no search
     // picks a lone row by itself.
-    const QScopedValueRollback updating(vAtualizandoCheck, true);
+    vAtualizandoCheck = true;
     B_LocalizaClick(B_Localiza);
+    vAtualizandoCheck = false;
 }
 
 void TF_PesquisaGlobal7Report::chkAtivosClick(QObject *Sender)

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "lookup/C_PesquisaGlobal7.h"
+#include "lookup/SearchBar.h"
 #include "lookup/SearchStatement.h"
+#include "lookup/SlotPlan.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -57,10 +59,9 @@ struct TParametrosPesquisa
 // picks one). One instance lives from load to LibExit and is reused, so the
 // search text and case mode carry over from one opening to the next.
 //
-// Statement contract: in multiple-selection mode SEL first, then the value
-// column; in single mode the value column first; the active flag, when
-// there is one, last; at most 11 columns (10 in single mode). A statement
-// that breaks it is refused with a message that says how.
+// A statement that breaks the contract of lookup::planSlots (SEL first, the
+// active flag last, no more fields than slots) is refused with a message
+// that says how.
 class TF_PesquisaGlobal7Report : public QDialog
 {
     Q_OBJECT
@@ -82,24 +83,19 @@ public:
     // refused, since it would go into the statement as written.
     static TPredicado Predicado(const QString &operador, const QString &valor);
 
-    enum class CaseMode
-    {
-        Upper,   // RadioMaiuscula
-        Lower,   // RadioMinuscula
-        AsTyped, // RadioIdentico
-    };
+    using CaseMode = lookup::CaseMode;
     // The search line "WHERE <column expression> <comparison>" for a result
     // field, and its bound value.
     static TPredicado searchLine(const QString &fieldName, const QString &operador,
                                  const QString &valor, CaseMode mode);
 
-    // The bind variable of the search value.
-    static constexpr char SearchParameter[] = "PESQUISA";
+    // The bind variable of the search value, the one both dialogs use.
+    static constexpr const auto &SearchParameter = lookup::SearchParameter;
 
     // The grid's fixed column slots.
-    static constexpr int SlotCount = 11;
-    static constexpr int grdColunSelecionado = 0; // the marks
-    static constexpr int grdAtivo = 10;           // the active flag, never shown
+    static constexpr int SlotCount = lookup::SlotCount;
+    static constexpr int grdColunSelecionado = lookup::MarkSlot;
+    static constexpr int grdAtivo = lookup::ActiveSlot;
 
     // The statement as last sent and its rows (cdsMain); null until the
     // first opening.
@@ -181,15 +177,17 @@ private:
     void runCheckSearch(QObject *Sender);
     void markRows(Mark mark);
     void showCurrentRow();
-    CaseMode caseMode() const;
     bool activeFilterShown() const;
 
     std::unique_ptr<data::Query> m_query;
     std::unique_ptr<data::RowSetModel> DataSource1;
     QPointer<TGlobal_Library> m_library; // whose connection m_query runs on
+    lookup::CaseButtons m_caseButtons;
     lookup::SlotModel *m_slots = nullptr;
     QSortFilterProxyModel *m_sorted = nullptr;
     QEventLoop *m_loop = nullptr;
+    // The parameters of the opening that is up, as it was prepared.
+    std::optional<TParametrosPesquisa> m_running;
     QString m_activeField; // the result's own name of the active-flag column
     bool m_movingCursor = false;
     bool vAtualizandoCheck = false;

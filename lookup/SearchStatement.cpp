@@ -4,6 +4,34 @@
 
 namespace lookup {
 
+namespace {
+
+QString foldAscii(const QString &value, CaseMode mode)
+{
+    QString folded = value;
+    for (QChar &c : folded) {
+        const char16_t u = c.unicode();
+        if (mode == CaseMode::Upper && u >= u'a' && u <= u'z')
+            c = QChar(u - u'a' + u'A');
+        else if (mode == CaseMode::Lower && u >= u'A' && u <= u'Z')
+            c = QChar(u - u'A' + u'a');
+    }
+    return folded;
+}
+
+QString fold(const QString &value, CaseMode mode, Folding folding)
+{
+    if (folding == Folding::AsciiLetters)
+        return foldAscii(value, mode);
+    if (mode == CaseMode::Upper)
+        return value.toUpper();
+    if (mode == CaseMode::Lower)
+        return value.toLower();
+    return value;
+}
+
+} // namespace
+
 const QStringList &searchOperators()
 {
     static const QStringList operators = {
@@ -16,8 +44,10 @@ const QStringList &searchOperators()
 
 TPredicado comparison(const QString &operador, const QString &valor)
 {
+    if (operador.isEmpty())
+        throw data::DataError(QStringLiteral("Escolha o operador da pesquisa."));
     const QString value = trimBlanks(valor);
-    const QString bind = QLatin1Char(':') + SearchParameter;
+    const QString bind = QLatin1Char(':') + QLatin1String(SearchParameter);
     const QString percent = QStringLiteral("%");
     if (operador == QLatin1String("Iniciado"))
         return {QStringLiteral("LIKE ") + bind, value + percent};
@@ -29,6 +59,31 @@ TPredicado comparison(const QString &operador, const QString &valor)
         throw data::DataError(
             QStringLiteral("Operador de pesquisa inválido: \"%1\".").arg(operador));
     return {operador + QLatin1Char(' ') + bind, value};
+}
+
+TPredicado searchLine(const QString &fieldName, const QString &operador, const QString &valor,
+                      CaseMode mode, Folding folding)
+{
+    if (fieldName.isEmpty())
+        throw data::DataError(QStringLiteral("Escolha a coluna da pesquisa."));
+    QString column = quotedName(fieldName);
+    if (mode == CaseMode::Upper)
+        column = QStringLiteral("Upper(%1)").arg(column);
+    else if (mode == CaseMode::Lower)
+        column = QStringLiteral("Lower(%1)").arg(column);
+    const TPredicado found = comparison(operador, fold(valor, mode, folding));
+    return {QStringLiteral("WHERE %1 %2").arg(column, found.Texto), found.Valor};
+}
+
+QStringList withSearchLine(const QStringList &lines, const QString &searchLine)
+{
+    QStringList result = lines;
+    const qsizetype where = lastLineContaining(result, WhereMarker);
+    const qsizetype order = lastLineContaining(result, OrderMarker);
+    result.remove(where, qMax<qsizetype>(0, order - where));
+    result.insert(where, WhereMarker);
+    result.insert(where + 1, searchLine);
+    return result;
 }
 
 QString trimBlanks(const QString &text)

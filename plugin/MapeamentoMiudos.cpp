@@ -1,11 +1,13 @@
 // The library's main file: the four exports, the load sequence and the
 // opening of the report window.
+#include "plugin/MapeamentoMiudos.h"
 #include "forms/C_Print_Form7.h"
 #include "lookup/C_PesquisaGlobal7.h"
 #include "lookup/C_PesquisaGlobal7Report.h"
 #include "platform/data/Command.h"
 #include "platform/data/DataError.h"
 #include "platform/ui/ModuleApplication.h"
+#include "platform/ui/ToolkitTranslation.h"
 #include "plugin/ConnectionText.h"
 #include "reports/U_RMapeamentoMiudos.h"
 #include "session/ShortDate.h"
@@ -17,13 +19,6 @@
 #include <QMessageBox>
 #include <cstdint>
 #include <stdexcept>
-
-#define MODULE_EXPORT extern "C" __attribute__((visibility("default")))
-
-MODULE_EXPORT void DBSyncXE(int32_t, int32_t, const char *text);
-MODULE_EXPORT void SetEmpresa(double empresa);
-MODULE_EXPORT void Ex_F_RMapeamentoMiudos(int32_t, uint8_t modal);
-MODULE_EXPORT void LibExit();
 
 namespace {
 
@@ -57,6 +52,7 @@ void createDialogs()
 {
     if (F_PesquisaGlobal7 || g_released)
         return;
+    ui::translateToolkit();
     ui::ModuleApplication &application = ui::ModuleApplication::instance();
     F_PesquisaGlobal7 = new TF_PesquisaGlobal7(nullptr);
     application.own(F_PesquisaGlobal7);
@@ -88,9 +84,12 @@ TGlobal_Library &session()
     return *Global_Library;
 }
 
+// Once DBSyncXE has connected, the exports' statements open the connection
+// themselves: after a reconnection that failed, the next one reconnects.
 void requireConnection()
 {
-    if (!session().DBXConnection.isOpen())
+    const data::Connection &connection = session().DBXConnection;
+    if (!connection.isOpen() && connection.sessionCount() == 0)
         throw std::runtime_error(
             "A conexão com o banco de dados não está aberta: chame DBSyncXE antes.");
 }
@@ -138,7 +137,13 @@ void Ex_F_RMapeamentoMiudos(int32_t, uint8_t modal)
     F_RMapeamentoMiudos = form;
     ui::ModuleApplication::instance().own(form);
     if (!modal) {
-        form->show();
+        // An opening that failed leaves no window behind.
+        try {
+            form->showForHost(false);
+        } catch (...) {
+            delete form;
+            throw;
+        }
         return;
     }
     struct Release
@@ -158,7 +163,7 @@ void Ex_F_RMapeamentoMiudos(int32_t, uint8_t modal)
             QMessageBox::Ok);
         return;
     }
-    form->exec();
+    form->showForHost(true);
 }
 
 void LibExit()

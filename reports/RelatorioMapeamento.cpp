@@ -6,6 +6,7 @@
 #include "platform/report/LayoutReader.h"
 #include "platform/report/ReportPrinter.h"
 #include "platform/report/RowSetSource.h"
+#include "session/ShortDate.h"
 #include "session/U_RotinasBanco.h"
 
 RelatorioMapeamento::RelatorioMapeamento(data::RowSet &cds_Relatorio, data::Query &Q_Legenda,
@@ -17,6 +18,9 @@ RelatorioMapeamento::RelatorioMapeamento(data::RowSet &cds_Relatorio, data::Quer
       m_imprimiDataEmissao(std::move(imprimiDataEmissao)),
       m_logotipoEmpresa(logotipoEmpresa ? std::move(logotipoEmpresa) : &LogotipoEmpresa)
 {
+    // The issue date and dates without a format of their own follow the
+    // module's pattern, not the locale's short date.
+    ppRelatorio.setShortDatePattern(ShortDate::pattern());
     ppRelatorio.setPipeline(QStringLiteral("ppBDEPipeline1"),
                             std::make_shared<report::RowSetSource>(m_relatorio));
     ppRelatorio.setPipeline(QStringLiteral("ppBDEPipeline2"),
@@ -84,7 +88,15 @@ void RelatorioMapeamento::ppSummaryBand1BeforePrint()
         m_legenda.setNull(QStringLiteral("id_linha_producao"), data::FieldType::Double);
     else
         m_legenda.setFloat(QStringLiteral("id_linha_producao"), idLinha.toDouble());
+    if (m_regravarFiltro)
+        m_regravarFiltro();
     m_legenda.open();
+    // The link may also go while the statement itself runs: it then ran
+    // again on a new session without the list.
+    if (m_regravarFiltro && m_regravarFiltro()) {
+        m_legenda.close();
+        m_legenda.open();
+    }
     m_legendaClas.close();
     m_legendaClas.open();
 }

@@ -35,6 +35,15 @@ public:
 
     report::Report ppRelatorio;
 
+    // Writes the destination list of the key-list table again when the
+    // session that held it is gone, and says whether it did. The summary
+    // asks it before and after it reruns the condemnations, so a session
+    // lost while the pages are made does not empty the filter.
+    void setRegravarFiltro(std::function<bool()> regravarFiltro)
+    {
+        m_regravarFiltro = std::move(regravarFiltro);
+    }
+
     // A new generation written to a PDF file, as the print dialog's file
     // output writes it, without any window or dialog. ReportError when the
     // file cannot be written; database errors of the summary pass through.
@@ -52,4 +61,5 @@ private:
     data::Query &m_legendaClas;
     std::function<bool()> m_imprimiDataEmissao;
     std::function<QImage()> m_logotipoEmpresa;
+    std::function<bool()> m_regravarFiltro;
 };

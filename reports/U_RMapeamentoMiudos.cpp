@@ -1,12 +1,14 @@
 #include "reports/U_RMapeamentoMiudos.h"
 
 #include "forms/DateEdit.h"
+#include "forms/Memo.h"
 #include "forms/U_Preview7.h"
 #include "lookup/C_PesquisaGlobal7Report.h"
 #include "platform/data/DataError.h"
-#include "platform/report/PrintDialog.h"
 #include "platform/report/ReportPrinter.h"
 #include "platform/ui/RunHandler.h"
+#include "platform/ui/SilentAbort.h"
+#include "platform/ui/WaitCursor.h"
 #include "reports/ModuleStatements.h"
 #include "reports/RelatorioMapeamento.h"
 #include "session/U_Global_Library.h"
@@ -16,6 +18,7 @@
 #include <QFocusEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <optional>
 
 QPointer<TF_RMapeamentoMiudos> F_RMapeamentoMiudos;
 
@@ -83,7 +86,7 @@ TF_RMapeamentoMiudos::TF_RMapeamentoMiudos(QWidget *parent)
     cxDateEditDataAbate->setObjectName(QStringLiteral("cxDateEditDataAbate"));
     cxDateEditDataAbate->setGeometry(122, 110, 104, 21);
     lblDestino = label(this, "lblDestino", QStringLiteral("Destino"), QRect(82, 138, 36, 13));
-    edtDestinos = new QPlainTextEdit(this);
+    edtDestinos = new TMemo(this);
     edtDestinos->setObjectName(QStringLiteral("edtDestinos"));
     edtDestinos->setGeometry(122, 135, 81, 66);
     edtDestinos->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -114,6 +117,7 @@ TF_RMapeamentoMiudos::TF_RMapeamentoMiudos(QWidget *parent)
     Q_LegendaClas.setText(QString::fromUtf8(moduleStatements::ClassificationLegend));
     m_relatorio = std::make_unique<RelatorioMapeamento>(cds_Relatorio, Q_Legenda, Q_LegendaClas,
                                                         [this] { return ImprimiDataEmissao; });
+    m_relatorio->setRegravarFiltro([this] { return regravarFiltroDestinos(); });
 
     connect(DBLookupComboBoxLinha, &QComboBox::currentIndexChanged, this,
             &TF_RMapeamentoMiudos::lineChosen);
@@ -131,8 +135,36 @@ report::Report &TF_RMapeamentoMiudos::ppRelatorio()
 void TF_RMapeamentoMiudos::showEvent(QShowEvent *event)
 {
     TCF_Print_Form7::showEvent(event);
-    if (!event->spontaneous())
+    if (event->spontaneous())
+        return;
+    if (!m_showError) {
         ui::runHandler(this, [this] { FormShow(this); });
+        return;
+    }
+    // Nothing may unwind through the toolkit's event dispatch: the error
+    // is kept for showForHost to raise.
+    try {
+        FormShow(this);
+    } catch (const ui::SilentAbort &) {
+    } catch (...) {
+        *m_showError = std::current_exception();
+    }
+}
+
+void TF_RMapeamentoMiudos::showForHost(bool modal)
+{
+    std::exception_ptr error;
+    m_showError = &error;
+    if (modal)
+        setWindowModality(Qt::ApplicationModal);
+    show();
+    m_showError = nullptr;
+    if (error) {
+        hide();
+        std::rethrow_exception(error);
+    }
+    if (modal)
+        exec();
 }
 
 void TF_RMapeamentoMiudos::FormShow(QObject *)
@@ -209,16 +241,36 @@ void TF_RMapeamentoMiudos::edtDestinosExit(QObject *)
 
 void TF_RMapeamentoMiudos::GravarFiltroDestinos()
 {
-    ExcluirClausulaIn(ChaveDestinos);
-    filtrarDestino = 0;
-    const QStringList lines = edtDestinos->toPlainText().split(QLatin1Char('\n'));
-    for (const QString &line : lines) {
-        if (trimmed(line).isEmpty())
-            continue;
+    QStringList codes;
+    for (const QString &line : edtDestinos->toPlainText().split(QLatin1Char('\n'))) {
         // Stored as typed: blanks around a code stay.
-        InserirClausulaIn(ChaveDestinos, line);
+        if (!trimmed(line).isEmpty())
+            codes.append(line);
+    }
+    gravarDestinos(codes);
+}
+
+void TF_RMapeamentoMiudos::gravarDestinos(const QStringList &codes)
+{
+    ExcluirClausulaIn(ChaveDestinos);
+    // The rows live in this session only: a later one that finds another
+    // session in its place writes them again (regravarFiltroDestinos).
+    m_sessaoDestinos = sessionConnection().sessionCount();
+    m_destinosGravados.clear();
+    filtrarDestino = 0;
+    for (const QString &code : codes) {
+        InserirClausulaIn(ChaveDestinos, code);
+        m_destinosGravados.append(code);
         filtrarDestino = 1;
     }
+}
+
+bool TF_RMapeamentoMiudos::regravarFiltroDestinos()
+{
+    if (!filtrarDestino || sessionConnection().sessionCount() == m_sessaoDestinos)
+        return false;
+    gravarDestinos(QStringList(m_destinosGravados));
+    return true;
 }
 
 void TF_RMapeamentoMiudos::b_pesquisaDestinoClick(QObject *)
@@ -241,8 +293,9 @@ void TF_RMapeamentoMiudos::b_pesquisaDestinoClick(QObject *)
 void TF_RMapeamentoMiudos::B_VisualizaClick(QObject *Sender)
 {
     TCF_Print_Form7::B_VisualizaClick(Sender);
+    // The statements can take seconds on a real server.
+    std::optional<ui::WaitCursor> wait(std::in_place);
     GravarFiltroDestinos();
-    const quint64 session = sessionConnection().sessionCount();
 
     const QDate day = cxDateEditDataAbate->date();
     const auto bind = [&](data::Query &query, const QString &line, const QString &date) {
@@ -258,11 +311,10 @@ void TF_RMapeamentoMiudos::B_VisualizaClick(QObject *Sender)
     };
     bind(Q_Relatorio, QStringLiteral("ID_LINHA_PRODUCAO"), QStringLiteral("DATA_ABATE"));
     bind(Q_Legenda, QStringLiteral("ID_LINHA_PRODUCAO"), QStringLiteral("DATA_ABATE"));
-    if (filtrarDestino && sessionConnection().sessionCount() != session) {
+    if (regravarFiltroDestinos()) {
         // The link was lost and the session opened again: the destination
         // list written on the old session went with it, and the statements
-        // filtered on an empty list. Write it again and read once more.
-        GravarFiltroDestinos();
+        // filtered on an empty list. Written again, they read once more.
         bind(Q_Relatorio, QStringLiteral("ID_LINHA_PRODUCAO"), QStringLiteral("DATA_ABATE"));
         bind(Q_Legenda, QStringLiteral("ID_LINHA_PRODUCAO"), QStringLiteral("DATA_ABATE"));
     }
@@ -281,6 +333,7 @@ void TF_RMapeamentoMiudos::B_VisualizaClick(QObject *Sender)
             !rows.isEmpty() && !rows.fieldAt(0).isNull() && rows.fieldAt(0).asFloat() == 1;
     }
 
+    wait.reset();
     if (Sender == B_Visualiza) {
         ppRelatorio().setDeviceType(QStringLiteral("Screen"));
         const std::unique_ptr<TCF_Preview7> preview(new TCF_Preview7(this));
@@ -292,8 +345,8 @@ void TF_RMapeamentoMiudos::B_VisualizaClick(QObject *Sender)
             report::ReportPrinter::print(ppRelatorio(), *m_printSettings);
             return;
         }
-        report::PrintDialog dialog(this);
-        if (dialog.exec() == QDialog::Accepted)
-            report::ReportPrinter::print(ppRelatorio(), dialog.settings());
+        // The engine's own dialog: its page range is not held to one page
+        // before the pages exist.
+        report::ReportPrinter::printWithDialog(ppRelatorio(), this);
     }
 }

@@ -5,6 +5,7 @@
 #include "platform/report/PrintSettings.h"
 
 #include <QPointer>
+#include <exception>
 #include <memory>
 #include <optional>
 
@@ -59,6 +60,11 @@ public:
         m_printSettings = settings;
     }
 
+    // The opening by the host's export: an error of the show handler is the
+    // caller's (the export raises it into the host), not the error box's,
+    // and the window is hidden again. Modal: returns once the window closes.
+    void showForHost(bool modal);
+
     void FormShow(QObject *Sender);
     void edtDestinosExit(QObject *Sender);
     void b_pesquisaDestinoClick(QObject *Sender);
@@ -70,10 +76,17 @@ protected:
 
 private:
     void GravarFiltroDestinos();
+    void gravarDestinos(const QStringList &codes);
+    bool regravarFiltroDestinos();
     void lineChosen(int index);
 
     std::unique_ptr<RelatorioMapeamento> m_relatorio;
     std::optional<report::PrintSettings> m_printSettings;
+    // Set while the host opens the window: where the show handler's error goes.
+    std::exception_ptr *m_showError = nullptr;
+    // The codes the last write put under key 1, and the session that holds them.
+    QStringList m_destinosGravados;
+    quint64 m_sessaoDestinos = 0;
 };
 
 // The newest report window.

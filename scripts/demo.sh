@@ -10,7 +10,7 @@ install_missing_packages
 
 BUILD=${BUILD_DIR:-build}
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$BUILD" --target devdb host relatorio_pdf MapeamentoMiudos
+cmake --build "$BUILD" --target devdb host relatorio_pdf MapeamentoMiudos qsqloradev
 
 DEMO="$BUILD/demo"
 mkdir -p "$DEMO"

@@ -1,10 +1,11 @@
 # Sourced by the set-up scripts: installs the Debian packages that are missing.
 PACKAGES=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev
+  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev qt6-translations-l10n
   libsqlite3-dev libsodium-dev
   fonts-liberation2 poppler-utils tzdata
   clang libclang-rt-14-dev
+  qt6-translations-l10n dpkg-dev binutils
 )
 
 install_missing_packages() {

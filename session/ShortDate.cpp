@@ -16,11 +16,13 @@ QString &storedPattern()
     return pattern;
 }
 
+// The first punctuation mark of the locale's short date. Blanks are no
+// separator: C's "d MMM yyyy" has none, and a job under C gets the slash.
 QChar localeSeparator()
 {
     const QString format = QLocale().dateFormat(QLocale::ShortFormat);
     for (const QChar c : format) {
-        if (!c.isLetter())
+        if ((c.isPunct() || c.isSymbol()) && c != QLatin1Char('\''))
             return c;
     }
     return QLatin1Char('/');

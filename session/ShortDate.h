@@ -5,8 +5,8 @@
 
 // The module's short date pattern, set once at load ("dd/mm/yyyy": day and
 // month with two digits, the year with four, "/" standing for the date
-// separator of the user's locale). Every date-to-text conversion that names
-// no pattern of its own uses it.
+// separator of the user's locale, itself where the locale has none). Every
+// date-to-text conversion that names no pattern of its own uses it.
 namespace ShortDate {
 
 void setPattern(const QString &pattern);

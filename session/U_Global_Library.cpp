@@ -3,18 +3,31 @@
 #include "platform/data/Command.h"
 #include "platform/data/DataError.h"
 #include "session/ModuleSettings.h"
+#include "session/SqlDrivers.h"
 
 #include <QLocale>
 
 TGlobal_Library *Global_Library = nullptr;
 
-TGlobal_Library::TGlobal_Library(QObject *owner)
-    : QObject(owner), SQLconectionThreads(ModuleSettings::driverName()),
-      DBXConnection(ModuleSettings::driverName())
+namespace {
+
+// The driver is read from the settings at every connect, so that a missing
+// or refused file, or a driver Qt cannot find, is that connect's error.
+void selectDriver(data::Connection &connection)
+{
+    const QString driver = ModuleSettings::driverName();
+    SqlDrivers::require(driver, ModuleSettings::filePath());
+    connection.setDriverName(driver);
+}
+
+} // namespace
+
+TGlobal_Library::TGlobal_Library(QObject *owner) : QObject(owner)
 {
     setObjectName(QStringLiteral("Global_Library"));
     DBXConnection.setMapRules(mapRules());
     SQLconectionThreads.setMapRules(mapRules());
+    DBXConnection.setBeforeConnect(selectDriver);
     DBXConnection.setAfterConnect([this](data::Connection &c) { DBXConnectionAfterConnect(c); });
     SQLconectionThreads.setBeforeConnect(
         [this](data::Connection &c) { SQLconectionThreadsBeforeConnect(c); });
@@ -46,14 +59,9 @@ void TGlobal_Library::FormCreate(QObject *)
 
 QString TGlobal_Library::setRoleStatement(const QString &rolePassword)
 {
-    for (const QChar c : rolePassword) {
-        if (c == QLatin1Char('"') || c.category() == QChar::Other_Control)
-            throw data::DataError(
-                QStringLiteral("A senha do papel do banco de dados contém aspas duplas ou "
-                               "caracteres de controle e não pode ser usada."));
-    }
-    if (rolePassword.isEmpty())
-        throw data::DataError(QStringLiteral("A senha do papel do banco de dados está vazia."));
+    const QString problem = ModuleSettings::rolePasswordProblem(rolePassword);
+    if (!problem.isEmpty())
+        throw data::DataError(problem);
     return QStringLiteral("SET ROLE VELKO_USER IDENTIFIED BY \"%1\"").arg(rolePassword);
 }
 
@@ -84,6 +92,7 @@ void TGlobal_Library::DBXConnectionAfterConnect(data::Connection &connection)
 
 void TGlobal_Library::SQLconectionThreadsBeforeConnect(data::Connection &connection)
 {
+    selectDriver(connection);
     connection.setParams(DBXConnection.params());
     connection.setParam(QStringLiteral("EnableBCD"), QStringLiteral("False"));
 }

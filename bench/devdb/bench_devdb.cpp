@@ -152,7 +152,6 @@ int main(int argc, char *argv[])
     std::printf("build: %.1f s (target < %.0f s)%s\n", buildSeconds, BuildTargetSeconds,
                 buildSeconds < BuildTargetSeconds ? "" : "  MISSED");
 
-    oradev::registerDriver();
     QSqlDatabase db =
         QSqlDatabase::addDatabase(QLatin1String(oradev::DriverName), QStringLiteral("bench"));
     db.setDatabaseName(options.file);

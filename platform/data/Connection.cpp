@@ -2,8 +2,6 @@
 #include "DataError.h"
 #include "Decimal.h"
 
-#include "platform/oradev/OraDev.h"
-
 #include <QAtomicInteger>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -101,9 +99,9 @@ void Connection::setParams(const Params &params)
 
 bool Connection::hasOracleMetadata() const
 {
-    if (m_driverName == QLatin1String(DefaultDriver) || m_driverName == u"QOCI")
-        return true;
-    return m_db.isValid() && m_db.driver() && m_db.driver()->dbmsType() == QSqlDriver::Oracle;
+    const QSqlDriver *driver = m_db.isValid() ? m_db.driver() : nullptr;
+    return driver && (driver->dbmsType() == QSqlDriver::Oracle ||
+                      driver->property("oracleTypeCodes").toBool());
 }
 
 void Connection::open()
@@ -112,8 +110,6 @@ void Connection::open()
         return;
     if (m_beforeConnect)
         m_beforeConnect(*this);
-    if (m_driverName == QLatin1String(DefaultDriver))
-        oradev::registerDriver();
     if (!m_db.isValid() || m_db.driverName() != m_driverName) {
         if (m_db.isValid()) {
             m_db = QSqlDatabase();
@@ -137,6 +133,7 @@ void Connection::open()
         throw error;
     }
     m_open = true;
+    m_linkLost = false;
     ++m_sessionCount;
     if (m_afterConnect) {
         // A lost link inside the hook must not start another reconnect
@@ -154,6 +151,12 @@ void Connection::open()
 
 void Connection::close()
 {
+    closeLink();
+    m_linkLost = false;
+}
+
+void Connection::closeLink()
+{
     if (m_db.isValid())
         m_db.close();
     m_open = false;
@@ -161,11 +164,16 @@ void Connection::close()
 
 void Connection::reconnect()
 {
-    close();
+    closeLink();
+    m_linkLost = true;
     m_reconnecting = true;
     try {
         open();
     } catch (...) {
+        // A session whose set-up failed is no session to work on: closed,
+        // the link is still lost, and the next statement tries again.
+        closeLink();
+        m_linkLost = true;
         m_reconnecting = false;
         throw;
     }
@@ -194,8 +202,14 @@ DataError Connection::errorOf(const QSqlError &error, const QString &fallback)
 
 void Connection::run(const std::function<void()> &attempt)
 {
-    if (!m_open)
-        open();
+    if (!m_open) {
+        // After a reconnection that failed, the link is brought back as a
+        // reconnection still: the hooks restore what the lost session chose.
+        if (m_linkLost)
+            reconnect();
+        else
+            open();
+    }
     try {
         attempt();
         return;

@@ -29,10 +29,9 @@ public:
     using Hook = std::function<void(Connection &)>;
     using Params = QList<QPair<QString, QString>>;
 
-    // The development driver, registered with Qt SQL when first opened.
-    static constexpr char DefaultDriver[] = "QORADEV";
-
-    explicit Connection(const QString &driverName = QLatin1String(DefaultDriver));
+    // driverName: a Qt SQL driver, found by Qt (its own or a plugin on its
+    // plugin path); the application chooses it.
+    explicit Connection(const QString &driverName = QString());
     ~Connection();
     Connection(const Connection &) = delete;
     Connection &operator=(const Connection &) = delete;
@@ -75,7 +74,9 @@ public:
 
     // The Qt connection, for driver-specific calls; valid while open.
     QSqlDatabase database() const { return m_db; }
-    // Whether result fields carry Oracle's type codes (see sourceTypeOf).
+    // Whether result fields carry Oracle's type codes (see sourceTypeOf):
+    // the driver is Qt's Oracle driver or says so in its oracleTypeCodes
+    // property. Valid while open.
     bool hasOracleMetadata() const;
 
     static bool isLostLink(const DataError &error);
@@ -85,7 +86,9 @@ public:
     // attempt fails because the link was lost, the connection is opened
     // again and the attempt runs once more; its second failure, like any
     // other error, reaches the caller. attempt must start from scratch each
-    // time: the queries of the lost session are gone.
+    // time: the queries of the lost session are gone. A reconnection that
+    // fails (also in the after-connect hook) leaves the connection closed,
+    // and the next run reconnects, still as a reconnection.
     void run(const std::function<void()> &attempt);
 
     // Prepares, binds and executes text on query; raises DataError.
@@ -93,6 +96,7 @@ public:
 
 private:
     void reconnect();
+    void closeLink();
 
     QString m_connectionName;
     QString m_driverName;
@@ -104,6 +108,8 @@ private:
     bool m_open = false;
     bool m_inAfterConnect = false;
     bool m_reconnecting = false;
+    // The link was lost and no reconnection has succeeded since.
+    bool m_linkLost = false;
     quint64 m_sessionCount = 0;
 };
 

@@ -270,6 +270,22 @@ Session &Driver::session() const
     return *m_session;
 }
 
+bool Driver::setSessionClock(const QDateTime &now)
+{
+    if (!m_session)
+        return false;
+    m_session->setClock(now);
+    return true;
+}
+
+bool Driver::failNextStatementAsLostLink()
+{
+    if (!m_session)
+        return false;
+    m_session->failNextAsLostLink();
+    return true;
+}
+
 const Translation &Driver::translate(const QString &sql) const
 {
     auto it = m_translations.constFind(sql);

@@ -15,6 +15,10 @@ namespace oradev {
 class Driver : public QSqlDriver
 {
     Q_OBJECT
+    // Result fields carry Oracle's type codes, as Qt's Oracle driver gives
+    // them; read by name, since Qt offers drivers outside its tree no way to
+    // say they speak Oracle.
+    Q_PROPERTY(bool oracleTypeCodes READ oracleTypeCodes CONSTANT)
 public:
     explicit Driver(QObject *parent = nullptr);
     ~Driver() override;
@@ -26,8 +30,14 @@ public:
     QSqlResult *createResult() const override;
     QString escapeIdentifier(const QString &identifier, IdentifierType type) const override;
 
+    bool oracleTypeCodes() const { return true; }
+
     // The open session; throws ORA-03114 when there is none.
     Session &session() const;
+
+    // Test hooks (see OraDev.h); false when no session is open.
+    Q_INVOKABLE bool setSessionClock(const QDateTime &now);
+    Q_INVOKABLE bool failNextStatementAsLostLink();
     quint64 generation() const { return m_generation; }
     const Translation &translate(const QString &sql) const;
 
@@ -49,7 +59,8 @@ protected:
     bool exec() override;
     bool reset(const QString &sql) override;
     void bindValue(int pos, const QVariant &value, QSql::ParamType type) override;
-    void bindValue(const QString &placeholder, const QVariant &value, QSql::ParamType type) override;
+    void bindValue(const QString &placeholder, const QVariant &value,
+                   QSql::ParamType type) override;
     QVariant data(int column) override;
     bool isNull(int column) override;
     bool fetch(int row) override;

@@ -1,35 +1,43 @@
 #include "OraDev.h"
-#include "Driver.h"
 
-#include <QSqlDriverCreator>
+#include <QSqlDriver>
 
 namespace oradev {
 
-void registerDriver()
+namespace {
+
+// The driver object comes from the plugin, so it is reached by method name:
+// a cast to Driver would compare against this program's own copy of the class.
+QSqlDriver *driverOf(const QSqlDatabase &db)
 {
-    static const bool registered = [] {
-        QSqlDatabase::registerSqlDriver(QLatin1String(DriverName), new QSqlDriverCreator<Driver>);
-        return true;
-    }();
-    Q_UNUSED(registered);
+    if (!db.driver() || db.driverName() != QLatin1String(DriverName))
+        throw OraError(3114, QStringLiteral("not connected to ORACLE"));
+    return db.driver();
 }
 
-static Session &sessionOf(const QSqlDatabase &db)
+void check(bool invoked, bool done)
 {
-    auto *driver = qobject_cast<Driver *>(db.driver());
-    if (!driver)
+    if (!invoked || !done)
         throw OraError(3114, QStringLiteral("not connected to ORACLE"));
-    return driver->session();
 }
+
+} // namespace
 
 void setClock(const QSqlDatabase &db, const QDateTime &now)
 {
-    sessionOf(db).setClock(now);
+    bool done = false;
+    const bool invoked =
+        QMetaObject::invokeMethod(driverOf(db), "setSessionClock", Qt::DirectConnection,
+                                  Q_RETURN_ARG(bool, done), Q_ARG(QDateTime, now));
+    check(invoked, done);
 }
 
 void failNextStatementAsLostLink(const QSqlDatabase &db)
 {
-    sessionOf(db).failNextAsLostLink();
+    bool done = false;
+    const bool invoked = QMetaObject::invokeMethod(driverOf(db), "failNextStatementAsLostLink",
+                                                   Qt::DirectConnection, Q_RETURN_ARG(bool, done));
+    check(invoked, done);
 }
 
 } // namespace oradev

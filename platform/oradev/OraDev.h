@@ -10,7 +10,10 @@
 
 // The development database driver: a Qt SQL driver that runs Oracle SQL on a
 // SQLite file. A connection is one Oracle session: the database name is the
-// file, user name and password log on against the file's users.
+// file, user name and password log on against the file's users. The driver
+// itself is a Qt SQL driver plugin (sqldrivers/libqsqloradev.so) that Qt
+// finds by DriverName on its plugin path; this header serves the programs
+// that make and examine development databases.
 //
 // Field metadata follows Qt's Oracle driver: QSqlField::typeID() is Oracle's
 // type code (1 VARCHAR2, 2 NUMBER, 12 DATE, 96 CHAR, 113 BLOB), length() the
@@ -20,9 +23,6 @@
 namespace oradev {
 
 inline constexpr char DriverName[] = "QORADEV";
-
-// Makes the driver known to QSqlDatabase under DriverName; safe to call again.
-void registerDriver();
 
 // Administration of a development database file, outside any session: what
 // an Oracle DBA would do with DDL and grants. Throws OraError.
@@ -71,11 +71,14 @@ private:
     std::unique_ptr<Private> d;
 };
 
-// Test hooks on an open connection of this driver.
+// Test hooks on an open connection of this driver, reached through Qt's
+// meta-object system because the driver lives in its plugin. Throw
+// ORA-03114 when db has no session of this driver.
 // The session's SYSDATE; an invalid value returns it to the computer's clock.
 void setClock(const QSqlDatabase &db, const QDateTime &now);
 // The next statement fails as if the link to the server was lost (ORA-03113)
-// and the session is gone: the connection must be opened again.
+// and the session is gone: the connection must be opened again. Also reaches
+// the connections of a loaded library that carries its own driver.
 void failNextStatementAsLostLink(const QSqlDatabase &db);
 
 } // namespace oradev

@@ -16,6 +16,16 @@ struct Name
     int offset = 0;
 };
 
+// Names joined by dots, as the catalog and the table list name them:
+// "VELKO.PKG_VELKO.GET_EMPRESA".
+inline QString dotted(const QList<Name> &names)
+{
+    QString text;
+    for (const Name &n : names)
+        text += (text.isEmpty() ? QString() : QStringLiteral(".")) + n.text;
+    return text;
+}
+
 struct Query;
 struct Expr;
 using ExprPtr = std::unique_ptr<Expr>;

@@ -1,6 +1,6 @@
 #include "SqlLexer.h"
 
-#include "OraError.h"
+#include "SqlErrors.h"
 
 namespace oradev::sql {
 
@@ -19,16 +19,11 @@ bool isNamePart(QChar c)
     return c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'#';
 }
 
-[[noreturn]] void fail(int code, const QString &text, int offset)
-{
-    throw OraError(code, QStringLiteral("%1 at offset %2").arg(text).arg(offset));
-}
-
 void checkNameLength(const QString &name, int offset)
 {
     // A UTF-16 unit takes at most 3 bytes in UTF-8: short names need no count.
     if (name.size() * 3 > maxNameBytes && name.toUtf8().size() > maxNameBytes)
-        fail(972, QStringLiteral("identifier is too long"), offset);
+        failAt(972, QStringLiteral("identifier is too long"), offset);
 }
 
 } // namespace
@@ -53,7 +48,7 @@ QList<Token> tokenize(const QString &text)
     // SQLite reads its text only up to a NUL, so one inside a literal or a
     // quoted name would cut the statement short.
     if (const qsizetype nul = text.indexOf(QChar(0)); nul >= 0)
-        fail(911, QStringLiteral("invalid character"), int(nul));
+        failAt(911, QStringLiteral("invalid character"), int(nul));
 
     QList<Token> tokens;
     const int n = int(text.size());
@@ -74,7 +69,7 @@ QList<Token> tokenize(const QString &text)
         } else if (c == u'/' && at(i + 1) == u'*') {
             const qsizetype end = text.indexOf(QLatin1String("*/"), i + 2);
             if (end < 0)
-                fail(1742, QStringLiteral("comment not properly terminated"), start);
+                failAt(1742, QStringLiteral("comment not properly terminated"), start);
             i = int(end) + 2;
         } else if (c == u'\'' || ((c == u'n' || c == u'N') && at(i + 1) == u'\'')) {
             if (c != u'\'')
@@ -83,7 +78,7 @@ QList<Token> tokenize(const QString &text)
             QString value;
             for (;;) {
                 if (i >= n)
-                    fail(1756, QStringLiteral("quoted string not properly terminated"), start);
+                    failAt(1756, QStringLiteral("quoted string not properly terminated"), start);
                 if (text.at(i) == u'\'') {
                     if (at(i + 1) == u'\'') {
                         value.append(u'\'');
@@ -97,9 +92,7 @@ QList<Token> tokenize(const QString &text)
             }
             push(Token::Type::String, value, start);
         } else if ((c == u'q' || c == u'Q') && at(i + 1) == u'\'') {
-            throw OraError(3001, QStringLiteral("unimplemented feature: alternative quoting "
-                                                "mechanism at offset %1")
-                                     .arg(start));
+            unsupported(QStringLiteral("alternative quoting mechanism"), start);
         } else if (isNameStart(c)) {
             while (i < n && isNamePart(text.at(i)))
                 ++i;
@@ -109,10 +102,10 @@ QList<Token> tokenize(const QString &text)
         } else if (c == u'"') {
             const qsizetype end = text.indexOf(u'"', i + 1);
             if (end < 0)
-                fail(1740, QStringLiteral("missing double quote in identifier"), start);
+                failAt(1740, QStringLiteral("missing double quote in identifier"), start);
             const QString name = text.mid(i + 1, end - i - 1);
             if (name.isEmpty())
-                fail(1741, QStringLiteral("illegal zero-length identifier"), start);
+                failAt(1741, QStringLiteral("illegal zero-length identifier"), start);
             checkNameLength(name, start);
             i = int(end) + 1;
             push(Token::Type::QuotedName, name, start);
@@ -135,9 +128,7 @@ QList<Token> tokenize(const QString &text)
             const QChar suffix = at(i);
             if ((suffix == u'f' || suffix == u'F' || suffix == u'd' || suffix == u'D') &&
                 !isNamePart(at(i + 1))) {
-                throw OraError(3001, QStringLiteral("unimplemented feature: binary floating-point "
-                                                    "literal at offset %1")
-                                         .arg(start));
+                unsupported(QStringLiteral("binary floating-point literal"), start);
             }
             push(Token::Type::Number, text.mid(start, i - start), start);
         } else if (c == u':' && (isNamePart(at(i + 1)) || at(i + 1) == u'"')) {
@@ -146,7 +137,7 @@ QList<Token> tokenize(const QString &text)
             if (text.at(i) == u'"') {
                 const qsizetype end = text.indexOf(u'"', i + 1);
                 if (end < 0)
-                    fail(1740, QStringLiteral("missing double quote in identifier"), start);
+                    failAt(1740, QStringLiteral("missing double quote in identifier"), start);
                 name = text.mid(i + 1, end - i - 1);
                 i = int(end) + 1;
             } else {
@@ -158,13 +149,10 @@ QList<Token> tokenize(const QString &text)
             // SQLite's parameter names take letters, digits, '_' and '$' only.
             for (QChar ch : std::as_const(name)) {
                 if (!(ch.isLetterOrNumber() || ch == u'_' || ch == u'$'))
-                    throw OraError(3001, QStringLiteral("unimplemented feature: bind variable "
-                                                        "name :%1 at offset %2")
-                                             .arg(name)
-                                             .arg(start));
+                    unsupported(QLatin1String("bind variable name :") + name, start);
             }
             if (name.isEmpty())
-                fail(1741, QStringLiteral("illegal zero-length identifier"), start);
+                failAt(1741, QStringLiteral("illegal zero-length identifier"), start);
             checkNameLength(name, start);
             push(Token::Type::Bind, name, start);
         } else {
@@ -179,7 +167,7 @@ QList<Token> tokenize(const QString &text)
             if (symbol.isEmpty() && QStringLiteral("(),.;=<>+-*/:").contains(c))
                 symbol = c;
             if (symbol.isEmpty())
-                fail(911, QStringLiteral("invalid character"), start);
+                failAt(911, QStringLiteral("invalid character"), start);
             i += int(symbol.size());
             push(Token::Type::Symbol, symbol, start);
         }

@@ -1,6 +1,7 @@
 #include "SqlParser.h"
 
 #include "OraError.h"
+#include "SqlErrors.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -85,10 +86,7 @@ int depthOf(const Query &q)
 
 [[noreturn]] void tooDeep(int offset)
 {
-    throw OraError(3001, QStringLiteral("unimplemented feature: nesting deeper than %1 levels at "
-                                        "offset %2")
-                             .arg(maxNesting)
-                             .arg(offset));
+    unsupported(QStringLiteral("nesting deeper than %1 levels").arg(maxNesting), offset);
 }
 
 } // namespace
@@ -178,16 +176,8 @@ void Parser::fail(int code, const char *message) const
     const Token &t = peek();
     // A statement cut short gets Oracle's own word for it.
     if (t.type == Token::Type::End && (code == 936 || code == 933 || code == 903))
-        throw OraError(921,
-                       QStringLiteral("unexpected end of SQL command at offset %1").arg(t.offset));
-    throw OraError(code,
-                   QStringLiteral("%1 at offset %2").arg(QLatin1String(message)).arg(t.offset));
-}
-
-void Parser::unimplemented(const QString &construct, int offset) const
-{
-    throw OraError(
-        3001, QStringLiteral("unimplemented feature: %1 at offset %2").arg(construct).arg(offset));
+        failAt(921, QStringLiteral("unexpected end of SQL command"), t.offset);
+    failAt(code, QLatin1String(message), t.offset);
 }
 
 bool Parser::startsQuery(int ahead) const
@@ -213,13 +203,13 @@ void Parser::expectEnd()
     if (t.isSymbol(";"))
         fail(911, "invalid character");
     if (t.isWord("FOR") && peek(1).isWord("UPDATE"))
-        unimplemented(QStringLiteral("FOR UPDATE"), t.offset);
+        unsupported(QStringLiteral("FOR UPDATE"), t.offset);
     if (t.isWord("FETCH") || t.isWord("OFFSET"))
-        unimplemented(QStringLiteral("row limiting clause"), t.offset);
+        unsupported(QStringLiteral("row limiting clause"), t.offset);
     if (t.isWord("RETURNING") || t.isWord("RETURN"))
-        unimplemented(QStringLiteral("RETURNING clause"), t.offset);
+        unsupported(QStringLiteral("RETURNING clause"), t.offset);
     if (t.isWord("LOG") && peek(1).isWord("ERRORS"))
-        unimplemented(QStringLiteral("LOG ERRORS"), t.offset);
+        unsupported(QStringLiteral("LOG ERRORS"), t.offset);
     fail(933, "SQL command not properly ended");
 }
 
@@ -235,7 +225,7 @@ Statement Parser::parseStatement()
     } else if (acceptWord("INSERT")) {
         s.kind = Statement::Kind::Insert;
         if (peek().isWord("ALL") || peek().isWord("FIRST"))
-            unimplemented(QStringLiteral("multitable INSERT"), peek().offset);
+            unsupported(QStringLiteral("multitable INSERT"), peek().offset);
         expectWord("INTO", 925, "missing INTO keyword");
         s.target = parseTableRef(false);
         if (peek().isSymbol("(") && !startsQuery(1) && !peek(1).isSymbol("(")) {
@@ -267,7 +257,7 @@ Statement Parser::parseStatement()
         expectWord("SET", 971, "missing SET keyword");
         do {
             if (peek().isSymbol("("))
-                unimplemented(QStringLiteral("UPDATE of a column list"), peek().offset);
+                unsupported(QStringLiteral("UPDATE of a column list"), peek().offset);
             const QList<Name> column = parseNames(2);
             s.columns.append(column.back());
             expectSymbol("=", 927, "missing equal sign");
@@ -291,9 +281,6 @@ Statement Parser::parseStatement()
 std::vector<BlockCallNode> Parser::parseBlock(const QString &text)
 {
     auto plsError = [&](const Token &t, const QString &expecting) {
-        const QString head = text.left(t.offset);
-        const int line = int(head.count(u'\n')) + 1;
-        const int column = t.offset - int(head.lastIndexOf(u'\n'));
         QString symbol;
         if (t.type == Token::Type::End)
             symbol = QStringLiteral("end-of-file");
@@ -301,12 +288,9 @@ std::vector<BlockCallNode> Parser::parseBlock(const QString &text)
             symbol = QStringLiteral("'%1'").arg(t.text);
         else
             symbol = text.mid(t.offset, t.length);
-        throw OraError(6550,
-                       QStringLiteral("line %1, column %2:\nPLS-00103: Encountered the symbol "
-                                      "\"%3\" when expecting %4")
-                           .arg(line)
-                           .arg(column)
-                           .arg(symbol, expecting));
+        failInBlock(text, t.offset,
+                    QStringLiteral("PLS-00103: Encountered the symbol \"%1\" when expecting %2")
+                        .arg(symbol, expecting));
     };
     // Words that start a PL/SQL statement other than a procedure call.
     static const QSet<QString> statementWords = {
@@ -339,7 +323,7 @@ std::vector<BlockCallNode> Parser::parseBlock(const QString &text)
             if (!acceptSymbol(")")) {
                 do {
                     if (peek().isName() && peek(1).isSymbol("=>"))
-                        unimplemented(QStringLiteral("named argument"), peek().offset);
+                        unsupported(QStringLiteral("named argument"), peek().offset);
                     call.args.push_back(parseValue());
                 } while (acceptSymbol(","));
                 if (!acceptSymbol(")"))
@@ -368,7 +352,7 @@ QueryPtr Parser::parseQuery()
     auto q = std::make_unique<Query>();
     q->offset = peek().offset;
     if (peek().isWord("WITH"))
-        unimplemented(QStringLiteral("WITH clause"), peek().offset);
+        unsupported(QStringLiteral("WITH clause"), peek().offset);
     for (;;) {
         Query::Term term;
         if (acceptSymbol("(")) {
@@ -380,7 +364,7 @@ QueryPtr Parser::parseQuery()
             term.block = parseBlockOfSelect();
         } else {
             if (peek().isWord("WITH"))
-                unimplemented(QStringLiteral("WITH clause"), peek().offset);
+                unsupported(QStringLiteral("WITH clause"), peek().offset);
             fail(928, "missing SELECT keyword");
         }
         q->terms.push_back(std::move(term));
@@ -397,7 +381,7 @@ QueryPtr Parser::parseQuery()
             next();
             q->operators.append(QStringLiteral("INTERSECT"));
         } else if (t.isWord("EXCEPT")) {
-            unimplemented(QStringLiteral("EXCEPT"), t.offset);
+            unsupported(QStringLiteral("EXCEPT"), t.offset);
         } else {
             break;
         }
@@ -405,7 +389,7 @@ QueryPtr Parser::parseQuery()
     if (peek().isWord("ORDER")) {
         next();
         if (peek().isWord("SIBLINGS"))
-            unimplemented(QStringLiteral("ORDER SIBLINGS BY"), peek().offset);
+            unsupported(QStringLiteral("ORDER SIBLINGS BY"), peek().offset);
         expectWord("BY", 924, "missing BY keyword");
         q->orderBy = parseOrderBy();
     }
@@ -425,7 +409,7 @@ std::unique_ptr<QueryBlock> Parser::parseBlockOfSelect()
         acceptWord("ALL");
     parseSelectItems(*block);
     if (peek().isWord("INTO"))
-        unimplemented(QStringLiteral("SELECT INTO"), peek().offset);
+        unsupported(QStringLiteral("SELECT INTO"), peek().offset);
     expectWord("FROM", 923, "FROM keyword not found where expected");
     do {
         block->from.push_back(parseTableRef(true));
@@ -436,21 +420,21 @@ std::unique_ptr<QueryBlock> Parser::parseBlockOfSelect()
                                             "FULL", "CROSS", "NATURAL"};
     for (const char *w : joinWords) {
         if (after.isWord(w))
-            unimplemented(QStringLiteral("ANSI join (%1)").arg(after.text.toUpper()), after.offset);
+            unsupported(QStringLiteral("ANSI join (%1)").arg(after.text.toUpper()), after.offset);
     }
     static const char *const tableClauses[] = {"PIVOT", "UNPIVOT", "SAMPLE", "PARTITION", "MODEL"};
     for (const char *w : tableClauses) {
         if (after.isWord(w))
-            unimplemented(after.text.toUpper(), after.offset);
+            unsupported(after.text.toUpper(), after.offset);
     }
 
     if (acceptWord("WHERE"))
         block->where = parseCondition();
     auto hierarchical = [&] {
         if (peek().isWord("CONNECT"))
-            unimplemented(QStringLiteral("CONNECT BY"), peek().offset);
+            unsupported(QStringLiteral("CONNECT BY"), peek().offset);
         if (peek().isWord("START"))
-            unimplemented(QStringLiteral("START WITH"), peek().offset);
+            unsupported(QStringLiteral("START WITH"), peek().offset);
     };
     hierarchical();
     // Oracle takes HAVING before GROUP BY as well.
@@ -464,7 +448,7 @@ std::unique_ptr<QueryBlock> Parser::parseBlockOfSelect()
                 static const char *const groupings[] = {"ROLLUP", "CUBE", "GROUPING"};
                 for (const char *w : groupings) {
                     if (peek().isWord(w))
-                        unimplemented(peek().text.toUpper(), peek().offset);
+                        unsupported(peek().text.toUpper(), peek().offset);
                 }
                 block->groupBy.push_back(parseValue());
             } while (acceptSymbol(","));
@@ -472,7 +456,7 @@ std::unique_ptr<QueryBlock> Parser::parseBlockOfSelect()
     }
     hierarchical();
     if (peek().isWord("MODEL") || peek().isWord("WINDOW"))
-        unimplemented(peek().text.toUpper(), peek().offset);
+        unsupported(peek().text.toUpper(), peek().offset);
     return block;
 }
 
@@ -527,7 +511,7 @@ TableRef Parser::parseTableRef(bool allowInlineView)
     ref.offset = peek().offset;
     if (peek().isSymbol("(")) {
         if (!allowInlineView)
-            unimplemented(QStringLiteral("DML on an inline view"), peek().offset);
+            unsupported(QStringLiteral("DML on an inline view"), peek().offset);
         next();
         if (!startsQuery() && !peek().isSymbol("("))
             fail(903, "invalid table name");
@@ -537,8 +521,8 @@ TableRef Parser::parseTableRef(bool allowInlineView)
         static const char *const collectionWords[] = {"TABLE", "LATERAL", "ONLY", "THE"};
         for (const char *w : collectionWords) {
             if (peek().isWord(w) && peek(1).isSymbol("("))
-                unimplemented(QStringLiteral("%1 (...) in FROM").arg(peek().text.toUpper()),
-                              peek().offset);
+                unsupported(QStringLiteral("%1 (...) in FROM").arg(peek().text.toUpper()),
+                            peek().offset);
         }
         if (!peek().isName() ||
             (peek().type == Token::Type::Word && reservedWords().contains(peek().text.toUpper())))
@@ -644,17 +628,18 @@ ExprPtr Parser::parseValue(int code, const char *message)
 
 ExprPtr Parser::parseOr()
 {
-    return parseChain(Expr::Kind::Or, "OR", &Parser::parseAnd);
+    return parseConditionChain(Expr::Kind::Or, "OR", &Parser::parseAnd);
 }
 
 ExprPtr Parser::parseAnd()
 {
-    return parseChain(Expr::Kind::And, "AND", &Parser::parseNot);
+    return parseConditionChain(Expr::Kind::And, "AND", &Parser::parseNot);
 }
 
 // A flat chain of conditions joined by one keyword; a single operand is
 // returned as it is.
-ExprPtr Parser::parseChain(Expr::Kind kind, const char *keyword, ExprPtr (Parser::*operand)())
+ExprPtr Parser::parseConditionChain(Expr::Kind kind, const char *keyword,
+                                    ExprPtr (Parser::*operand)())
 {
     const int start = m_pos;
     ExprPtr first = (this->*operand)();
@@ -707,8 +692,7 @@ ExprPtr Parser::parseComparison()
                                   : t.text;
         next();
         if (peek().isWord("ANY") || peek().isWord("ALL") || peek().isWord("SOME"))
-            unimplemented(QStringLiteral("%1 comparison").arg(peek().text.toUpper()),
-                          peek().offset);
+            unsupported(QStringLiteral("%1 comparison").arg(peek().text.toUpper()), peek().offset);
         ExprPtr e = binary(Expr::Kind::Compare, sqlOp);
         e->args.push_back(parseAdditive());
         requireValue(*e->args.back());
@@ -767,7 +751,7 @@ ExprPtr Parser::parseComparison()
         if (!acceptWord("NULL")) {
             if (peek().isWord("NAN") || peek().isWord("INFINITE") || peek().isWord("EMPTY") ||
                 peek().isWord("A") || peek().isWord("OF") || peek().isWord("JSON"))
-                unimplemented(QStringLiteral("IS %1").arg(peek().text.toUpper()), peek().offset);
+                unsupported(QStringLiteral("IS %1").arg(peek().text.toUpper()), peek().offset);
             fail(908, "missing NULL keyword");
         }
         finish(*e);
@@ -778,38 +762,32 @@ ExprPtr Parser::parseComparison()
 
 ExprPtr Parser::parseAdditive()
 {
-    const int start = m_pos;
-    ExprPtr left = parseMultiplicative();
-    for (;;) {
-        const Token &t = peek();
-        if (!(t.isSymbol("+") || t.isSymbol("-") || t.isSymbol("||")))
-            return left;
-        requireValue(*left);
-        next();
-        ExprPtr e = make(Expr::Kind::Binary, start);
-        e->text = t.text;
-        e->args.push_back(std::move(left));
-        e->args.push_back(parseMultiplicative());
-        requireValue(*e->args.back());
-        finish(*e);
-        left = std::move(e);
-    }
+    static const char *const symbols[] = {"+", "-", "||"};
+    return parseOperators(symbols, &Parser::parseMultiplicative);
 }
 
 ExprPtr Parser::parseMultiplicative()
 {
+    static const char *const symbols[] = {"*", "/"};
+    return parseOperators(symbols, &Parser::parseUnary);
+}
+
+// One level of left-associative binary operators of equal precedence.
+ExprPtr Parser::parseOperators(std::span<const char *const> symbols, ExprPtr (Parser::*operand)())
+{
     const int start = m_pos;
-    ExprPtr left = parseUnary();
+    ExprPtr left = (this->*operand)();
     for (;;) {
         const Token &t = peek();
-        if (!(t.isSymbol("*") || t.isSymbol("/")))
+        if (std::none_of(symbols.begin(), symbols.end(),
+                         [&](const char *symbol) { return t.isSymbol(symbol); }))
             return left;
         requireValue(*left);
         next();
         ExprPtr e = make(Expr::Kind::Binary, start);
         e->text = t.text;
         e->args.push_back(std::move(left));
-        e->args.push_back(parseUnary());
+        e->args.push_back((this->*operand)());
         requireValue(*e->args.back());
         finish(*e);
         left = std::move(e);
@@ -831,7 +809,7 @@ ExprPtr Parser::parseUnary()
         return e;
     }
     if (t.isWord("PRIOR") || t.isWord("CONNECT_BY_ROOT"))
-        unimplemented(t.text.toUpper(), t.offset);
+        unsupported(t.text.toUpper(), t.offset);
     return parsePrimary();
 }
 
@@ -862,7 +840,7 @@ ExprPtr Parser::parsePrimary()
         return e;
     }
     case Token::Type::QuotedName:
-        return parseChain();
+        return parseIdentifierChain();
     case Token::Type::Symbol:
         if (t.isSymbol("(")) {
             NestingGuard guard(*this);
@@ -875,7 +853,7 @@ ExprPtr Parser::parsePrimary()
                 e = make(Expr::Kind::Paren, start);
                 e->args.push_back(parseOr());
                 if (peek().isSymbol(","))
-                    unimplemented(QStringLiteral("expression list"), peek().offset);
+                    unsupported(QStringLiteral("expression list"), peek().offset);
             }
             expectSymbol(")", 907, "missing right parenthesis");
             finish(*e);
@@ -919,7 +897,7 @@ ExprPtr Parser::parsePrimary()
     }
     if ((word == QLatin1String("TIMESTAMP") || word == QLatin1String("INTERVAL")) &&
         peek(1).type == Token::Type::String)
-        unimplemented(QStringLiteral("%1 literal").arg(word), t.offset);
+        unsupported(QStringLiteral("%1 literal").arg(word), t.offset);
     if (word == QLatin1String("CASE")) {
         NestingGuard guard(*this);
         next();
@@ -944,27 +922,29 @@ ExprPtr Parser::parsePrimary()
         "DBTIMEZONE",   "ORA_ROWSCN",
     };
     if (pseudoColumns.contains(word))
-        unimplemented(word, t.offset);
+        unsupported(word, t.offset);
     if ((word == QLatin1String("CAST") || word == QLatin1String("EXTRACT") ||
          word == QLatin1String("TREAT") || word == QLatin1String("MULTISET")) &&
         peek(1).isSymbol("("))
-        unimplemented(word, t.offset);
+        unsupported(word, t.offset);
     if (reservedWords().contains(word))
         fail(936, "missing expression");
-    return parseChain();
+    return parseIdentifierChain();
 }
 
-ExprPtr Parser::parseChain()
+// Up to three dotted names: a column, or a routine with or without
+// arguments; the writer tells which once it knows the tables in scope.
+ExprPtr Parser::parseIdentifierChain()
 {
     const int start = m_pos;
     ExprPtr e = make(Expr::Kind::Chain, start);
     e->names = parseNames(3);
     if (peek().isSymbol("."))
-        throw OraError(904, QStringLiteral("\"%1\": invalid identifier").arg(e->names.back().text));
+        invalidIdentifier({e->names.back()});
     const Name &last = e->names.back();
     if (!last.quoted && e->names.size() > 1 &&
         (last.text == QLatin1String("NEXTVAL") || last.text == QLatin1String("CURRVAL")))
-        unimplemented(QStringLiteral("sequence %1").arg(last.text), last.offset);
+        unsupported(QStringLiteral("sequence %1").arg(last.text), last.offset);
     if (peek().isSymbol("(")) {
         if (peek(1).isSymbol("+") && peek(2).isSymbol(")")) {
             m_pos += 3;
@@ -977,9 +957,8 @@ ExprPtr Parser::parseChain()
             static const char *const analytic[] = {"OVER", "KEEP", "WITHIN"};
             for (const char *w : analytic) {
                 if (peek().isWord(w))
-                    unimplemented(
-                        QStringLiteral("analytic function (%1)").arg(peek().text.toUpper()),
-                        peek().offset);
+                    unsupported(QStringLiteral("analytic function (%1)").arg(peek().text.toUpper()),
+                                peek().offset);
             }
         }
     }
@@ -994,7 +973,7 @@ void Parser::parseCallArguments(Expr &call)
     const bool isTrim = call.names.size() == 1 && !call.names.front().quoted &&
                         call.names.front().text == QLatin1String("TRIM");
     if (isTrim && (peek().isWord("LEADING") || peek().isWord("TRAILING") || peek().isWord("BOTH")))
-        unimplemented(QStringLiteral("TRIM %1").arg(peek().text.toUpper()), peek().offset);
+        unsupported(QStringLiteral("TRIM %1").arg(peek().text.toUpper()), peek().offset);
     if (peek().isSymbol("*") && peek(1).isSymbol(")")) {
         next();
         next();
@@ -1007,10 +986,10 @@ void Parser::parseCallArguments(Expr &call)
         next();
     do {
         if (peek().isName() && peek(1).isSymbol("=>"))
-            unimplemented(QStringLiteral("named argument"), peek().offset);
+            unsupported(QStringLiteral("named argument"), peek().offset);
         call.args.push_back(parseValue(907, "missing right parenthesis"));
         if (isTrim && peek().isWord("FROM"))
-            unimplemented(QStringLiteral("TRIM ... FROM"), peek().offset);
+            unsupported(QStringLiteral("TRIM ... FROM"), peek().offset);
     } while (acceptSymbol(","));
     expectSymbol(")", 907, "missing right parenthesis");
 }

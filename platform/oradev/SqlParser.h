@@ -3,6 +3,8 @@
 #include "SqlAst.h"
 #include "SqlLexer.h"
 
+#include <span>
+
 namespace oradev::sql {
 
 // One call of an anonymous block, before its arguments are translated.
@@ -36,7 +38,6 @@ private:
     void expectWord(const char *word, int code, const char *message);
     void expectSymbol(const char *symbol, int code, const char *message);
     [[noreturn]] void fail(int code, const char *message) const;
-    [[noreturn]] void unimplemented(const QString &construct, int offset) const;
     bool startsQuery(int ahead = 0) const;
     bool isAlias(const Token &token) const;
     void expectEnd();
@@ -51,14 +52,15 @@ private:
     ExprPtr parseValue(int code = 936, const char *message = "missing expression");
     ExprPtr parseOr();
     ExprPtr parseAnd();
-    ExprPtr parseChain(Expr::Kind kind, const char *keyword, ExprPtr (Parser::*operand)());
+    ExprPtr parseConditionChain(Expr::Kind kind, const char *keyword, ExprPtr (Parser::*operand)());
     ExprPtr parseNot();
     ExprPtr parseComparison();
     ExprPtr parseAdditive();
     ExprPtr parseMultiplicative();
+    ExprPtr parseOperators(std::span<const char *const> symbols, ExprPtr (Parser::*operand)());
     ExprPtr parseUnary();
     ExprPtr parsePrimary();
-    ExprPtr parseChain();
+    ExprPtr parseIdentifierChain();
     ExprPtr parseCase(int start);
     void parseCallArguments(Expr &call);
     QList<Name> parseNames(int maxParts);

@@ -3,10 +3,12 @@
 
 #include "SqlWriter.h"
 
+#include "JoinPlan.h"
 #include "OraError.h"
+#include "OracleFunctions.h"
+#include "SqlErrors.h"
 #include "SqlParser.h"
 
-#include <QSet>
 #include <algorithm>
 
 namespace oradev::sql {
@@ -22,152 +24,6 @@ QString quoted(const QString &name)
     return u'"' + escaped + u'"';
 }
 
-QString dotted(const QList<Name> &names)
-{
-    QStringList parts;
-    for (const Name &n : names)
-        parts.append(n.text);
-    return parts.join(u'.');
-}
-
-[[noreturn]] void unimplemented(const QString &construct, int offset)
-{
-    throw OraError(
-        3001, QStringLiteral("unimplemented feature: %1 at offset %2").arg(construct).arg(offset));
-}
-
-[[noreturn]] void wrongArguments(int offset)
-{
-    throw OraError(909, QStringLiteral("invalid number of arguments at offset %1").arg(offset));
-}
-
-// Built-ins of Oracle that are not translated: they get ORA-03001 rather than
-// ORA-00904, which would claim that Oracle does not know them.
-const QSet<QString> &untranslatedBuiltins()
-{
-    static const QSet<QString> names = {
-        "ADD_MONTHS",
-        "ASCII",
-        "BITAND",
-        "CEIL",
-        "CHR",
-        "CONCAT",
-        "CUBE",
-        "CUME_DIST",
-        "DENSE_RANK",
-        "EXP",
-        "FIRST_VALUE",
-        "FLOOR",
-        "GROUPING",
-        "INITCAP",
-        "LAG",
-        "LAST_DAY",
-        "LAST_VALUE",
-        "LEAD",
-        "LISTAGG",
-        "LN",
-        "LOG",
-        "LPAD",
-        "MEDIAN",
-        "MOD",
-        "MONTHS_BETWEEN",
-        "NEXT_DAY",
-        "NTILE",
-        "NUMTODSINTERVAL",
-        "NUMTOYMINTERVAL",
-        "POWER",
-        "RANK",
-        "RATIO_TO_REPORT",
-        "REGEXP_COUNT",
-        "REGEXP_INSTR",
-        "REGEXP_LIKE",
-        "REGEXP_REPLACE",
-        "REGEXP_SUBSTR",
-        "REMAINDER",
-        "ROLLUP",
-        "ROW_NUMBER",
-        "RPAD",
-        "SIGN",
-        "SOUNDEX",
-        "SQRT",
-        "STDDEV",
-        "SYS_CONTEXT",
-        "SYS_GUID",
-        "TO_CHAR",
-        "TO_CLOB",
-        "TO_DATE",
-        "TO_NCHAR",
-        "TO_NUMBER",
-        "TO_TIMESTAMP",
-        "TRANSLATE",
-        "TRUNC",
-        "USERENV",
-        "VARIANCE",
-        "VSIZE",
-        "XMLAGG",
-        "XMLELEMENT",
-        "WM_CONCAT",
-        "EMPTY_BLOB",
-        "EMPTY_CLOB",
-        "DUMP",
-        "NLSSORT",
-        "NLS_UPPER",
-        "NLS_LOWER",
-        "LNNVL",
-        "NANVL",
-        "ORA_HASH",
-        "STANDARD_HASH",
-        "COLLECT",
-        "CORR",
-        "COVAR_POP",
-        "COVAR_SAMP",
-        "PERCENTILE_CONT",
-        "PERCENTILE_DISC",
-        "SESSIONTIMEZONE",
-        "SYS_EXTRACT_UTC",
-        "TZ_OFFSET",
-        "FROM_TZ",
-        "ROUND_TIES_TO_EVEN",
-        "ASCIISTR",
-        "UNISTR",
-        "COMPOSE",
-        "DECOMPOSE",
-        "CARDINALITY",
-    };
-    return names;
-}
-
-// An integer literal, with an optional minus sign, as a value.
-bool integerLiteral(const Expr &e, qlonglong &value)
-{
-    const Expr *x = &e;
-    bool negative = false;
-    if (x->kind == Expr::Kind::Unary && x->text == QLatin1String("-")) {
-        negative = true;
-        x = x->args.front().get();
-    }
-    if (x->kind != Expr::Kind::Number)
-        return false;
-    bool ok = false;
-    value = x->text.toLongLong(&ok);
-    if (negative)
-        value = -value;
-    return ok;
-}
-
-TypeHint common(const std::vector<const Expr *> &exprs, const QList<TypeHint> &hints)
-{
-    std::optional<TypeHint> result;
-    for (size_t i = 0; i < exprs.size(); ++i) {
-        if (exprs[i]->kind == Expr::Kind::Null)
-            continue;
-        if (result && *result != hints.at(qsizetype(i)))
-            return TypeHint::Unknown;
-        result = hints.at(qsizetype(i));
-    }
-    return result.value_or(TypeHint::Unknown);
-}
-
 // SQLite parses a chain of AND or OR as a left-deep tree and refuses trees
 // deeper than 1000; long chains are grouped into a balanced one instead.
 QString joinConditions(const QStringList &parts, const QString &op)
@@ -180,40 +36,24 @@ QString joinConditions(const QStringList &parts, const QString &op)
            joinConditions(parts.mid(half), op) + u')';
 }
 
-void flattenAnd(const Expr *e, std::vector<const Expr *> &out)
-{
-    if (e->kind == Expr::Kind::And) {
-        for (const ExprPtr &a : e->args)
-            flattenAnd(a.get(), out);
-    } else if (e->kind == Expr::Kind::Paren) {
-        flattenAnd(e->args.front().get(), out);
-    } else {
-        out.push_back(e);
-    }
-}
-
 } // namespace
 
-struct Writer::Conjunct
+TypeHint commonHint(const std::vector<const Expr *> &exprs, const QList<TypeHint> &hints)
 {
-    const Expr *expr = nullptr;
-    QSet<int> outer; // sources marked (+)
-    QSet<int> refs;  // other sources of this block it reads
-    bool unqualifiedRef = false;
-    bool subquery = false;
-};
+    std::optional<TypeHint> result;
+    for (size_t i = 0; i < exprs.size(); ++i) {
+        if (exprs[i]->kind == Expr::Kind::Null)
+            continue;
+        if (result && *result != hints.at(qsizetype(i)))
+            return TypeHint::Unknown;
+        result = hints.at(qsizetype(i));
+    }
+    return result.value_or(TypeHint::Unknown);
+}
 
 Writer::Writer(const QList<Token> &tokens, const RoutineLookup &isRoutine, Translation &out)
     : m_tokens(tokens), m_isRoutine(isRoutine), m_out(out)
 {
-}
-
-void Writer::invalidIdentifier(const QList<Name> &names) const
-{
-    QStringList parts;
-    for (const Name &n : names)
-        parts.append(u'"' + n.text + u'"');
-    throw OraError(904, QStringLiteral("%1: invalid identifier").arg(parts.join(u'.')));
 }
 
 // Statements -----------------------------------------------------------------
@@ -228,7 +68,7 @@ void Writer::writeStatement(const Statement &s)
     case Statement::Kind::Insert: {
         m_out.kind = Translation::Kind::Dml;
         if (isDual(s.target.table))
-            unimplemented(QStringLiteral("DML on DUAL"), s.target.offset);
+            unsupported(QStringLiteral("DML on DUAL"), s.target.offset);
         QString sql = QStringLiteral("INSERT INTO ") + tableName(s.target.table);
         if (!s.columns.isEmpty()) {
             QStringList cols;
@@ -251,13 +91,13 @@ void Writer::writeStatement(const Statement &s)
     case Statement::Kind::Delete: {
         m_out.kind = Translation::Kind::Dml;
         if (isDual(s.target.table))
-            unimplemented(QStringLiteral("DML on DUAL"), s.target.offset);
+            unsupported(QStringLiteral("DML on DUAL"), s.target.offset);
         const QString alias = s.target.alias ? s.target.alias->text : s.target.table.back().text;
         QString sql = (s.kind == Statement::Kind::Update ? QStringLiteral("UPDATE ")
                                                          : QStringLiteral("DELETE FROM ")) +
                       tableName(s.target.table) + QStringLiteral(" AS ") + quoted(alias);
         m_scopes.push_back(
-            Scope{{Source{alias, s.target.alias ? QString() : dotted(s.target.table)}}});
+            Scope{{TableSource{alias, s.target.alias ? QString() : dotted(s.target.table)}}});
         if (s.kind == Statement::Kind::Update) {
             QStringList sets;
             for (qsizetype i = 0; i < s.columns.size(); ++i)
@@ -361,26 +201,11 @@ QString Writer::tableSql(const TableRef &ref, const QString &alias)
 QString Writer::block(const QueryBlock &b, QList<OutputColumn> *columns,
                       const std::vector<OrderItem> *order)
 {
-    // Every table gets an alias, so that TABLE.COLUMN and SCHEMA.TABLE.COLUMN
-    // still resolve once the table is written under its qualified name.
-    Scope scope;
+    Scope scope{tableSources(b)};
     QStringList fromItems;
-    for (const TableRef &ref : b.from) {
-        Source source;
-        if (ref.alias) {
-            source.alias = ref.alias->text;
-        } else if (!ref.query) {
-            source.qualified = dotted(ref.table);
-            source.alias = ref.table.back().text;
-            for (const Source &other : scope.sources) {
-                if (other.alias == source.alias)
-                    source.alias = source.qualified;
-            }
-        }
-        fromItems.append(tableSql(ref, source.alias));
-        scope.sources.push_back(source);
-    }
-    m_scopes.push_back(scope);
+    for (size_t i = 0; i < b.from.size(); ++i)
+        fromItems.append(tableSql(b.from[i], scope.sources[i].alias));
+    m_scopes.push_back(std::move(scope));
 
     QStringList items;
     for (const SelectItem &item : b.items) {
@@ -388,12 +213,12 @@ QString Writer::block(const QueryBlock &b, QList<OutputColumn> *columns,
             if (item.starQualifier.isEmpty()) {
                 items.append(QStringLiteral("*"));
             } else {
-                const Source *source = nullptr;
+                const TableSource *source = nullptr;
                 if (item.starQualifier.size() == 1) {
                     source = findAlias(item.starQualifier.front().text, true);
                 } else {
                     const QString name = dotted(item.starQualifier);
-                    for (const Source &s : m_scopes.back().sources) {
+                    for (const TableSource &s : m_scopes.back().sources) {
                         if (s.qualified == name)
                             source = &s;
                     }
@@ -438,103 +263,35 @@ QString Writer::block(const QueryBlock &b, QList<OutputColumn> *columns,
     return sql;
 }
 
-// Oracle's (+) marks: the conditions that mark a table become its ON
-// condition, and the table is LEFT JOINed once everything that condition
-// reads is joined. The other conditions stay in WHERE and, as in Oracle,
-// filter after the join.
+// Oracle's (+) marks become LEFT JOINs as the join plan says.
 QString Writer::fromAndWhere(const QueryBlock &b, const QStringList &items)
 {
-    std::vector<const Expr *> flat;
-    if (b.where)
-        flattenAnd(b.where.get(), flat);
-    std::vector<Conjunct> conjuncts;
-    bool anyOuter = false;
-    for (const Expr *e : flat) {
-        Conjunct c;
-        c.expr = e;
-        analyze(*e, false, c);
-        if (c.outer.size() > 1)
-            throw OraError(1468, QStringLiteral("a predicate may reference only one outer-joined "
-                                                "table at offset %1")
-                                     .arg(e->offset));
-        if (!c.outer.isEmpty() && c.subquery)
-            throw OraError(1799, QStringLiteral("a column may not be outer-joined to a subquery at "
-                                                "offset %1")
-                                     .arg(e->offset));
-        anyOuter = anyOuter || !c.outer.isEmpty();
-        conjuncts.push_back(std::move(c));
-    }
-
+    const JoinNames names{[this](const QString &alias) { return isEnclosingAlias(alias); },
+                          m_isRoutine};
+    const std::optional<JoinPlan> plan = planJoins(b, m_scopes.back().sources, names);
     m_outerMarkAllowed = true;
     QString sql;
-    if (!anyOuter) {
+    if (!plan) {
         sql = QStringLiteral(" FROM ") + items.join(QStringLiteral(", "));
         if (b.where)
             sql += QStringLiteral(" WHERE ") + expr(*b.where).sql;
         m_outerMarkAllowed = false;
         return sql;
     }
-
-    const int count = int(items.size());
-    std::vector<QSet<int>> deps(static_cast<size_t>(count));
-    std::vector<std::vector<const Expr *>> on(static_cast<size_t>(count));
-    std::vector<const Expr *> where;
-    int outerCount = 0;
-    bool unqualified = false;
-    for (const Conjunct &c : conjuncts) {
-        if (c.outer.isEmpty()) {
-            where.push_back(c.expr);
-            continue;
-        }
-        const int t = *c.outer.begin();
-        if (on[size_t(t)].empty())
-            ++outerCount;
-        on[size_t(t)].push_back(c.expr);
-        for (int r : c.refs) {
-            if (r != t)
-                deps[size_t(t)].insert(r);
-        }
-        unqualified = unqualified || c.unqualifiedRef;
-    }
-    // An unqualified column could belong to any table; with one outer-joined
-    // table it can only be one joined before it or the table itself.
-    if (unqualified && outerCount > 1)
-        unimplemented(QStringLiteral("unqualified column in an outer join condition"), b.offset);
-    if (outerCount == count)
-        unimplemented(QStringLiteral("outer join without an inner table"), b.offset);
-
-    std::vector<bool> placed(size_t(count), false);
     QStringList inner;
-    for (int i = 0; i < count; ++i) {
-        if (on[size_t(i)].empty()) {
-            inner.append(items.at(i));
-            placed[size_t(i)] = true;
-        }
-    }
+    for (int i : plan->inner)
+        inner.append(items.at(i));
     sql = QStringLiteral(" FROM ") + inner.join(QStringLiteral(", "));
-    for (int joined = 0; joined < outerCount; ++joined) {
-        int next = -1;
-        for (int i = 0; i < count && next < 0; ++i) {
-            if (placed[size_t(i)])
-                continue;
-            bool ready = true;
-            for (int d : deps[size_t(i)])
-                ready = ready && placed[size_t(d)];
-            if (ready)
-                next = i;
-        }
-        if (next < 0)
-            throw OraError(1416, QStringLiteral("two tables cannot be outer-joined to each other"));
-        placed[size_t(next)] = true;
+    for (const JoinPlan::OuterJoin &join : plan->outer) {
         QStringList conditions;
-        for (const Expr *e : on[size_t(next)])
+        for (const Expr *e : join.on)
             conditions.append(operand(*e));
-        sql += QStringLiteral(" LEFT JOIN ") + items.at(next) + QStringLiteral(" ON ") +
+        sql += QStringLiteral(" LEFT JOIN ") + items.at(join.table) + QStringLiteral(" ON ") +
                joinConditions(conditions, QStringLiteral(" AND "));
     }
-    if (!where.empty()) {
+    if (!plan->where.empty()) {
         QStringList conditions;
-        for (const Expr *e : where)
+        for (const Expr *e : plan->where)
             conditions.append(operand(*e));
         sql += QStringLiteral(" WHERE ") + joinConditions(conditions, QStringLiteral(" AND "));
     }
@@ -542,59 +299,10 @@ QString Writer::fromAndWhere(const QueryBlock &b, const QStringList &items)
     return sql;
 }
 
-void Writer::analyze(const Expr &e, bool underOrIn, Conjunct &c)
-{
-    switch (e.kind) {
-    case Expr::Kind::Chain: {
-        bool outerScope = false;
-        const int source = localSource(e, outerScope);
-        if (source == -2)
-            return; // a routine
-        if (!e.outerJoin) {
-            if (source >= 0)
-                c.refs.insert(source);
-            else if (!outerScope)
-                c.unqualifiedRef = true;
-            return;
-        }
-        if (underOrIn)
-            throw OraError(1719, QStringLiteral("outer join operator (+) not allowed in operand of "
-                                                "OR or IN at offset %1")
-                                     .arg(e.offset));
-        if (outerScope)
-            throw OraError(1705, QStringLiteral("an outer join cannot be specified on a "
-                                                "correlation column at offset %1")
-                                     .arg(e.offset));
-        if (source == -1) {
-            if (m_scopes.back().sources.size() != 1)
-                unimplemented(QStringLiteral("(+) on an unqualified column"), e.offset);
-            c.outer.insert(0);
-        } else {
-            c.outer.insert(source);
-        }
-        return;
-    }
-    case Expr::Kind::Subquery:
-    case Expr::Kind::Exists:
-        c.subquery = true;
-        return;
-    case Expr::Kind::Or:
-    case Expr::Kind::In:
-        underOrIn = true;
-        if (e.query)
-            c.subquery = true;
-        break;
-    default:
-        break;
-    }
-    for (const ExprPtr &a : e.args)
-        analyze(*a, underOrIn, c);
-}
-
-const Writer::Source *Writer::findAlias(const QString &alias, bool innermostOnly) const
+const TableSource *Writer::findAlias(const QString &alias, bool innermostOnly) const
 {
     for (auto scope = m_scopes.rbegin(); scope != m_scopes.rend(); ++scope) {
-        for (const Source &s : scope->sources) {
+        for (const TableSource &s : scope->sources) {
             if (!s.alias.isEmpty() && s.alias == alias)
                 return &s;
         }
@@ -604,38 +312,16 @@ const Writer::Source *Writer::findAlias(const QString &alias, bool innermostOnly
     return nullptr;
 }
 
-// The source of this block that a chain reads: its index, -1 when the chain
-// is unqualified or names no source of this block (outerScope tells which),
-// -2 when it is a routine.
-int Writer::localSource(const Expr &chain, bool &outerScope) const
+// A table alias of a query that encloses the innermost one.
+bool Writer::isEnclosingAlias(const QString &alias) const
 {
-    outerScope = false;
-    const QList<Name> &n = chain.names;
-    if (n.size() == 1)
-        return -1;
-    const std::vector<Source> &local = m_scopes.back().sources;
-    if (n.size() == 2) {
-        for (size_t i = 0; i < local.size(); ++i) {
-            if (!local[i].alias.isEmpty() && local[i].alias == n.front().text)
-                return int(i);
+    for (size_t i = 0; i + 1 < m_scopes.size(); ++i) {
+        for (const TableSource &s : m_scopes[i].sources) {
+            if (!s.alias.isEmpty() && s.alias == alias)
+                return true;
         }
-        if (findAlias(n.front().text, false)) {
-            outerScope = true;
-            return -1;
-        }
-        if (m_isRoutine(dotted(n)))
-            return -2;
-        invalidIdentifier(n);
     }
-    if (m_isRoutine(dotted(n)))
-        return -2;
-    const QString table = n.at(0).text + u'.' + n.at(1).text;
-    for (size_t i = 0; i < local.size(); ++i) {
-        if (local[i].qualified == table)
-            return int(i);
-    }
-    outerScope = true;
-    return -1;
+    return false;
 }
 
 // Expressions ----------------------------------------------------------------
@@ -663,7 +349,7 @@ QString Writer::operand(const Expr &e)
     }
 }
 
-Writer::Written Writer::expr(const Expr &e)
+Written Writer::expr(const Expr &e)
 {
     switch (e.kind) {
     case Expr::Kind::Number:
@@ -691,7 +377,7 @@ Writer::Written Writer::expr(const Expr &e)
         const Expr &x = *e.args.front();
         const Written w = expr(x);
         if (w.hint == TypeHint::Date)
-            unimplemented(QStringLiteral("date arithmetic"), e.offset);
+            unsupported(QStringLiteral("date arithmetic"), e.offset);
         if (e.text == QLatin1String("-") && x.kind == Expr::Kind::Number)
             return {u'-' + w.sql, TypeHint::Number, {}};
         return {e.text + u'(' + w.sql + u')', TypeHint::Number, {}};
@@ -703,7 +389,7 @@ Writer::Written Writer::expr(const Expr &e)
             return {QStringLiteral("oradev_concat(%1, %2)").arg(a.sql, b.sql), TypeHint::Text, {}};
         // Dates are text here; arithmetic on them would silently mean something else.
         if (a.hint == TypeHint::Date || b.hint == TypeHint::Date)
-            unimplemented(QStringLiteral("date arithmetic"), e.offset);
+            unsupported(QStringLiteral("date arithmetic"), e.offset);
         if (e.text == QLatin1String("/"))
             return {QStringLiteral("oradev_div(%1, %2)").arg(a.sql, b.sql), TypeHint::Number, {}};
         return {
@@ -781,7 +467,7 @@ Writer::Written Writer::expr(const Expr &e)
             results.push_back(e.args.back().get());
             hints.append(r.hint);
         }
-        return {sql + QStringLiteral(" END"), common(results, hints), {}};
+        return {sql + QStringLiteral(" END"), commonHint(results, hints), {}};
     }
     case Expr::Kind::Subquery: {
         QList<OutputColumn> columns;
@@ -796,39 +482,30 @@ Writer::Written Writer::expr(const Expr &e)
     return {};
 }
 
-Writer::Written Writer::chain(const Expr &e)
+Written Writer::chain(const Expr &e)
 {
     const QList<Name> &n = e.names;
     const QString name = n.size() == 1 ? n.front().text : dotted(n);
     auto asRoutine = [&] {
         if (e.outerJoin)
-            throw OraError(30563, QStringLiteral("outer join operator (+) is not allowed here at "
-                                                 "offset %1")
-                                      .arg(e.offset));
+            failAt(30563, QStringLiteral("outer join operator (+) is not allowed here"), e.offset);
         return routineCall(e, name);
     };
     if (m_inBlock) {
         if (m_isRoutine(name))
             return asRoutine();
-        const QString head = m_blockText.left(e.offset);
-        throw OraError(6550, QStringLiteral("line %1, column %2:\nPLS-00201: identifier '%3' must "
-                                            "be declared")
-                                 .arg(head.count(u'\n') + 1)
-                                 .arg(e.offset - head.lastIndexOf(u'\n'))
-                                 .arg(name));
+        failInBlock(m_blockText, e.offset,
+                    QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(name));
     }
     if (e.outerJoin && !m_outerMarkAllowed)
-        throw OraError(30563,
-                       QStringLiteral("outer join operator (+) is not allowed here at offset %1")
-                           .arg(e.offset));
+        failAt(30563, QStringLiteral("outer join operator (+) is not allowed here"), e.offset);
     Written w;
     w.columnName = n.back().text;
     if (n.size() == 1) {
         if (m_scopes.empty()) {
             if (m_isRoutine(name))
                 return asRoutine();
-            throw OraError(984,
-                           QStringLiteral("column not allowed here at offset %1").arg(e.offset));
+            failAt(984, QStringLiteral("column not allowed here"), e.offset);
         }
         w.sql = quoted(n.front().text);
         return w;
@@ -846,7 +523,7 @@ Writer::Written Writer::chain(const Expr &e)
         return asRoutine();
     const QString table = n.at(0).text + u'.' + n.at(1).text;
     for (auto scope = m_scopes.rbegin(); scope != m_scopes.rend(); ++scope) {
-        for (const Source &s : scope->sources) {
+        for (const TableSource &s : scope->sources) {
             if (s.qualified == table) {
                 w.sql = quoted(s.alias) + u'.' + quoted(n.back().text);
                 return w;
@@ -856,10 +533,10 @@ Writer::Written Writer::chain(const Expr &e)
     invalidIdentifier(n);
 }
 
-Writer::Written Writer::routineCall(const Expr &e, const QString &name)
+Written Writer::routineCall(const Expr &e, const QString &name)
 {
     if (e.star || e.distinct)
-        throw OraError(936, QStringLiteral("missing expression at offset %1").arg(e.offset));
+        failAt(936, QStringLiteral("missing expression"), e.offset);
     QString sql =
         QStringLiteral("oradev_call('") + QString(name).replace(u'\'', QLatin1String("''")) + u'\'';
     for (const ExprPtr &a : e.args)
@@ -867,188 +544,32 @@ Writer::Written Writer::routineCall(const Expr &e, const QString &name)
     return {sql + u')', TypeHint::Unknown, {}};
 }
 
-Writer::Written Writer::call(const Expr &e)
+// A translated built-in goes before a catalog routine of its name; a refused
+// one gives way to it.
+Written Writer::call(const Expr &e)
 {
     const QString name = dotted(e.names);
-    const int argc = int(e.args.size());
     if (e.names.size() > 1) {
         if (m_isRoutine(name))
             return routineCall(e, name);
         invalidIdentifier(e.names);
     }
-    auto arg = [&](int i) { return expr(*e.args[size_t(i)]); };
-    auto plain = [&](const char *function, TypeHint hint) {
-        QStringList parts;
-        for (int i = 0; i < argc; ++i)
-            parts.append(arg(i).sql);
-        return Written{
-            QLatin1String(function) + u'(' + parts.join(QStringLiteral(", ")) + u')', hint, {}};
-    };
-    auto need = [&](int low, int high) {
-        if (argc < low || argc > high)
-            wrongArguments(e.offset);
-    };
-    const bool aggregate = name == QLatin1String("COUNT") || name == QLatin1String("SUM") ||
-                           name == QLatin1String("AVG") || name == QLatin1String("MIN") ||
-                           name == QLatin1String("MAX");
-    if (!aggregate && e.distinct)
-        throw OraError(30482, QStringLiteral("DISTINCT option not allowed for this function at "
-                                             "offset %1")
-                                  .arg(e.offset));
-    if (e.star && name != QLatin1String("COUNT"))
-        throw OraError(936, QStringLiteral("missing expression at offset %1").arg(e.offset));
-
-    if (aggregate) {
-        if (e.star)
-            return {QStringLiteral("count(*)"), TypeHint::Number, {}};
-        need(1, 1);
-        const Written a = arg(0);
-        const TypeHint hint = (name == QLatin1String("MIN") || name == QLatin1String("MAX"))
-                                  ? a.hint
-                                  : TypeHint::Number;
-        return {name.toLower() + u'(' + (e.distinct ? QStringLiteral("DISTINCT ") : QString()) +
-                    a.sql + u')',
-                hint,
-                {}};
-    }
-    if (name == QLatin1String("NVL")) {
-        need(2, 2);
-        std::vector<const Expr *> parts = {e.args[0].get(), e.args[1].get()};
-        const Written a = arg(0), b = arg(1);
-        return {QStringLiteral("coalesce(%1, %2)").arg(a.sql, b.sql),
-                common(parts, {a.hint, b.hint}),
-                {}};
-    }
-    if (name == QLatin1String("NVL2")) {
-        need(3, 3);
-        std::vector<const Expr *> parts = {e.args[1].get(), e.args[2].get()};
-        const Written a = arg(0), b = arg(1), c = arg(2);
-        return {
-            QStringLiteral("CASE WHEN %1 IS NOT NULL THEN %2 ELSE %3 END").arg(a.sql, b.sql, c.sql),
-            common(parts, {b.hint, c.hint}),
-            {}};
-    }
-    if (name == QLatin1String("DECODE")) {
-        if (argc < 3)
-            wrongArguments(e.offset);
-        // IS, not =: DECODE matches NULL with NULL.
-        const QString subject = operand(*e.args[0]);
-        QString sql = QStringLiteral("CASE");
-        std::vector<const Expr *> results;
-        QList<TypeHint> hints;
-        int i = 1;
-        for (; i + 1 < argc; i += 2) {
-            const Written r = arg(i + 1);
-            sql += QStringLiteral(" WHEN %1 IS %2 THEN %3")
-                       .arg(subject, operand(*e.args[size_t(i)]), r.sql);
-            results.push_back(e.args[size_t(i + 1)].get());
-            hints.append(r.hint);
-        }
-        if (i < argc) {
-            const Written r = arg(i);
-            sql += QStringLiteral(" ELSE ") + r.sql;
-            results.push_back(e.args[size_t(i)].get());
-            hints.append(r.hint);
-        }
-        return {sql + QStringLiteral(" END"), common(results, hints), {}};
-    }
-    if (name == QLatin1String("UPPER") || name == QLatin1String("LOWER") ||
-        name == QLatin1String("TRIM")) {
-        need(1, 1);
-        return {
-            QStringLiteral("oradev_%1(%2)").arg(name.toLower(), arg(0).sql), TypeHint::Text, {}};
-    }
-    if (name == QLatin1String("LTRIM") || name == QLatin1String("RTRIM")) {
-        need(1, 2);
-        const Written w = plain(name == QLatin1String("LTRIM") ? "ltrim" : "rtrim", TypeHint::Text);
-        return {QStringLiteral("nullif(%1, '')").arg(w.sql), TypeHint::Text, {}};
-    }
-    if (name == QLatin1String("ABS")) {
-        need(1, 1);
-        return plain("abs", TypeHint::Number);
-    }
-    if (name == QLatin1String("ROUND")) {
-        need(1, 2);
-        qlonglong places = 0;
-        // SQLite's round() takes no negative places and no dates.
-        if (argc == 2 && (!integerLiteral(*e.args[1], places) || places < 0))
-            unimplemented(QStringLiteral("ROUND to other than a fixed number of decimal places"),
-                          e.offset);
-        const Written x = arg(0);
-        if (x.hint == TypeHint::Date)
-            unimplemented(QStringLiteral("ROUND of a date"), e.offset);
-        return {QStringLiteral("round(%1%2)")
-                    .arg(x.sql, argc == 2 ? QStringLiteral(", %1").arg(places) : QString()),
-                TypeHint::Number,
-                {}};
-    }
-    if (name == QLatin1String("LENGTH")) {
-        need(1, 1);
-        return plain("length", TypeHint::Number);
-    }
-    if (name == QLatin1String("SUBSTR")) {
-        need(2, 3);
-        // Oracle counts position 0 as 1 and gives NULL for a length below 1;
-        // SQLite does neither, so only literal positions and lengths are taken.
-        qlonglong position = 0, length = 1;
-        if (!integerLiteral(*e.args[1], position) ||
-            (argc == 3 && !integerLiteral(*e.args[2], length)))
-            unimplemented(QStringLiteral("SUBSTR with a computed position or length"), e.offset);
-        if (length < 1)
-            return {QStringLiteral("NULL"), TypeHint::Text, {}};
-        QString sql = QStringLiteral("nullif(substr(%1, %2")
-                          .arg(arg(0).sql)
-                          .arg(position == 0 ? 1 : position);
-        if (argc == 3)
-            sql += QStringLiteral(", %1").arg(length);
-        return {sql + QStringLiteral("), '')"), TypeHint::Text, {}};
-    }
-    if (name == QLatin1String("REPLACE")) {
-        need(2, 3);
-        // Oracle: a NULL search string changes nothing and a NULL or missing
-        // replacement removes; SQLite's replace() would give NULL.
-        const QString s = arg(0).sql, from = arg(1).sql;
-        const QString to = argc == 3 ? arg(2).sql : QStringLiteral("''");
-        return {QStringLiteral("nullif(replace(%1, coalesce(%2, ''), coalesce(%3, '')), '')")
-                    .arg(s, from, to),
-                TypeHint::Text,
-                {}};
-    }
-    if (name == QLatin1String("COALESCE") || name == QLatin1String("GREATEST") ||
-        name == QLatin1String("LEAST")) {
-        need(name == QLatin1String("COALESCE") ? 2 : 1, 1000);
-        std::vector<const Expr *> parts;
-        QList<TypeHint> hints;
-        QStringList sqls;
-        for (int i = 0; i < argc; ++i) {
-            const Written w = arg(i);
-            parts.push_back(e.args[size_t(i)].get());
-            hints.append(w.hint);
-            sqls.append(w.sql);
-        }
-        if (argc == 1)
-            return {sqls.front(), hints.front(), {}};
-        const char *function = name == QLatin1String("COALESCE")   ? "coalesce"
-                               : name == QLatin1String("GREATEST") ? "max"
-                                                                   : "min";
-        return {QLatin1String(function) + u'(' + sqls.join(QStringLiteral(", ")) + u')',
-                common(parts, hints),
-                {}};
-    }
-    if (name == QLatin1String("NULLIF")) {
-        need(2, 2);
-        const Written a = arg(0);
-        return {QStringLiteral("nullif(%1, %2)").arg(a.sql, arg(1).sql), a.hint, {}};
-    }
-    if (name == QLatin1String("INSTR")) {
-        if (argc != 2)
-            unimplemented(QStringLiteral("INSTR with a position or occurrence"), e.offset);
-        return plain("instr", TypeHint::Number);
+    const OracleFunction *function = findOracleFunction(name);
+    if (e.distinct && !(function && function->aggregate))
+        failAt(30482, QStringLiteral("DISTINCT option not allowed for this function"), e.offset);
+    if (e.star && !(function && function->takesStar))
+        failAt(936, QStringLiteral("missing expression"), e.offset);
+    if (function && function->write) {
+        const int count = int(e.args.size());
+        if (!e.star && (count < function->minArguments || count > function->maxArguments))
+            failAt(909, QStringLiteral("invalid number of arguments"), e.offset);
+        FunctionCall call(e, *function, *this);
+        return function->write(call);
     }
     if (m_isRoutine(name))
         return routineCall(e, name);
-    if (untranslatedBuiltins().contains(name))
-        unimplemented(QStringLiteral("function %1").arg(name), e.offset);
+    if (function)
+        unsupported(QStringLiteral("function %1").arg(name), e.offset);
     invalidIdentifier(e.names);
 }
 

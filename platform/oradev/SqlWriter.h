@@ -1,5 +1,6 @@
 #pragma once
 
+#include "JoinPlan.h"
 #include "SqlAst.h"
 #include "SqlLexer.h"
 #include "Translator.h"
@@ -8,10 +9,23 @@
 
 namespace oradev::sql {
 
+// An expression written as SQLite text, with the type class its text shows.
+struct Written
+{
+    QString sql;
+    TypeHint hint = TypeHint::Unknown;
+    QString columnName; // set when the expression is a plain column
+};
+
+// The type class that several alternative results share, NULL literals left
+// out; Unknown when they differ.
+TypeHint commonHint(const std::vector<const Expr *> &exprs, const QList<TypeHint> &hints);
+
 // Writes a parsed statement as SQLite text: names resolved (columns, routine
-// calls, tables under their quoted qualified names), Oracle's functions and
-// operators mapped, (+) conditions turned into LEFT JOINs, and every select
-// item named as Oracle names it.
+// calls, tables under their quoted qualified names), operators mapped,
+// Oracle's functions written as their rows in OracleFunctions say, (+) marks
+// turned into LEFT JOINs as planJoins orders them, and every select item
+// named as Oracle names it.
 class Writer
 {
 public:
@@ -23,23 +37,17 @@ public:
     // PL/SQL identifiers, so only routines resolve.
     QString writeBlockArgument(const Expr &e, const QString &blockText);
 
+    // An expression, and one as the operand of an operator: parenthesized
+    // where SQLite's precedence could differ from Oracle's. The function
+    // table writes its arguments through these.
+    Written expr(const Expr &e);
+    QString operand(const Expr &e);
+
 private:
-    struct Written
-    {
-        QString sql;
-        TypeHint hint = TypeHint::Unknown;
-        QString columnName; // set when the expression is a plain column
-    };
-    struct Source
-    {
-        QString alias;     // as written in the SQLite text; empty for an unnamed inline view
-        QString qualified; // "SCHEMA.TABLE" of a table without an alias of its own
-    };
     struct Scope
     {
-        std::vector<Source> sources;
+        std::vector<TableSource> sources;
     };
-    struct Conjunct;
 
     QString query(const Query &q, QList<OutputColumn> *columns);
     QString block(const QueryBlock &b, QList<OutputColumn> *columns,
@@ -50,17 +58,12 @@ private:
     QString tableName(const QList<Name> &table);
     bool isDual(const QList<Name> &table) const;
 
-    Written expr(const Expr &e);
-    QString operand(const Expr &e);
     Written chain(const Expr &e);
     Written call(const Expr &e);
     Written routineCall(const Expr &e, const QString &name);
     QString derivedName(const Expr &e) const;
-    void analyze(const Expr &e, bool underOrIn, Conjunct &c);
-    const Source *findAlias(const QString &alias, bool innermostOnly) const;
-    int localSource(const Expr &chain, bool &outerScope) const;
-
-    [[noreturn]] void invalidIdentifier(const QList<Name> &names) const;
+    const TableSource *findAlias(const QString &alias, bool innermostOnly) const;
+    bool isEnclosingAlias(const QString &alias) const;
 
     const QList<Token> &m_tokens;
     const RoutineLookup &m_isRoutine;

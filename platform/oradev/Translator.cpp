@@ -1,5 +1,6 @@
 #include "Translator.h"
 
+#include "SqlErrors.h"
 #include "SqlLexer.h"
 #include "SqlParser.h"
 #include "SqlWriter.h"
@@ -12,16 +13,11 @@ namespace {
 
 using sql::Token;
 
-[[noreturn]] void unimplemented(const QString &construct, int offset)
-{
-    throw OraError(
-        3001, QStringLiteral("unimplemented feature: %1 at offset %2").arg(construct).arg(offset));
-}
+using sql::unsupported;
 
 [[noreturn]] void syntax(int code, const char *message, const Token &at)
 {
-    throw OraError(code,
-                   QStringLiteral("%1 at offset %2").arg(QLatin1String(message)).arg(at.offset));
+    sql::failAt(code, QLatin1String(message), at.offset);
 }
 
 // SET ROLE name [IDENTIFIED BY password]
@@ -33,7 +29,7 @@ void translateSetRole(const QList<Token> &tokens, Translation &t)
     };
     const Token &role = at(i);
     if (role.isWord("NONE") || role.isWord("ALL"))
-        unimplemented(QStringLiteral("SET ROLE %1").arg(role.text.toUpper()), role.offset);
+        unsupported(QStringLiteral("SET ROLE %1").arg(role.text.toUpper()), role.offset);
     if (!role.isName())
         syntax(922, "missing or invalid option", role);
     t.kind = Translation::Kind::SetRole;
@@ -50,7 +46,7 @@ void translateSetRole(const QList<Token> &tokens, Translation &t)
         i += 3;
     }
     if (at(i).isSymbol(","))
-        unimplemented(QStringLiteral("SET ROLE of several roles"), at(i).offset);
+        unsupported(QStringLiteral("SET ROLE of several roles"), at(i).offset);
     if (at(i).isSymbol(";"))
         syntax(911, "invalid character", at(i));
     if (at(i).type != Token::Type::End)
@@ -79,7 +75,7 @@ Translation translate(const QString &oracleSql, const RoutineLookup &isRoutine)
             translateSetRole(tokens, t);
             return t;
         }
-        unimplemented(QStringLiteral("SET %1").arg(tokens.at(1).text.toUpper()), first.offset);
+        unsupported(QStringLiteral("SET %1").arg(tokens.at(1).text.toUpper()), first.offset);
     }
     if (first.isWord("BEGIN")) {
         sql::Parser parser(tokens);
@@ -88,10 +84,7 @@ Translation translate(const QString &oracleSql, const RoutineLookup &isRoutine)
         t.kind = Translation::Kind::Block;
         for (const sql::BlockCallNode &node : calls) {
             BlockCall call;
-            QStringList parts;
-            for (const sql::Name &n : node.routine)
-                parts.append(n.text);
-            call.routine = parts.join(u'.');
+            call.routine = sql::dotted(node.routine);
             for (const sql::ExprPtr &arg : node.args)
                 call.argumentsSql.append(writer.writeBlockArgument(*arg, oracleSql));
             t.calls.append(call);
@@ -104,7 +97,7 @@ Translation translate(const QString &oracleSql, const RoutineLookup &isRoutine)
         "NOAUDIT", "PURGE",   "RENAME",  "REVOKE",    "ROLLBACK", "SAVEPOINT", "TRUNCATE",
     };
     if (first.type == Token::Type::Word && otherStatements.contains(first.text.toUpper()))
-        unimplemented(QStringLiteral("%1 statement").arg(first.text.toUpper()), first.offset);
+        unsupported(QStringLiteral("%1 statement").arg(first.text.toUpper()), first.offset);
 
     sql::Parser parser(tokens);
     const sql::Statement statement = parser.parseStatement();

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace report {
 
@@ -19,9 +20,24 @@ int pointsToMicrometres(double points)
 // the layouts' design screens.
 constexpr int thinPen = 265;
 
+// The smallest print a number shrinks to before its box grows instead.
+constexpr double smallestNumberPoints = 5.0;
+
 int lineHeight(const FontFace &face, double pointSize)
 {
     return face.ascent(pointSize) + face.descent(pointSize);
+}
+
+// The largest size, in tenths of a point and not under smallest, at which
+// text fits in width.
+double fittedPointSize(const FontFace &face, const QString &text, double pointSize, int width,
+                       double smallest)
+{
+    double fitted =
+        std::floor(pointSize * width / std::max(1, face.width(text, pointSize)) * 10) / 10;
+    while (fitted > smallest && face.width(text, fitted) > width)
+        fitted -= 0.1;
+    return std::max(fitted, smallest);
 }
 
 // Greedy breaking at blanks; a word wider than the box stands alone on its
@@ -182,7 +198,11 @@ void PageGenerator::startPage()
     const Band *footer = layout.band(BandKind::PageFooter);
     m_bodyBottom = layout.page.height - layout.page.marginBottom - (footer ? footer->height : 0);
     if (const Band *header = layout.band(BandKind::PageHeader)) {
-        const int row = std::min(m_nextRow, m_contexts[0].rows - 1);
+        // The header belongs to the page's first row: at a page break that
+        // is the row that did not fit, still waiting, not the next one read.
+        int row = std::min(m_nextRow, m_contexts[0].rows - 1);
+        if (!m_queue.empty() && m_queue.front().context == 0 && m_queue.front().row >= 0)
+            row = m_queue.front().row;
         const int height = bandHeight(*header, 0, row);
         placeBand(*header, 0, row, m_y, height, false);
         m_y += height;
@@ -217,7 +237,6 @@ Page PageGenerator::nextPage()
     }
 
     startPage();
-    const int freshBody = m_bodyBottom - m_bodyTop;
     for (;;) {
         if (m_queue.empty()) {
             if (!fetchMainItems()) {
@@ -271,8 +290,11 @@ Page PageGenerator::nextPage()
             int total = 0;
             for (const Item &i : items)
                 total += i.height;
-            if (sub.keepTogether && top + total > m_bodyBottom && total <= freshBody &&
-                m_placedOnPage && !item.movedToNewPage) {
+            // Kept together: one that does not fit in the rest of the page
+            // starts on the next, even when it is longer than a whole page
+            // and will break between its bands there.
+            if (sub.keepTogether && top + total > m_bodyBottom && m_placedOnPage &&
+                !item.movedToNewPage) {
                 m_queue.front().movedToNewPage = true;
                 finishPage();
                 return std::move(m_page);
@@ -298,10 +320,28 @@ Page PageGenerator::nextPage()
     }
 }
 
+int PageGenerator::autoSizeRoom(const Component &c) const
+{
+    int room = std::numeric_limits<int>::max();
+    if (!m_placing || c.alignment == TextAlignment::Center)
+        return room;
+    for (const Component &other : m_placing->components) {
+        if (&other == &c || !other.isText() || !resolve(other).state->visible ||
+            other.top >= c.bottom() || other.bottom() <= c.top)
+            continue;
+        if (c.alignment == TextAlignment::Left && other.left >= c.right())
+            room = std::min(room, other.left - c.left);
+        else if (c.alignment == TextAlignment::Right && other.right() <= c.left)
+            room = std::min(room, c.right() - other.right());
+    }
+    return room;
+}
+
 void PageGenerator::placeBand(const Band &band, int context, int row, int top, int height,
                               bool skipSubReports)
 {
     m_report.fireBandBeforePrint(band);
+    m_placing = &band;
     const Context &ctx = m_contexts[context];
     const int left = m_report.layout().page.marginLeft + ctx.left;
     for (const Component &c : band.components) {
@@ -310,6 +350,38 @@ void PageGenerator::placeBand(const Band &band, int context, int row, int top, i
         if (!resolve(c).state->visible)
             continue;
         placeComponent(c, ctx, row, left, top, height);
+    }
+}
+
+bool PageGenerator::isNumber(const Component &c, const Context &ctx, int row) const
+{
+    switch (c.kind) {
+    case ComponentKind::RunningTotal:
+        return true;
+    case ComponentKind::SystemVariable:
+        return c.variable == SystemVariable::PageNumber ||
+               c.variable == SystemVariable::PageNumberDesc;
+    case ComponentKind::DataText: {
+        if (row < 0 || row >= ctx.rows)
+            return false;
+        switch (ctx.source->value(row, resolve(c).field).typeId()) {
+        case QMetaType::Double:
+        case QMetaType::Float:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+            return true;
+        default:
+            return false;
+        }
+    }
+    default:
+        return false;
     }
 }
 
@@ -362,28 +434,54 @@ int PageGenerator::bandHeight(const Band &band, int context, int row) const
     return height;
 }
 
-void PageGenerator::placeText(const Component &c, const QString &text, int bandLeft, int bandTop)
+void PageGenerator::placeText(const Component &c, const QString &text, int bandLeft, int bandTop,
+                              bool whole)
 {
     const FontFace &face = *resolve(c).face;
     if (!c.wordWrap) {
-        placeTextLine(c, face, text, bandLeft, bandTop + c.top, c.height);
+        placeTextLine(c, face, text, bandLeft, bandTop + c.top, c.height, whole);
         return;
     }
     const int step = lineHeight(face, c.font.pointSize);
     int top = bandTop + c.top;
     for (const QString &line : wrapLines(face, text, c.font.pointSize, c.width)) {
-        placeTextLine(c, face, line, bandLeft, top, step);
+        placeTextLine(c, face, line, bandLeft, top, step, whole);
         top += step;
     }
 }
 
 void PageGenerator::placeTextLine(const Component &c, const FontFace &face, const QString &text,
-                                  int bandLeft, int top, int height)
+                                  int bandLeft, int top, int height, bool whole)
 {
-    const int textWidth = face.width(text, c.font.pointSize);
+    double pointSize = c.font.pointSize;
+    int textWidth = face.width(text, pointSize);
     int boxLeft = bandLeft + c.left;
     int boxWidth = c.width;
+    if (whole && !c.autoSize && textWidth > boxWidth) {
+        // A number cut at its box reads as another valid number: it shrinks
+        // to fit the column instead, and only when that would make it too
+        // small to read does its box grow, away from its aligned edge.
+        pointSize = fittedPointSize(face, text, pointSize, boxWidth,
+                                    std::min(pointSize, smallestNumberPoints));
+        textWidth = face.width(text, pointSize);
+        if (textWidth > boxWidth) {
+            const int grow = textWidth - boxWidth;
+            if (c.alignment == TextAlignment::Right)
+                boxLeft -= grow;
+            else if (c.alignment == TextAlignment::Center)
+                boxLeft -= grow / 2;
+            boxWidth = textWidth;
+        }
+    }
     if (c.autoSize) {
+        // A text that sizes itself keeps clear of the next text of its line
+        // (a long time of day and the page number of a footer): past the
+        // room up to it, it shrinks.
+        if (const int room = autoSizeRoom(c); textWidth > room) {
+            pointSize = fittedPointSize(face, text, pointSize, room,
+                                        std::min(pointSize, smallestNumberPoints));
+            textWidth = face.width(text, pointSize);
+        }
         // A right-aligned text that sizes itself keeps its right edge, so a
         // number column stays aligned whatever its width.
         if (c.alignment == TextAlignment::Right)
@@ -407,8 +505,10 @@ void PageGenerator::placeTextLine(const Component &c, const FontFace &face, cons
         run.x = boxLeft + boxWidth - textWidth;
         break;
     }
+    // On the designed baseline, so a shrunk number still lines up with its row.
     run.baseline = top + face.ascent(c.font.pointSize);
     run.font = c.font;
+    run.font.pointSize = pointSize;
     run.text = text;
     m_page.items.emplace_back(std::move(run));
 }
@@ -434,7 +534,7 @@ void PageGenerator::placeComponent(const Component &c, const Context &ctx, int r
     case ComponentKind::DataText:
     case ComponentKind::RunningTotal:
     case ComponentKind::SystemVariable:
-        placeText(c, componentText(c, ctx, row), bandLeft, bandTop);
+        placeText(c, componentText(c, ctx, row), bandLeft, bandTop, isNumber(c, ctx, row));
         break;
     case ComponentKind::Rectangle: {
         RectShape r;

@@ -83,9 +83,14 @@ private:
     // Looked up once per generation: these are asked for on every row.
     const Resolved &resolve(const Component &c) const;
 
-    void placeText(const Component &c, const QString &text, int bandLeft, int bandTop);
+    // whole: a number, never cut at its box.
+    void placeText(const Component &c, const QString &text, int bandLeft, int bandTop, bool whole);
     void placeTextLine(const Component &c, const FontFace &face, const QString &text, int bandLeft,
-                       int top, int height);
+                       int top, int height, bool whole);
+    bool isNumber(const Component &c, const Context &ctx, int row) const;
+    // How wide a self-sizing text may grow before it meets the next text of
+    // its line in the band being placed.
+    int autoSizeRoom(const Component &c) const;
     int bandHeight(const Band &band, int context, int row) const;
     QString componentText(const Component &c, const Context &ctx, int row) const;
 
@@ -109,6 +114,7 @@ private:
     int m_lastRowOnPage = -1;
     bool m_done = false;
 
+    const Band *m_placing = nullptr;
     Page m_page;
     int m_pageNumber = 0;
     int m_y = 0;

@@ -5,6 +5,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -25,15 +26,21 @@ PrintDialog::PrintDialog(QWidget *parent) : QDialog(parent)
 
     m_printer = new QComboBox;
     m_printer->setObjectName(QStringLiteral("printer"));
-    const QString defaultPrinter = QPrinterInfo::defaultPrinterName();
-    for (const QString &name : QPrinterInfo::availablePrinterNames())
-        m_printer->addItem(name);
-    if (!defaultPrinter.isEmpty())
-        m_printer->setCurrentText(defaultPrinter);
+    const QStringList printers = QPrinterInfo::availablePrinterNames();
+    m_hasPrinter = !printers.isEmpty();
+    if (m_hasPrinter) {
+        m_printer->addItems(printers);
+        const QString defaultPrinter = QPrinterInfo::defaultPrinterName();
+        if (!defaultPrinter.isEmpty())
+            m_printer->setCurrentText(defaultPrinter);
+    } else {
+        // An empty list would look like a fault of the dialog.
+        m_printer->addItem(noPrinterText());
+    }
 
     auto *range = new QGroupBox(QStringLiteral("Páginas"));
     m_all = new QRadioButton(QStringLiteral("&Todas"));
-    m_current = new QRadioButton(QStringLiteral("Página &atual"));
+    m_current = new QRadioButton(QStringLiteral("Página at&ual"));
     m_pages = new QRadioButton(QStringLiteral("&De"));
     m_from = new QSpinBox;
     m_to = new QSpinBox;
@@ -63,13 +70,22 @@ PrintDialog::PrintDialog(QWidget *parent) : QDialog(parent)
     fileRow->addWidget(m_fileName, 1);
     fileRow->addWidget(browse);
 
+    browse->setObjectName(QStringLiteral("browse"));
+    // Room for the file name, not for a wide button.
+    browse->setFixedWidth(browse->fontMetrics().horizontalAdvance(browse->text()) + 24);
+    browse->setToolTip(QStringLiteral("Escolher o arquivo"));
+    // A label made for a row of several controls has no buddy and would
+    // show its ampersand: this one names the file box.
+    auto *fileLabel = new QLabel(QStringLiteral("A&rquivo:"));
+    fileLabel->setBuddy(m_fileName);
+
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("&Impressora:"), m_printer);
     form->addRow(range);
     form->addRow(QStringLiteral("&Cópias:"), m_copies);
     form->addRow(m_toFile);
-    form->addRow(QStringLiteral("&Tipo:"), m_fileKind);
-    form->addRow(QStringLiteral("A&rquivo:"), fileRow);
+    form->addRow(QStringLiteral("Ti&po:"), m_fileKind);
+    form->addRow(fileLabel, fileRow);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
@@ -103,17 +119,24 @@ PrintDialog::PrintDialog(QWidget *parent) : QDialog(parent)
     m_fileName->setObjectName(QStringLiteral("fileName"));
 
     // Without any printer the only way out is a file.
-    m_toFile->setChecked(m_printer->count() == 0);
+    m_toFile->setChecked(!m_hasPrinter);
+    m_toFile->setEnabled(m_hasPrinter);
     updateEnabled();
     setPageCount(1, 1);
 }
 
 QString PrintDialog::defaultFileName(PrintSettings::FileKind kind)
 {
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return QDir(documents).filePath(kind == PrintSettings::FileKind::Pdf
-                                        ? QStringLiteral("Report.pdf")
-                                        : QStringLiteral("ReportArchive.raf"));
+    // The documents folder when the user has one, else the home folder: a
+    // default that names a missing folder can only fail.
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QDir::homePath();
+    if (!QFileInfo(folder).isDir())
+        folder = QDir::tempPath();
+    return QDir(folder).filePath(kind == PrintSettings::FileKind::Pdf
+                                     ? QStringLiteral("Report.pdf")
+                                     : QStringLiteral("ReportArchive.raf"));
 }
 
 void PrintDialog::setPageCount(int pages, int currentPage)
@@ -139,7 +162,7 @@ void PrintDialog::fileKindChanged()
 void PrintDialog::updateEnabled()
 {
     const bool toFile = m_toFile->isChecked();
-    m_printer->setEnabled(!toFile);
+    m_printer->setEnabled(!toFile && m_hasPrinter);
     m_copies->setEnabled(!toFile);
     m_fileKind->setEnabled(toFile);
     m_fileName->setEnabled(toFile);
@@ -150,7 +173,7 @@ void PrintDialog::updateEnabled()
 PrintSettings PrintDialog::settings() const
 {
     PrintSettings s;
-    s.printerName = m_printer->currentText();
+    s.printerName = m_hasPrinter ? m_printer->currentText() : QString();
     s.copies = m_copies->value();
     if (m_current->isChecked())
         s.range = PageRange{m_currentPage, m_currentPage};

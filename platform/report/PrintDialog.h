@@ -14,12 +14,16 @@ namespace report {
 
 // Printer, page range, copies, and printing to a file: PDF by default at
 // "<Documents>/Report.pdf", or the archive format at
-// "<Documents>/ReportArchive.raf".
+// "<Documents>/ReportArchive.raf" (the home folder where there is no
+// documents folder). Without any printer it prints to a file.
 class PrintDialog : public QDialog
 {
     Q_OBJECT
 public:
     explicit PrintDialog(QWidget *parent = nullptr);
+
+    // What the printer list shows when there is no printer.
+    static QString noPrinterText() { return QStringLiteral("Nenhuma impressora instalada"); }
 
     void setPageCount(int pages, int currentPage);
     PrintSettings settings() const;
@@ -41,6 +45,7 @@ private:
     QComboBox *m_fileKind;
     QLineEdit *m_fileName;
     int m_currentPage = 1;
+    bool m_hasPrinter = false;
 };
 
 } // namespace report

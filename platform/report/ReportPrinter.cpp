@@ -8,6 +8,8 @@
 #include "Report.h"
 #include "ReportError.h"
 
+#include <QCursor>
+#include <QGuiApplication>
 #include <QPrinter>
 #include <memory>
 
@@ -15,9 +17,32 @@ namespace report {
 
 namespace {
 
+// The wait cursor while the pages go out, also when that fails; a host
+// without a GUI has no cursor.
+class Busy
+{
+public:
+    Busy() : m_shown(qGuiApp != nullptr)
+    {
+        if (m_shown)
+            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    }
+    ~Busy()
+    {
+        if (m_shown && qGuiApp)
+            QGuiApplication::restoreOverrideCursor();
+    }
+    Busy(const Busy &) = delete;
+    Busy &operator=(const Busy &) = delete;
+
+private:
+    bool m_shown;
+};
+
 template <typename Pages>
 void send(Pages &pages, const QString &documentName, const PrintSettings &settings)
 {
+    const Busy busy;
     if (settings.toFile) {
         if (settings.fileName.isEmpty())
             throw ReportError(QStringLiteral("Informe o nome do arquivo."));

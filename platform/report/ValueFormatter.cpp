@@ -1,15 +1,18 @@
 #include "ValueFormatter.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace report {
 
 namespace {
 
+// The first punctuation mark of a locale's format. Blanks and direction
+// marks are no separators: C's "d MMM yyyy" has none, and gets the fallback.
 QChar firstSeparator(const QString &qtFormat, QChar fallback)
 {
     for (QChar c : qtFormat) {
-        if (!c.isLetter() && c != QLatin1Char(' ') && c != QLatin1Char('\''))
+        if ((c.isPunct() || c.isSymbol()) && c != QLatin1Char('\''))
             return c;
     }
     return fallback;
@@ -28,9 +31,17 @@ QString dateFromQt(const QString &qt)
 QString timeFromQt(const QString &qt)
 {
     QString out;
-    for (QChar c : qt) {
+    for (qsizetype i = 0; i < qt.size(); ++i) {
+        const QChar c = qt[i];
         if (c == QLatin1Char('t'))
             continue;
+        // Qt's "AP", "ap", "A" and "a" are the locale's AM/PM text.
+        if (c.toLower() == QLatin1Char('a')) {
+            if (i + 1 < qt.size() && qt[i + 1].toLower() == QLatin1Char('p'))
+                ++i;
+            out += QLatin1String("ampm");
+            continue;
+        }
         if (c == QLatin1Char('m'))
             out += QLatin1Char('n');
         else if (c == QLatin1Char('H'))
@@ -104,14 +115,15 @@ int decimalsOf(const QString &section)
 
 // Halves round away from zero, as a bookkeeper expects. The nudge of one
 // part in 10^12 undoes the binary noise that stores 2.0005 as 2.000499999...;
-// no value with a sensible number of decimals is that close to a half.
+// no value with a sensible number of decimals is that close to a half. It
+// stays far below half a unit, or large values would gain a digit.
 double roundedUnits(double magnitude, int decimals)
 {
     static const double powers[] = {1,   1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                     1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     const double scale = decimals < 16 ? powers[decimals] : std::pow(10.0, decimals);
     const double shifted = magnitude * scale;
-    return std::round(shifted + shifted * 1e-12);
+    return std::round(shifted + std::min(shifted * 1e-12, 1e-3));
 }
 
 double roundedMagnitude(double magnitude, int decimals)
@@ -262,6 +274,13 @@ QString ValueFormatter::formatDateTime(const QDateTime &value, const QString &fo
         return dateTimeText(value);
     const QDate d = value.date();
     const QTime t = value.time();
+    // An AM/PM marker anywhere makes the hours run from 1 to 12.
+    const QString lower = format.toLower();
+    const bool twelveHours = lower.contains(QLatin1String("ampm")) ||
+                             lower.contains(QLatin1String("am/pm")) ||
+                             lower.contains(QLatin1String("a/p"));
+    const int hour = twelveHours ? (t.hour() % 12 == 0 ? 12 : t.hour() % 12) : t.hour();
+    const bool morning = t.hour() < 12;
     QString out;
     bool afterHour = false;
     int i = 0;
@@ -280,6 +299,22 @@ QString ValueFormatter::formatDateTime(const QDateTime &value, const QString &fo
             continue;
         }
         int n = 1;
+        if (lower.mid(i, 4) == QLatin1String("ampm")) {
+            out += morning ? m_locale.amText() : m_locale.pmText();
+            i += 4;
+            continue;
+        }
+        if (lower.mid(i, 5) == QLatin1String("am/pm")) {
+            // The marker in the letters' case as written.
+            out += morning ? format.mid(i, 2) : format.mid(i + 3, 2);
+            i += 5;
+            continue;
+        }
+        if (lower.mid(i, 3) == QLatin1String("a/p")) {
+            out += morning ? format[i] : format[i + 2];
+            i += 3;
+            continue;
+        }
         if (c == QLatin1Char('d')) {
             n = run(c);
             if (n == 1)
@@ -310,8 +345,8 @@ QString ValueFormatter::formatDateTime(const QDateTime &value, const QString &fo
                           : QString::number(d.year());
         } else if (c == QLatin1Char('h')) {
             n = run(c);
-            out += n == 1 ? QString::number(t.hour())
-                          : QStringLiteral("%1").arg(t.hour(), 2, 10, QLatin1Char('0'));
+            out += n == 1 ? QString::number(hour)
+                          : QStringLiteral("%1").arg(hour, 2, 10, QLatin1Char('0'));
             afterHour = true;
             i += n;
             continue;

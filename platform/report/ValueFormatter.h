@@ -11,8 +11,11 @@ namespace report {
 // ones report layouts carry: numbers as "#,0.000;-#,0.000" (sections for
 // positive; negative; zero, "0" a required digit, "#" an optional one, ","
 // asks for thousands separators, "." marks the decimals) and dates as
-// "dd/mm/yyyy hh:nn:ss" ("/" and ":" stand for the locale's separators).
-// Separators always come from the locale, never from the format.
+// "dd/mm/yyyy hh:nn:ss" ("/" and ":" stand for the locale's separators;
+// "ampm" is the locale's AM/PM text, "am/pm" and "a/p" the letters as
+// written, and any of them makes the hours run from 1 to 12). Separators
+// always come from the locale, never from the format; a locale whose short
+// date has no separator (C: "d MMM yyyy") gets "/".
 class ValueFormatter
 {
 public:

@@ -110,7 +110,6 @@ inline QSqlDatabase open(const QString &file, const QString &connectionName, con
                          const QString &password, const QString &rolePassword = RolePassword,
                          double company = 1)
 {
-    oradev::registerDriver();
     QSqlDatabase db = QSqlDatabase::addDatabase(QLatin1String(oradev::DriverName), connectionName);
     db.setDatabaseName(file);
     db.setUserName(user);

@@ -4,9 +4,11 @@
 #include "HandFixture.h"
 #include "ModuleStatements.h"
 #include "Terminal.h"
+#include "devdb/DemoDatabase.h"
 #include "devdb/DevdbCommand.h"
 #include "devdb/DevdbError.h"
 #include "devdb/SqlConsole.h"
+#include "session/ModuleSettings.h"
 
 #include <QFile>
 #include <QProcess>
@@ -299,6 +301,28 @@ private slots:
 
         QFile::setPermissions(settings, QFile::ReadOwner | QFile::WriteOwner);
         r = devdb(arguments);
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.status, 0);
+    }
+
+    // A role password with the characters an INI file might take for
+    // syntax: devdb writes it, reads it back exactly, and sends it quoted.
+    void rolePasswordWithPunctuationWorksThroughTheSettings()
+    {
+        devdb::DemoDatabaseOptions o;
+        o.file = m_dir.filePath(QStringLiteral("punctuated.db"));
+        o.settingsFile = m_dir.filePath(QStringLiteral("punctuated.ini"));
+        o.scale.days = 1;
+        o.scale.lotsPerDay = 5;
+        o.rolePassword = QStringLiteral(" Pa,pel; de=teste #1 ");
+        o.userPassword = QStringLiteral("demo-1");
+        devdb::createDemoDatabase(o);
+        QCOMPARE(ModuleSettings::read(o.settingsFile).rolePassword, o.rolePassword);
+
+        const Result r =
+            devdb({QStringLiteral("sql"), o.file, QStringLiteral("--user"), QStringLiteral("DEMO"),
+                   QStringLiteral("--password"), o.userPassword, QStringLiteral("--settings"),
+                   o.settingsFile, QStringLiteral("SELECT COUNT(*) FROM VELKO_PEC.DESTINO_ABATE")});
         QCOMPARE(r.err, QString());
         QCOMPARE(r.status, 0);
     }

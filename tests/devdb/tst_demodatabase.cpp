@@ -296,6 +296,29 @@ private slots:
         QVERIFY(!(QFile::permissions(o.settingsFile) & QFile::ReadOther));
     }
 
+    // A link at the settings path is not written through, even with force:
+    // the file it points to keeps its text and its permissions.
+    void forceDoesNotWriteThroughALinkAtTheSettingsPath()
+    {
+        devdb::DemoDatabaseOptions o = options(QStringLiteral("linked.db"));
+        const QString target = m_dir.filePath(QStringLiteral("elsewhere.ini"));
+        write(target, "[other]\nkey=precious\n");
+        QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+        QVERIFY(QFile::link(target, o.settingsFile));
+        o.force = true;
+
+        try {
+            devdb::createDemoDatabase(o);
+            QFAIL("devdb wrote through the link");
+        } catch (const devdb::DevdbError &e) {
+            QVERIFY2(e.message().contains(QLatin1String("symbolic link")), qPrintable(e.message()));
+        }
+        QVERIFY(QFileInfo(o.settingsFile).isSymLink());
+        QCOMPARE(fileContents(target), QStringLiteral("[other]\nkey=precious\n"));
+        QVERIFY(QFile::permissions(target) & QFile::ReadOther);
+        QVERIFY(!QFileInfo::exists(o.file));
+    }
+
     void badScaleLeavesNothingBehind_data()
     {
         QTest::addColumn<int>("days");

@@ -100,6 +100,29 @@ private slots:
         QCOMPARE(w.last->text(), QStringLiteral("x"));
     }
 
+    // Only Enter acts: Esc leaves the window open with what was typed, in a
+    // modal showing too, and Ctrl+Enter is no Enter.
+    void otherKeysDoNotAct()
+    {
+        Window w;
+        bool finished = false;
+        connect(&w, &QDialog::finished, this, [&] { finished = true; });
+        w.open();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.first->setFocus();
+        QTest::keyClicks(w.first, QStringLiteral("12"));
+        QTest::keyClick(w.first, Qt::Key_Escape);
+        w.memo->setFocus();
+        QTest::keyClick(w.memo, Qt::Key_Escape);
+        QTest::keyClick(&w, Qt::Key_Escape);
+        QVERIFY(w.isVisible());
+        QVERIFY(!finished);
+        QCOMPARE(w.first->text(), QStringLiteral("12"));
+
+        QTest::keyClick(w.memo, Qt::Key_Return, Qt::ControlModifier);
+        QCOMPARE(QApplication::focusWidget(), w.memo);
+    }
+
     void enterInTheDataGridMovesToTheNextColumn()
     {
         Window w;

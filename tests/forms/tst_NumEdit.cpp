@@ -52,7 +52,8 @@ struct Window
 };
 
 // Letters stand for keys: H Home, E End, L Left, R Right, B Backspace,
-// N Enter, C Ctrl+C, V Ctrl+V; every other character is typed as it is.
+// N Enter, C Ctrl+C, V Ctrl+V, W Ctrl+Backspace, D Ctrl+Delete; every other
+// character is typed as it is.
 void press(QWidget *widget, const QString &script)
 {
     for (const QChar c : script) {
@@ -80,6 +81,12 @@ void press(QWidget *widget, const QString &script)
             break;
         case 'V':
             QTest::keyClick(widget, Qt::Key_V, Qt::ControlModifier);
+            break;
+        case 'W':
+            QTest::keyClick(widget, Qt::Key_Backspace, Qt::ControlModifier);
+            break;
+        case 'D':
+            QTest::keyClick(widget, Qt::Key_Delete, Qt::ControlModifier);
             break;
         default:
             QTest::keyClick(widget, c.toLatin1());
@@ -191,6 +198,11 @@ void TstNumEdit::keys_data()
                                       << "12,50" << 5 << 12.5 << 1;
     QTest::newRow("letters are refused") << 2 << 12.5 << "Ea"
                                          << "12,50" << 5 << 12.5 << 1;
+    QTest::newRow("Ctrl+Backspace is a refused character, no word deleted")
+        << 2 << 1234.5 << "EW"
+        << "1234,50" << 7 << 1234.5 << 1;
+    QTest::newRow("Ctrl+Delete is refused the same way") << 2 << 1234.5 << "HD"
+                                                         << "1234,50" << 0 << 1234.5 << 1;
     QTest::newRow("a pasted 1.234,56 is worth 1234.56") << 2 << 0.0 << "V"
                                                         << "1.234,56" << 8 << 1234.56 << 0;
     QTest::newRow("Ctrl+C in a full decimal part leaves the text alone")
@@ -491,6 +503,15 @@ void TstNumEdit::textWiderThanTheBoxCannotBeTyped()
     // Neither can a paste put it there.
     QGuiApplication::clipboard()->setText(digits);
     press(w.box, QStringLiteral("V"));
+    QCOMPARE(w.box->text(), kept);
+    QCOMPARE(recorder.beeps, int(digits.size() - kept.size()) + 1);
+
+    // The minus key is no character typed: it changes the sign even where
+    // the minus sign no longer fits.
+    press(w.box, QStringLiteral("L-"));
+    QCOMPARE(w.box->text(), QLatin1Char('-') + kept);
+    QCOMPARE(w.box->cursorPosition(), kept.size());
+    press(w.box, QStringLiteral("-"));
     QCOMPARE(w.box->text(), kept);
     QCOMPARE(recorder.beeps, int(digits.size() - kept.size()) + 1);
 

@@ -10,14 +10,17 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
 #include <QPointer>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <memory>
@@ -144,6 +147,7 @@ private slots:
     void generationErrorsReachTheErrorBox_data();
     void generationErrorsReachTheErrorBox();
     void largeReportStaysResponsive();
+    void waitCursorWhileGeneratingAndPrinting();
 };
 
 void TestPreview7::initTestCase()
@@ -580,6 +584,43 @@ void TestPreview7::largeReportStaysResponsive()
     QTRY_VERIFY(!q.viewer()->isGenerating());
     QCOMPARE(q.viewer()->absolutePageNo(), 2);
     QVERIFY(feedback.errors.isEmpty());
+}
+
+// The first page and the printing show the wait cursor; the window and the
+// print dialog, where the user works, do not.
+void TestPreview7::waitCursorWhileGeneratingAndPrinting()
+{
+    const auto cursor = [] {
+        const QCursor *c = QGuiApplication::overrideCursor();
+        return c ? int(c->shape()) : -1;
+    };
+    Preview p(3);
+    QList<int> seen;
+    p.report.setBeforePrint([&] {
+        ++p.generations;
+        seen.append(cursor());
+    });
+    QVERIFY(p.openAndGenerate());
+    QCOMPARE(seen, QList<int>{Qt::WaitCursor});
+    QCOMPARE(cursor(), -1);
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("previa.pdf"));
+    int inDialog = -2;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<report::PrintDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        inDialog = cursor();
+        dialog->findChild<QCheckBox *>(QStringLiteral("toFile"))->setChecked(true);
+        dialog->findChild<QLineEdit *>(QStringLiteral("fileName"))->setText(pdf);
+        dialog->accept();
+    });
+    p.press(Qt::Key_P, Qt::ControlModifier);
+    QCOMPARE(inDialog, -1);
+    QVERIFY(QFileInfo(pdf).size() > 0);
+    QCOMPARE(seen, (QList<int>{Qt::WaitCursor, Qt::WaitCursor}));
+    QCOMPARE(cursor(), -1);
 }
 
 QTEST_MAIN(TestPreview7)

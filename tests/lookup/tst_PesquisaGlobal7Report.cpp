@@ -771,10 +771,13 @@ private slots:
         m_feedback->clear();
 
         setUp(Destinos);
+        QSize clientArea;
         openDialog([&](Dialog &d) {
             narrow = layoutOf(d);
+            clientArea = d.size();
             QVERIFY(d.pnlMultiplasSelecao->isVisible());
         });
+        QCOMPARE(clientArea, QSize(526, 380));
         QCOMPARE(narrow.headers, (QStringList{"0:", "1:Destino", "2:Descrição"}));
         QCOMPARE(narrow.columns, (QStringList{"Destino", "Descrição"}));
         QCOMPARE(narrow.column, 1);
@@ -791,34 +794,82 @@ private slots:
     }
 
     // A search that fails while the dialog is up: the database's text in the
-    // error box, an empty grid, and the dialog still open; afterwards a
-    // search picks a lone row again, even when the failing one came from a
-    // check box.
+    // error box, an empty grid, and the dialog still open. A failing search
+    // started by a check box leaves the dialog updating its check: no lone
+    // row is chosen by itself until the next showing.
+    void searchFailsWhileUp_data()
+    {
+        QTest::addColumn<bool>("byCheckBox");
+        QTest::addColumn<bool>("lonePicked");
+        QTest::newRow("started by the button: the next search picks a lone row") << false << true;
+        QTest::newRow("started by a check box: no lone row until the next showing")
+            << true << false;
+    }
     void searchFailsWhileUp()
     {
+        QFETCH(bool, byCheckBox);
+        QFETCH(bool, lonePicked);
         setUp(Destinos);
         data::Connection &c = Global_Library->DBXConnection;
         int rowsAfterFailure = -1;
         bool openAfterFailure = false;
+        bool openAfterLoneRow = false;
+        int loneRows = -1;
         const Opening opening = openDialog([&](Dialog &d) {
             c.close();
             c.setParam(QStringLiteral("Password"), QStringLiteral("errada"));
             d.Word_Search->setText(QStringLiteral("a"));
-            d.B_Localiza->click();
-            d.chkInativos->click();
+            if (byCheckBox)
+                d.chkInativos->click();
+            else
+                d.B_Localiza->click();
             rowsAfterFailure = d.cxGrid1->model()->rowCount();
             openAfterFailure = d.isVisible();
             c.setParam(QStringLiteral("Password"), AnaPassword);
             d.Word_Search->setText(QStringLiteral("china"));
             d.B_Localiza->click();
+            openAfterLoneRow = d.isVisible();
+            loneRows = d.cxGrid1->model()->rowCount();
         });
         c.setParam(QStringLiteral("Password"), AnaPassword);
-        QCOMPARE(m_feedback->errors.size(), 2);
+        QCOMPARE(m_feedback->errors.size(), 1);
         QVERIFY2(m_feedback->errors.at(0).startsWith(QLatin1String("ORA-01017")),
                  qPrintable(m_feedback->errors.at(0)));
         QCOMPARE(rowsAfterFailure, 0);
         QVERIFY(openAfterFailure);
-        QCOMPARE(describe(opening.result), QStringLiteral("list: CHN"));
+        QCOMPARE(loneRows, 1);
+        QCOMPARE(openAfterLoneRow, !lonePicked);
+        QCOMPARE(describe(opening.result),
+                 lonePicked ? QStringLiteral("list: CHN") : QStringLiteral("none"));
+
+        // The next showing starts afresh: its search picks the lone row.
+        setUp(Destinos);
+        dialog().Word_Search->setText(QStringLiteral("china"));
+        QCOMPARE(describe(openDialog().result), QStringLiteral("list: CHN"));
+    }
+
+    // A second Open while one is up is refused, and what its caller wrote
+    // into the parameters does not reach the opening that is up.
+    void aNestedOpenIsRefused()
+    {
+        setUp(Destinos);
+        std::optional<QStringList> nested = QStringList();
+        QStringList rowsAfterRefusal;
+        const Opening opening = openDialog([&](Dialog &d) {
+            d.parametrosPesquisa.Sql = withColumns(QStringLiteral("d.descricao \"Nome\""), false);
+            d.parametrosPesquisa.utilizaMultiplasSelecao = false;
+            nested = d.Open();
+            d.Word_Search->setText(QStringLiteral("a"));
+            d.B_Localiza->click();
+            rowsAfterRefusal = shownRows();
+            tick(QStringLiteral("UE"));
+            d.B_OK->click();
+        });
+        QVERIFY(!nested);
+        QCOMPARE(m_feedback->errors, QStringList{QStringLiteral("A pesquisa já está aberta.")});
+        QCOMPARE(rowsAfterRefusal.join(QLatin1Char(',')), QStringLiteral("CHN,UE,ZA"));
+        QCOMPARE(describe(opening.result), QStringLiteral("list: UE"));
+        QVERIFY(dialog().parametrosPesquisa.Sql.isEmpty());
     }
 
     // A row without a value cannot be passed on as an empty code.

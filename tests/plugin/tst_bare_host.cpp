@@ -1,12 +1,15 @@
 // A host without a Qt application object: the module makes its own at
 // DBSyncXE, and the process still ends cleanly with a report window open.
 #include "../devdb/HandFixture.h"
+#include "ButtonPictures.h"
 #include "session/ModuleSettings.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLibrary>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 #include <cstdint>
 #include <exception>
@@ -42,6 +45,39 @@ private slots:
         try {
             dbSync(0, 0, text.constData());
             open(0, 0);
+        } catch (const std::exception &e) {
+            QFAIL(e.what());
+        }
+        // Qt's own texts in Portuguese, and the pictures showing, also when
+        // the module made the application.
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"),
+                 QStringLiteral("Cancelar"));
+        QWidget *report = nullptr;
+        QWidget *picker = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (w->objectName() == QLatin1String("F_RMapeamentoMiudos"))
+                report = w;
+            else if (w->objectName() == QLatin1String("F_PesquisaGlobal7Report"))
+                picker = w;
+        }
+        QVERIFY(report && picker);
+        QCOMPARE(buttonPictures::missing(report, buttonPictures::ReportWindow), QStringList());
+        QCOMPARE(buttonPictures::missing(picker, buttonPictures::Picker), QStringList());
+        QStringList previewMissing{QStringLiteral("no preview")};
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || modal->objectName() != QLatin1String("CF_Preview7"))
+                return;
+            previewMissing = buttonPictures::missing(modal, buttonPictures::Preview);
+            modal->close();
+        });
+        poll.start();
+        QTest::mouseClick(report->findChild<QAbstractButton *>(QStringLiteral("B_Visualiza")),
+                          Qt::LeftButton);
+        QCOMPARE(previewMissing, QStringList());
+        try {
             libExit();
         } catch (const std::exception &e) {
             QFAIL(e.what());

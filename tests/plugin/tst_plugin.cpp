@@ -1,7 +1,9 @@
 // The library as a host meets it: loaded at run time, reached through its
 // four exports, on a small development database.
 #include "../devdb/HandFixture.h"
+#include "ButtonPictures.h"
 #include "devdb/HostSchema.h"
+#include "platform/oradev/OraDev.h"
 #include "session/ModuleSettings.h"
 
 #include <QAbstractButton>
@@ -14,6 +16,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QSettings>
+#include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -37,6 +40,21 @@ QString errorOf(const std::function<void()> &call)
     } catch (const std::exception &e) {
         return QString::fromLocal8Bit(e.what());
     }
+}
+
+// The library's session on the database loses its link: its next statement
+// finds the session gone.
+void loseTheLibrarysSession(const QString &database)
+{
+    int lost = 0;
+    for (const QString &name : QSqlDatabase::connectionNames()) {
+        const QSqlDatabase db = QSqlDatabase::database(name, false);
+        if (db.isOpen() && db.databaseName() == database) {
+            oradev::failNextStatementAsLostLink(db);
+            ++lost;
+        }
+    }
+    QVERIFY(lost > 0);
 }
 
 QList<QWidget *> reportWindows()
@@ -131,6 +149,14 @@ private slots:
         QVERIFY(!m_library.resolve("qInitResources_forms_pictures"));
     }
 
+    // The host loaded no translation of Qt's texts: the module's windows
+    // still show Qt's own texts in Portuguese.
+    void qtTextsInPortuguese()
+    {
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"),
+                 QStringLiteral("Cancelar"));
+    }
+
     void versionMarks()
     {
         QFile file(m_library.fileName());
@@ -214,6 +240,36 @@ private slots:
         QVERIFY(reportWindows().isEmpty());
     }
 
+    // Esc does not end a modal opening, and what the user typed stays.
+    void escKeepsAModalOpening()
+    {
+        QCOMPARE(errorOf([&] { m_dbSync(0, 0, textFor().constData()); }), QString());
+        bool openAfterEsc = false;
+        QString memoAfterEsc;
+        std::function<void()> answer;
+        answer = [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || modal->objectName() != QLatin1String("F_RMapeamentoMiudos")) {
+                QTimer::singleShot(20, answer);
+                return;
+            }
+            modal->activateWindow();
+            [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(modal);
+            auto *memo = modal->findChild<QPlainTextEdit *>(QStringLiteral("edtDestinos"));
+            memo->setFocus();
+            QTest::keyClicks(memo, QStringLiteral("UE"));
+            QTest::keyClick(memo, Qt::Key_Escape);
+            QTest::keyClick(modal, Qt::Key_Escape);
+            openAfterEsc = modal->isVisible();
+            memoAfterEsc = memo->toPlainText();
+            modal->close();
+        };
+        QTimer::singleShot(20, answer);
+        QCOMPARE(errorOf([&] { m_open(0, 1); }), QString());
+        QVERIFY(openAfterEsc);
+        QCOMPARE(memoAfterEsc, QStringLiteral("UE"));
+    }
+
     void anyNonZeroFlagIsModal() { QCOMPARE(openModal(2), QStringLiteral("relatório")); }
 
     void reportWindowDrivenThroughTheLibrary()
@@ -259,6 +315,42 @@ private slots:
         QCOMPARE(w->findChild<QLabel *>(QStringLiteral("lblDestinos"))->text(), QString());
     }
 
+    // The host's application exists before the library is loaded, so the
+    // lookup dialogs are built by the load hook: their pictures show all
+    // the same, and so do those of every window opened later.
+    void everyPictureShows()
+    {
+        QCOMPARE(errorOf([&] { m_dbSync(0, 0, textFor().constData()); }), QString());
+        QCOMPARE(errorOf([&] { m_open(0, 0); }), QString());
+        QWidget *w = reportWindows().last();
+        auto closeWindow = qScopeGuard([w] { w->close(); });
+        QCOMPARE(buttonPictures::missing(w, buttonPictures::ReportWindow), QStringList());
+
+        QStringList seen;
+        QTimer poll;
+        poll.setInterval(20);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal)
+                return;
+            if (modal->objectName() == QLatin1String("F_PesquisaGlobal7Report")) {
+                seen.append(QStringLiteral("picker: ") +
+                            buttonPictures::missing(modal, buttonPictures::Picker).join(' '));
+                modal->close();
+            } else if (modal->objectName() == QLatin1String("CF_Preview7")) {
+                seen.append(QStringLiteral("preview: ") +
+                            buttonPictures::missing(modal, buttonPictures::Preview).join(' '));
+                modal->close();
+            }
+        });
+        poll.start();
+        QTest::mouseClick(w->findChild<QAbstractButton *>(QStringLiteral("b_pesquisaDestino")),
+                          Qt::LeftButton);
+        QTest::mouseClick(w->findChild<QAbstractButton *>(QStringLiteral("B_Visualiza")),
+                          Qt::LeftButton);
+        QCOMPARE(seen, (QStringList{"picker: ", "preview: "}));
+    }
+
     void modelessOpeningsStayAlive()
     {
         QCOMPARE(errorOf([&] { m_setEmpresa(2); }), QString());
@@ -271,6 +363,75 @@ private slots:
         QTimer::singleShot(100, [&] { stillRunning = true; });
         QTRY_VERIFY(stillRunning);
         QCOMPARE(reportWindows().size(), 1);
+    }
+
+    // A reconnection that fails while the server is away does not leave the
+    // module unusable until the next DBSyncXE, which a host never calls: the
+    // exports reconnect, with the company the host chose.
+    void exportsReconnectAfterAFailedReconnection()
+    {
+        const QString away = m_database + QStringLiteral(".away");
+        QVERIFY(QFile::rename(m_database, away));
+        auto back = qScopeGuard([&] { QFile::rename(away, m_database); });
+        loseTheLibrarysSession(m_database);
+        const QString refused = errorOf([&] { m_setEmpresa(2); });
+        QVERIFY2(refused.startsWith(QStringLiteral("ORA-12154")), qPrintable(refused));
+        back.dismiss();
+        QVERIFY(QFile::rename(away, m_database));
+
+        const qsizetype before = reportWindows().size();
+        QCOMPARE(errorOf([&] { m_open(0, 0); }), QString());
+        QCOMPARE(reportWindows().size(), before + 1);
+        QWidget *w = reportWindows().last();
+        auto closeWindow = qScopeGuard([w] { w->close(); });
+        // Company 2's line first: the reconnection kept it.
+        QCOMPARE(w->findChild<QComboBox *>(QStringLiteral("DBLookupComboBoxLinha"))->currentText(),
+                 QStringLiteral("ABC MIÚDOS"));
+        QCOMPARE(errorOf([&] { m_setEmpresa(2); }), QString());
+    }
+
+    void openingErrorsReachTheHost_data()
+    {
+        QTest::addColumn<uint8_t>("modal");
+        QTest::newRow("modeless") << uint8_t(0);
+        QTest::newRow("modal") << uint8_t(1);
+    }
+
+    // A statement of the window's show handler that fails leaves the export
+    // as the host's error, with no message box of the module's own and no
+    // window left open with an empty line list.
+    void openingErrorsReachTheHost()
+    {
+        QFETCH(uint8_t, modal);
+        QCOMPARE(errorOf([&] { m_dbSync(0, 0, textFor().constData()); }), QString());
+        const auto renameLines = [this](const char *from, const char *to) {
+            oradev::Catalog(m_database)
+                .execute(QStringLiteral("ALTER TABLE \"%1\" RENAME TO \"%2\"")
+                             .arg(QLatin1String(from), QLatin1String(to)));
+        };
+        renameLines("VELKO_PCP.LINHA_PRODUCAO", "VELKO_PCP.LINHA_PRODUCAO_FORA");
+        auto restore = qScopeGuard(
+            [&] { renameLines("VELKO_PCP.LINHA_PRODUCAO_FORA", "VELKO_PCP.LINHA_PRODUCAO"); });
+        const qsizetype before = reportWindows().size();
+        QStringList seen;
+        QTimer poll;
+        poll.setInterval(20);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            QWidget *w = QApplication::activeModalWidget();
+            if (auto *box = qobject_cast<QMessageBox *>(w)) {
+                seen << box->text();
+                box->button(QMessageBox::Ok)->click();
+            } else if (w && w->objectName() == QLatin1String("F_RMapeamentoMiudos")) {
+                seen << QStringLiteral("relatório");
+                w->close();
+            }
+        });
+        poll.start();
+        const QString error = errorOf([&] { m_open(0, modal); });
+        poll.stop();
+        QVERIFY2(error.startsWith(QStringLiteral("ORA-00942")), qPrintable(error));
+        QCOMPARE(seen, QStringList());
+        QCOMPARE(reportWindows().size(), before);
     }
 
     void refusedCompanyReachesTheHost()

@@ -9,11 +9,13 @@
 #include "session/ModuleSettings.h"
 #include "session/U_Global_Library.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSettings>
+#include <QSpinBox>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -193,6 +195,43 @@ private slots:
                  QStringList{"FÍGADO"});
     }
 
+    void aSessionLostWhilePagesAreMadeKeepsTheFilter_data()
+    {
+        QTest::addColumn<QString>("when");
+        QTest::newRow("lost as the rows print") << "rows";
+        QTest::newRow("lost after the command read the condemnations") << "command";
+    }
+
+    // The summary reruns the condemnations: on a session opened since the
+    // command wrote the destination list, that list is written again first.
+    void aSessionLostWhilePagesAreMadeKeepsTheFilter()
+    {
+        QFETCH(QString, when);
+        logOn(QStringLiteral("ana"), handFixture::AnaPassword);
+        auto w = openWindow();
+        w->setLineKeyValue(10);
+        w->cxDateEditDataAbate->setDate(QDate(2026, 12, 10));
+        w->edtDestinos->setPlainText(QStringLiteral("UE"));
+        bool armed = false;
+        const auto loseTheLink = [&] {
+            if (!armed)
+                oradev::failNextStatementAsLostLink(Global_Library->DBXConnection.database());
+            armed = true;
+        };
+        if (when == QLatin1String("rows"))
+            w->ppRelatorio().setBandBeforePrint(QStringLiteral("ppDetailBand1"), loseTheLink);
+        else
+            connect(&w->cds_Legenda, &data::RowSet::afterOpen, this, loseTheLink);
+        const quint64 session = Global_Library->DBXConnection.sessionCount();
+        ui::FeedbackRecorder feedback;
+        print(*w, m_dir.filePath(QStringLiteral("perdida-nas-paginas.pdf")));
+        QCOMPARE(feedback.errors, QStringList());
+        QVERIFY(armed);
+        QCOMPARE(Global_Library->DBXConnection.sessionCount(), session + 1);
+        QCOMPARE(column(w->cds_Legenda, QStringLiteral("DESCRICAO_PRODUTO")),
+                 QStringList{"FÍGADO"});
+    }
+
     void issueDateFlag_data()
     {
         QTest::addColumn<double>("line");
@@ -285,6 +324,99 @@ private slots:
         QCOMPARE(w->edtDestinos->toPlainText(), QStringLiteral("UE"));
         QVERIFY(QApplication::focusWidget() != w->edtDestinos);
         QCOMPARE(w->lblDestinos->text(), QString());
+    }
+
+    // Ctrl+Enter starts a new line, so that several codes can be typed.
+    void ctrlEnterInTheMemoStartsANewLine()
+    {
+        logOn(QStringLiteral("ana"), handFixture::AnaPassword);
+        auto w = openWindow();
+        w->edtDestinos->setFocus();
+        QTest::keyClicks(w->edtDestinos, QStringLiteral("UE"));
+        QTest::keyClick(w->edtDestinos, Qt::Key_Return, Qt::ControlModifier);
+        QTest::keyClicks(w->edtDestinos, QStringLiteral("CHN"));
+        QTest::keyClick(w->edtDestinos, Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier);
+        QTest::keyClicks(w->edtDestinos, QStringLiteral("MI"));
+        QCOMPARE(w->edtDestinos->toPlainText(), QStringLiteral("UE\nCHN\nMI"));
+        QCOMPARE(QApplication::focusWidget(), w->edtDestinos);
+        QTest::keyClick(w->edtDestinos, Qt::Key_Return);
+        QVERIFY(QApplication::focusWidget() != w->edtDestinos);
+        QCOMPARE(w->filtrarDestino, qint16(1));
+    }
+
+    // The statements and the printing show the wait cursor; the preview
+    // and the print dialog, where the user works, do not.
+    void waitCursorWhileTheCommandWorks()
+    {
+        logOn(QStringLiteral("ana"), handFixture::AnaPassword);
+        auto w = openWindow();
+        w->setLineKeyValue(10);
+        w->cxDateEditDataAbate->setDate(QDate(2026, 12, 10));
+        const auto cursor = [] {
+            const QCursor *c = QGuiApplication::overrideCursor();
+            return c ? int(c->shape()) : -1;
+        };
+        QStringList seen;
+        connect(&w->cds_Relatorio, &data::RowSet::afterOpen, this,
+                [&] { seen.append(QStringLiteral("rows %1").arg(cursor())); });
+        w->ppRelatorio().setBandBeforePrint(QStringLiteral("ppDetailBand1"), [&] {
+            if (seen.isEmpty() || !seen.constLast().startsWith(QLatin1String("band")))
+                seen.append(QStringLiteral("band %1").arg(cursor()));
+        });
+        print(*w, m_dir.filePath(QStringLiteral("cursor.pdf")));
+        QCOMPARE(cursor(), -1);
+        const QString wait = QString::number(int(Qt::WaitCursor));
+        QCOMPARE(seen, (QStringList{"rows " + wait, "band " + wait}));
+
+        seen.clear();
+        QTimer poll;
+        poll.setInterval(20);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || modal->objectName() != QLatin1String("CF_Preview7"))
+                return;
+            auto *status = modal->findChild<QLabel *>(QStringLiteral("L_Status"));
+            if (!status || !status->text().startsWith(QStringLiteral("Página")))
+                return;
+            poll.stop();
+            seen.append(QStringLiteral("preview %1").arg(cursor()));
+            modal->close();
+        });
+        poll.start();
+        QTest::mouseClick(w->B_Visualiza, Qt::LeftButton);
+        QCOMPARE(seen, (QStringList{"rows " + wait, "band " + wait, "preview -1"}));
+        QCOMPARE(cursor(), -1);
+    }
+
+    // Imprime asks through the print dialog; its page range reaches past
+    // the first page, which is all that exists before printing.
+    void printDialogOfImprime()
+    {
+        logOn(QStringLiteral("ana"), handFixture::AnaPassword);
+        auto w = openWindow();
+        w->setLineKeyValue(10);
+        w->cxDateEditDataAbate->setDate(QDate(2026, 12, 10));
+        const QString pdf = m_dir.filePath(QStringLiteral("dialogo.pdf"));
+        int lastPage = 0;
+        bool waitCursor = true;
+        QTimer poll;
+        poll.setInterval(20);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || !modal->findChild<QSpinBox *>(QStringLiteral("to")))
+                return;
+            poll.stop();
+            lastPage = modal->findChild<QSpinBox *>(QStringLiteral("to"))->maximum();
+            waitCursor = QGuiApplication::overrideCursor() != nullptr;
+            modal->findChild<QCheckBox *>(QStringLiteral("toFile"))->setChecked(true);
+            modal->findChild<QLineEdit *>(QStringLiteral("fileName"))->setText(pdf);
+            static_cast<QDialog *>(modal)->accept();
+        });
+        poll.start();
+        QTest::mouseClick(w->B_Imprime, Qt::LeftButton);
+        QVERIFY(lastPage > 1);
+        QVERIFY(!waitCursor);
+        QVERIFY(QFileInfo(pdf).size() > 0);
     }
 
     void aFailingStatementLeavesTheWindowUsable()

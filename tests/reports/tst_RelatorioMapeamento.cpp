@@ -5,6 +5,7 @@
 #include "ModuleStatements.h"
 #include "ReportRowFields.h"
 #include "platform/data/Query.h"
+#include "platform/report/FontCatalog.h"
 #include "platform/report/PageSource.h"
 #include "platform/report/ReportError.h"
 #include "reports/RelatorioMapeamento.h"
@@ -25,17 +26,20 @@ namespace {
 const QDateTime Day(QDate(2026, 12, 10), QTime(0, 0));
 
 // Rows shaped as the report statement returns them. Row 0 weighs a negative
-// 1234.5 kg; the others i + 0.25 kg. Destination and classification repeat
-// on every row.
-void loadRows(data::RowSet &rows, int count, const QDateTime &day = Day)
+// 1234.5 kg; the others i + 0.25 kg, unless weights are given. Destination
+// and classification repeat on every row.
+void loadRows(data::RowSet &rows, int count, const QDateTime &day = Day,
+              const QList<double> &weights = {})
 {
     const QList<data::FieldDef> fields = reportRowFields();
     QList<QVariantList> list;
     for (int i = 0; i < count; ++i)
         list.append({"Serviço de Inspeção Federal - 111 - Anexo", "BR111-344", 2, 1,
-                     i == 0 ? -1234.5 : i + 0.25, 501 + i % 3,
-                     QStringLiteral("ITEM %1").arg(i, 3, 10, QLatin1Char('0')), "RESFRIADO",
-                     "UNIÃO EUROPEIA", "A", "10 - MIÚDOS B", 10, day, "ANA"});
+                     i < weights.size() ? weights[i]
+                     : i == 0           ? -1234.5
+                                        : i + 0.25,
+                     501 + i % 3, QStringLiteral("ITEM %1").arg(i, 3, 10, QLatin1Char('0')),
+                     "RESFRIADO", "UNIÃO EUROPEIA", "A", "10 - MIÚDOS B", 10, day, "ANA"});
     rows.load(fields, list);
 }
 
@@ -149,6 +153,8 @@ private slots:
         c.setParam(QStringLiteral("DEFAULT COMPANY"), QStringLiteral("1"));
         c.open();
     }
+
+    void cleanup() { QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); }
 
     void cleanupTestCase()
     {
@@ -326,6 +332,29 @@ private slots:
         QCOMPARE(f->logoReads, 1);
     }
 
+    // A day of over 100 tonnes, one row over a thousand: every digit of the
+    // weights and the total drawn inside its column.
+    void largeWeightsPrintWhole()
+    {
+        auto f = form();
+        loadRows(f->cds_Relatorio, 3, Day, {1234567.892, 98765.432, -0.25});
+        QStringList numbers;
+        static const QRegularExpression number(QStringLiteral("^-?[0-9.]+,[0-9]{3}$"));
+        for (const report::Page &page : pages(f->rel)) {
+            for (const report::Primitive &item : page.items) {
+                const auto *t = std::get_if<report::TextRun>(&item);
+                if (!t || !number.match(t->text).hasMatch())
+                    continue;
+                numbers << t->text;
+                const int width =
+                    report::FontCatalog::instance().face(t->font).width(t->text, t->font.pointSize);
+                QVERIFY2(t->x >= t->clip.left() && t->x + width <= t->clip.right() + 1,
+                         qPrintable(t->text));
+            }
+        }
+        QCOMPARE(numbers, (QStringList{"1.234.567,892", "98.765,432", "-0,250", "1.333.333,074"}));
+    }
+
     // No rows: one blank page; the summary does not run its statements.
     void noRows()
     {
@@ -368,20 +397,47 @@ private slots:
                                  f->rel.gravarPdf(m_dir.filePath("missing/dir/r.pdf")));
     }
 
-    // The PDF's text, Brazilian separators, minus signs and totals.
+    void pdf_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QStringList>("patterns");
+        const QStringList both{"503\\s+LÍNGUA\\s+6\\s+CISTICERCOSE", "Total\\s+14\\n",
+                               "Legenda\\s+A - LISTA A", "Data do Abate: 10/12/2026"};
+        QTest::newRow("pt_BR")
+            << "pt_BR"
+            << both + QStringList{"501\\s+ITEM 000\\s+BR111-344\\s+2\\s+1\\s+-1\\.234,500\\s+"
+                                  "RESFRIADO\\s+A\\s+UNIÃO",
+                                  "ITEM 010\\s+BR111-344\\s+2\\s+1\\s+10,250",
+                                  "Total\\s+70\\s+1\\.197,750 kg",
+                                  "Emissão: 15/12/2026 17:05:09\\s+Page 2"};
+        QTest::newRow("en_US: the module's date, a 12-hour clock")
+            << "en_US"
+            << both + QStringList{"ITEM 000\\s+BR111-344\\s+2\\s+1\\s+-1,234\\.500\\s+RESFRIADO",
+                                  "Total\\s+70\\s+1,197\\.750 kg",
+                                  "Emissão: 15/12/2026 5:05:09 PM\\s+Page 2"};
+        QTest::newRow("C: the slash where the locale has no separator")
+            << "C"
+            << both + QStringList{"ITEM 000\\s+BR111-344\\s+2\\s+1\\s+-1,234\\.500\\s+RESFRIADO",
+                                  "Total\\s+70\\s+1,197\\.750 kg",
+                                  "Emissão: 15/12/2026 17:05:09\\s+Page 2"};
+    }
+
+    // The PDF's text in each locale: the locale's separators in numbers, the
+    // module's short date pattern, the locale's long time.
     void pdf()
     {
+        QFETCH(QString, locale);
+        QFETCH(QStringList, patterns);
+        QLocale::setDefault(QLocale(locale));
         auto f = form();
         loadRows(f->cds_Relatorio, 70);
+        f->rel.ppRelatorio.setPrintDateTime(QDateTime(QDate(2026, 12, 15), QTime(17, 5, 9)));
         const QString path = m_dir.filePath(QStringLiteral("fixture.pdf"));
         f->rel.gravarPdf(path);
         const QString text = pdfText(path);
-        for (const char *pattern :
-             {"501\\s+ITEM 000\\s+BR111-344\\s+2\\s+1\\s+-1\\.234,500\\s+RESFRIADO\\s+A\\s+UNIÃO",
-              "ITEM 010\\s+BR111-344\\s+2\\s+1\\s+10,250", "Total\\s+70\\s+1\\.197,750 kg",
-              "503\\s+LÍNGUA\\s+6\\s+CISTICERCOSE", "Total\\s+14\\n", "Legenda\\s+A - LISTA A",
-              "Emissão: 15/12/2026 08:30:05\\s+Page 2"})
-            QVERIFY2(text.contains(QRegularExpression(QString::fromUtf8(pattern))), pattern);
+        for (const QString &pattern : patterns)
+            QVERIFY2(text.contains(QRegularExpression(pattern)),
+                     qPrintable(pattern + QLatin1Char('\n') + text));
         QCOMPARE(f->rel.ppRelatorio.deviceType(), QStringLiteral("Screen"));
     }
 

@@ -12,7 +12,6 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -25,14 +24,18 @@ private:
     QString m_database;
     QString m_settings;
 
+    // The password goes in as a site writes it, character for character.
     void writeSettings(const QString &rolePassword,
-                       QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner)
+                       QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner,
+                       const QString &driver = QStringLiteral("QORADEV"))
     {
         QFile::remove(m_settings);
-        {
-            QSettings s(m_settings, QSettings::IniFormat);
-            s.setValue(QLatin1String(ModuleSettings::RolePasswordKey), rolePassword);
-        }
+        QFile file(m_settings);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("[database]\ndriver=%1\nrole_password=%2\n")
+                       .arg(driver, rolePassword)
+                       .toUtf8());
+        file.close();
         QFile::setPermissions(m_settings, permissions);
     }
 
@@ -140,7 +143,7 @@ private slots:
             << handFixture::RolePassword << int(owner | QFile::WriteGroup) << "outros usuários"
             << true;
         QTest::newRow("a quote in the password") << "Pa\"pel" << owner << "aspas duplas" << false;
-        QTest::newRow("a line break in the password") << "Pa\npel" << owner << "controle" << false;
+        QTest::newRow("a tab in the password") << "Pa\tpel" << owner << "controle" << false;
     }
     void roleSettingsRefused()
     {
@@ -158,6 +161,28 @@ private slots:
             QVERIFY(!e.message().contains(password));
             QCOMPARE(e.message().contains(m_settings), namesTheFile);
         }
+    }
+
+    // A driver Qt cannot find (a site without the Oracle driver built) is
+    // said in Portuguese, with the folders Qt looked in.
+    void missingDriverIsNamedWithThePluginFolders()
+    {
+        writeSettings(handFixture::RolePassword, QFile::ReadOwner | QFile::WriteOwner,
+                      QStringLiteral("QOCI"));
+        auto restore = qScopeGuard([this] { writeSettings(handFixture::RolePassword); });
+        try {
+            connect(QStringLiteral("1"));
+            QFAIL("the connect went through");
+        } catch (const data::DataError &e) {
+            QVERIFY2(e.message().contains(QLatin1String("\"QOCI\"")), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(QStringLiteral("não está instalado")),
+                     qPrintable(e.message()));
+            QVERIFY2(e.message().contains(m_settings), qPrintable(e.message()));
+            for (const QString &path : QCoreApplication::libraryPaths())
+                QVERIFY2(e.message().contains(path + QLatin1String("/sqldrivers")),
+                         qPrintable(e.message()));
+        }
+        QVERIFY(!Global_Library->DBXConnection.isOpen());
     }
 
     void keyListValueKinds_data()

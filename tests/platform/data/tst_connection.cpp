@@ -46,7 +46,7 @@ private slots:
     void parametersByNameWithoutRegardToCase()
     {
         Connection c;
-        QCOMPARE(c.driverName(), "QORADEV");
+        QCOMPARE(c.driverName(), ""); // the application names its driver
         c.setParam(QStringLiteral("User_Name"), QStringLiteral("scott"));
         c.setParam(QStringLiteral("DEFAULT COMPANY"), QStringLiteral("12"));
         c.setParam(QStringLiteral("user_name"), QStringLiteral("adams"));

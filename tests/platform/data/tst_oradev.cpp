@@ -26,7 +26,7 @@ private:
     // A session as the module sets it up: role, then the company.
     std::unique_ptr<Connection> connection(int *connects = nullptr)
     {
-        auto c = std::make_unique<Connection>();
+        auto c = std::make_unique<Connection>(QLatin1String(oradev::DriverName));
         c->setParam(QStringLiteral("Database"), m_file);
         c->setParam(QStringLiteral("User_Name"), QStringLiteral("scott"));
         c->setParam(QStringLiteral("Password"), QStringLiteral("Tiger#1"));
@@ -263,6 +263,52 @@ private slots:
         }
         QCOMPARE(connects, 2);
         QVERIFY(!q.isOpen());
+    }
+
+    void failedReconnectionRetriesAtTheNextStatement_data()
+    {
+        QTest::addColumn<bool>("setUpFails");
+        QTest::newRow("the server cannot be reached") << false;
+        QTest::newRow("the new session's set-up fails") << true;
+    }
+
+    // The connection is not left closed for good, nor open without its
+    // set-up: the next statement reconnects, still as a reconnection.
+    void failedReconnectionRetriesAtTheNextStatement()
+    {
+        QFETCH(bool, setUpFails);
+        auto c = connection();
+        QList<bool> reconnecting;
+        bool refuse = false;
+        c->setAfterConnect([&](Connection &conn) {
+            reconnecting << conn.isReconnecting();
+            Command cmd(conn);
+            cmd.setText(refuse ? QStringLiteral("SET ROLE APP_USER IDENTIFIED BY wrong")
+                               : QStringLiteral("SET ROLE APP_USER IDENTIFIED BY r0le"));
+            cmd.execute();
+        });
+        c->open();
+        Query q(*c);
+        q.setText(QStringLiteral("SELECT ID FROM APP.ITEM WHERE ID = 2"));
+        if (setUpFails)
+            refuse = true;
+        else
+            c->setParam(QStringLiteral("Database"), m_dir.filePath(QStringLiteral("gone.db")));
+        oradev::failNextStatementAsLostLink(c->database());
+        QVERIFY_THROWS_EXCEPTION(DataError, q.open());
+        QVERIFY(!c->isOpen());
+
+        refuse = false;
+        c->setParam(QStringLiteral("Database"), m_file);
+        q.open();
+        QCOMPARE(q.field("ID").asInteger(), 2);
+        QVERIFY(c->isOpen());
+        QCOMPARE(reconnecting,
+                 setUpFails ? (QList<bool>{false, true, true}) : (QList<bool>{false, true}));
+        // A connect of its own is no reconnection.
+        c->close();
+        c->open();
+        QCOMPARE(reconnecting.last(), false);
     }
 };
 

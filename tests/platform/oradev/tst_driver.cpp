@@ -74,7 +74,6 @@ private:
 private slots:
     void initTestCase()
     {
-        oradev::registerDriver();
         QVERIFY(m_dir.isValid());
         m_file = m_dir.filePath(QStringLiteral("dev.db"));
         oradev::Catalog c(m_file);

@@ -297,6 +297,8 @@ private slots:
     void resultColumnNames_data();
     void resultColumnNames();
     void typeHints();
+    void tablesNamed_data();
+    void tablesNamed();
     void outerJoinsKeepUnmatchedRows_data();
     void outerJoinsKeepUnmatchedRows();
     void ordering_data();
@@ -534,6 +536,26 @@ void TestTranslator::expressionValues_data()
                            << "2.35";
     QTest::newRow("greatest with NULL") << "greatest(1, null, 3)"
                                         << "<null>";
+    QTest::newRow("least of one is itself") << "least(7)"
+                                            << "7";
+    QTest::newRow("coalesce") << "coalesce(null, null, 'c')"
+                              << "c";
+    QTest::newRow("nullif") << "nullif(1, 1)"
+                            << "<null>";
+    QTest::newRow("abs") << "abs(-2.5)"
+                         << "2.5";
+    QTest::newRow("length") << "length('abc')"
+                            << "3";
+    QTest::newRow("ltrim to nothing is NULL") << "ltrim('xx', 'x')"
+                                              << "<null>";
+    QTest::newRow("rtrim of a set") << "rtrim('abxx', 'x')"
+                                    << "ab";
+    QTest::newRow("instr") << "instr('abcb', 'b')"
+                           << "2";
+    QTest::newRow("aggregates")
+        << "(select count(*) || count(x) || sum(id) || avg(id) || min(x) || count(distinct x)"
+           " from t.a)"
+        << "3262.0a12";
     QTest::newRow("date literal") << "DATE '2024-5-7'"
                                   << "2024-05-07 00:00:00";
     QTest::newRow("comments and hints") << "/*+ hint */ 1 -- rest\n + /* x */ 1"
@@ -602,14 +624,40 @@ void TestTranslator::typeHints()
 {
     const Translation t =
         translated("select 1, 'a', sysdate, x, nvl(x, 0), sum(id), 'a' || 1, "
-                   "decode(x, 1, 2, 3), case when 1 = 1 then 'a' else null end from t.a");
+                   "decode(x, 1, 2, 3), case when 1 = 1 then 'a' else null end, "
+                   "nvl2(x, 'a', 'b'), max(sysdate), greatest(1, null, 2), nullif('a', x) "
+                   "from t.a");
     QList<TypeHint> hints;
     for (const oradev::OutputColumn &c : t.columns)
         hints << c.hint;
-    const QList<TypeHint> expected = {TypeHint::Number,  TypeHint::Text,    TypeHint::Date,
-                                      TypeHint::Unknown, TypeHint::Unknown, TypeHint::Number,
-                                      TypeHint::Text,    TypeHint::Number,  TypeHint::Text};
+    const QList<TypeHint> expected = {
+        TypeHint::Number, TypeHint::Text,   TypeHint::Date,   TypeHint::Unknown, TypeHint::Unknown,
+        TypeHint::Number, TypeHint::Text,   TypeHint::Number, TypeHint::Text,    TypeHint::Text,
+        TypeHint::Date,   TypeHint::Number, TypeHint::Text};
     QCOMPARE(hints, expected);
+}
+
+// The driver checks that the session sees every table a statement names,
+// also where the value read cannot matter.
+void TestTranslator::tablesNamed_data()
+{
+    QTest::addColumn<QString>("oracle");
+    QTest::addColumn<QStringList>("tables");
+
+    QTest::newRow("DUAL is no table") << "select 1 from dual" << QStringList();
+    QTest::newRow("each once, in order of writing")
+        << "select a.id, (select count(*) from t.c) from t.a a, t.b b, velko.clausula_in"
+           " where exists (select 1 from t.a)"
+        << QStringList{"T.A", "T.B", "VELKO.CLAUSULA_IN", "T.C"};
+    QTest::newRow("SUBSTR cut to NULL")
+        << "select substr((select x from t.a), 1, 0) from dual" << QStringList{"T.A"};
+}
+
+void TestTranslator::tablesNamed()
+{
+    QFETCH(QString, oracle);
+    QFETCH(QStringList, tables);
+    QCOMPARE(translated(oracle).tables, tables);
 }
 
 void TestTranslator::outerJoinsKeepUnmatchedRows_data()
@@ -869,8 +917,24 @@ void TestTranslator::errors_data()
         << "ORA-00904: \"VELKO\".\"PKG_VELKO\".\"NADA\": invalid identifier";
     QTest::newRow("unknown qualifier") << "select q.x from t.a a"
                                        << "ORA-00904: \"Q\".\"X\": invalid identifier";
+    QTest::newRow("unknown function where SUBSTR gives NULL")
+        << "select substr(foo(1), 1, 0) from dual"
+        << "ORA-00904: \"FOO\": invalid identifier";
     QTest::newRow("wrong argument count") << "select nvl(1) from dual"
                                           << "ORA-00909";
+    QTest::newRow("too many arguments") << "select upper('a', 'b') from dual"
+                                        << "ORA-00909: invalid number of arguments at offset 7";
+    QTest::newRow("DECODE without a result") << "select decode(1, 2) from dual"
+                                             << "ORA-00909";
+    QTest::newRow("COALESCE of one argument") << "select coalesce(1) from dual"
+                                              << "ORA-00909";
+    QTest::newRow("INSTR of one argument") << "select instr('a') from dual"
+                                           << "ORA-00909";
+    QTest::newRow("DISTINCT outside aggregates")
+        << "select upper(distinct 'a') from dual"
+        << "ORA-30482: DISTINCT option not allowed for this function at offset 7";
+    QTest::newRow("star outside COUNT") << "select sum(*) from dual"
+                                        << "ORA-00936: missing expression at offset 7";
     QTest::newRow("too many values") << "insert into t.a (id) values (1, 2)"
                                      << "ORA-00913";
     QTest::newRow("column in VALUES") << "insert into t.a (id) values (id)"
@@ -927,12 +991,20 @@ void TestTranslator::errors_data()
                          << "ANY comparison";
     QTest::newRow("ROUND to tens") << "select round(15, -1) from dual"
                                    << "ROUND";
+    QTest::newRow("INSTR with a position") << "select instr('ab', 'b', 2) from dual"
+                                           << "INSTR with a position or occurrence at offset 7";
     QTest::newRow("EXCEPT") << "select 1 from dual except select 2 from dual"
                             << "EXCEPT";
     QTest::newRow("q-quote") << "select q'[x]' from dual"
                              << "alternative quoting";
     QTest::newRow("binary float") << "select 1f from dual"
                                   << "binary floating-point";
+    QTest::newRow("construct quoting %1 keeps it")
+        << "select :\"a%1\" from dual"
+        << "ORA-03001: unimplemented feature: bind variable name :a%1 at offset 7";
+    QTest::newRow("statement word quoting %1 keeps it")
+        << "SET \"%1x\" y"
+        << "ORA-03001: unimplemented feature: SET %1X at offset 0";
 }
 
 void TestTranslator::errors()

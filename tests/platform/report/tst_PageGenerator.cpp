@@ -1,4 +1,5 @@
 #include "ReportFixtures.h"
+#include "platform/report/FontCatalog.h"
 #include "platform/report/ReportError.h"
 
 #include <QtTest>
@@ -60,6 +61,7 @@ private slots:
     void initTestCase() { useBrazilianLocale(); }
     void everyComponentKind();
     void pageBreaksRepeatHeaderAndFooter();
+    void headerAndFooterReadTheirPagesRows();
     void subReportMovesWholeToNextPage();
     void shiftFollowsEmptySubReport();
     void longSubReportBreaksAcrossPages();
@@ -69,6 +71,10 @@ private slots:
     void badBindingsAreClearErrors_data();
     void badBindingsAreClearErrors();
     void generatesOnlyWhatIsAskedFor();
+    void selfSizingTextsKeepClearOfTheNextText_data();
+    void selfSizingTextsKeepClearOfTheNextText();
+    void numbersAreNeverCut_data();
+    void numbersAreNeverCut();
 };
 
 void TestPageGenerator::everyComponentKind()
@@ -184,6 +190,27 @@ void TestPageGenerator::pageBreaksRepeatHeaderAndFooter()
     QCOMPARE(headers, 3);
 }
 
+// A header reads the first row printed on its page, a footer the last,
+// however the page break fell.
+void TestPageGenerator::headerAndFooterReadTheirPagesRows()
+{
+    Report report(LayoutReader::fromJson(smallReport(kPaged)));
+    QList<QVariantList> values;
+    for (int i = 1; i <= 9; ++i)
+        values << QVariantList{i * 100, QStringLiteral("G%1").arg(i)};
+    report.setPipeline("Rows", rows({"QTD", "GRUPO"}, values));
+    QStringList got;
+    for (const QString &line : dumpAll(report)) {
+        if (line.startsWith(QLatin1String("page ")) || line.contains(QLatin1String("\"G")))
+            got << line.section(QLatin1Char(' '), 0, 1) + QLatin1Char(' ') +
+                       line.section(QLatin1Char(' '), -1);
+    }
+    QCOMPARE(got, (QStringList{
+                      "page 1 100000x60000", "text 35000,5000 \"G1\"", "text 5000,50000 \"G4\"",
+                      "page 2 100000x60000", "text 35000,5000 \"G5\"", "text 5000,50000 \"G8\"",
+                      "page 3 100000x60000", "text 35000,5000 \"G9\"", "text 5000,50000 \"G9\""}));
+}
+
 // One main row, then a summary with a totals line and two sub-reports: the
 // second starts 2 mm below the end of the first.
 static const char kSubReports[] = R"(
@@ -280,8 +307,9 @@ void TestPageGenerator::longSubReportBreaksAcrossPages()
 {
     Report report(LayoutReader::fromJson(smallReport(kSubReports)));
     bindSubReportRows(report, 1, 14);
-    // 3 + 14 x 3 + 1 = 46 mm: longer than a page body (35 mm), so it starts
-    // where it stands and breaks between rows.
+    // 3 + 14 x 3 + 1 = 46 mm: it does not fit in the 6 mm left below the
+    // first, so it starts on the next page, and being longer than a page
+    // body (35 mm) it breaks between rows there.
     COMPARE_LISTING(dumpAll(report),
                     QStringList({
                         "page 1 100000x60000",
@@ -291,28 +319,28 @@ void TestPageGenerator::longSubReportBreaksAcrossPages()
                         "text 5000,29000 20000x4000 at 5000,32194 Arial 10 \"Resumo\"",
                         "text 6000,34000 20000x4000 at 6000,37194 Arial 10 \"Cond 1\"",
                         "text 5000,38000 20000x4000 at 21076,41194 Arial 10 \"10\"",
-                        "text 8000,44000 20000x3000 at 8000,47194 Arial 10 \"Legenda\"",
-                        "text 8000,47000 20000x3000 at 8000,50194 Arial 10 \"Leg 1\"",
                         "text 5000,50000 20000x4000 at 5000,53194 Arial 10 \"1\"",
                         "page 2 100000x60000",
                         "text 5000,5000 20000x5000 at 5000,8194 Arial 10 \"Mapa\"",
-                        "text 8000,15000 20000x3000 at 8000,18194 Arial 10 \"Leg 2\"",
-                        "text 8000,18000 20000x3000 at 8000,21194 Arial 10 \"Leg 3\"",
-                        "text 8000,21000 20000x3000 at 8000,24194 Arial 10 \"Leg 4\"",
-                        "text 8000,24000 20000x3000 at 8000,27194 Arial 10 \"Leg 5\"",
-                        "text 8000,27000 20000x3000 at 8000,30194 Arial 10 \"Leg 6\"",
-                        "text 8000,30000 20000x3000 at 8000,33194 Arial 10 \"Leg 7\"",
-                        "text 8000,33000 20000x3000 at 8000,36194 Arial 10 \"Leg 8\"",
-                        "text 8000,36000 20000x3000 at 8000,39194 Arial 10 \"Leg 9\"",
-                        "text 8000,39000 20000x3000 at 8000,42194 Arial 10 \"Leg 10\"",
-                        "text 8000,42000 20000x3000 at 8000,45194 Arial 10 \"Leg 11\"",
-                        "text 8000,45000 20000x3000 at 8000,48194 Arial 10 \"Leg 12\"",
+                        "text 8000,15000 20000x3000 at 8000,18194 Arial 10 \"Legenda\"",
+                        "text 8000,18000 20000x3000 at 8000,21194 Arial 10 \"Leg 1\"",
+                        "text 8000,21000 20000x3000 at 8000,24194 Arial 10 \"Leg 2\"",
+                        "text 8000,24000 20000x3000 at 8000,27194 Arial 10 \"Leg 3\"",
+                        "text 8000,27000 20000x3000 at 8000,30194 Arial 10 \"Leg 4\"",
+                        "text 8000,30000 20000x3000 at 8000,33194 Arial 10 \"Leg 5\"",
+                        "text 8000,33000 20000x3000 at 8000,36194 Arial 10 \"Leg 6\"",
+                        "text 8000,36000 20000x3000 at 8000,39194 Arial 10 \"Leg 7\"",
+                        "text 8000,39000 20000x3000 at 8000,42194 Arial 10 \"Leg 8\"",
+                        "text 8000,42000 20000x3000 at 8000,45194 Arial 10 \"Leg 9\"",
+                        "text 8000,45000 20000x3000 at 8000,48194 Arial 10 \"Leg 10\"",
                         "text 5000,50000 20000x4000 at 5000,53194 Arial 10 \"2\"",
                         "page 3 100000x60000",
                         "text 5000,5000 20000x5000 at 5000,8194 Arial 10 \"Mapa\"",
-                        "text 8000,15000 20000x3000 at 8000,18194 Arial 10 \"Leg 13\"",
-                        "text 8000,18000 20000x3000 at 8000,21194 Arial 10 \"Leg 14\"",
-                        "line 8000,21132 28000,21132 width 265",
+                        "text 8000,15000 20000x3000 at 8000,18194 Arial 10 \"Leg 11\"",
+                        "text 8000,18000 20000x3000 at 8000,21194 Arial 10 \"Leg 12\"",
+                        "text 8000,21000 20000x3000 at 8000,24194 Arial 10 \"Leg 13\"",
+                        "text 8000,24000 20000x3000 at 8000,27194 Arial 10 \"Leg 14\"",
+                        "line 8000,27132 28000,27132 width 265",
                         "text 5000,50000 20000x4000 at 5000,53194 Arial 10 \"3\"",
                     }));
 }
@@ -409,6 +437,118 @@ void TestPageGenerator::generatesOnlyWhatIsAskedFor()
     generator.nextPage();
     QCOMPARE(headers, 1);
     QVERIFY(!generator.atEnd());
+}
+
+void TestPageGenerator::selfSizingTextsKeepClearOfTheNextText_data()
+{
+    QTest::addColumn<bool>("pageNumberShown");
+    QTest::newRow("page number beside it") << true;
+    QTest::newRow("page number hidden: room enough") << false;
+}
+
+// A footer's issue moment in a 12-hour locale grows past its box: it stops
+// short of the page number instead of running into it.
+void TestPageGenerator::selfSizingTextsKeepClearOfTheNextText()
+{
+    QFETCH(bool, pageNumberShown);
+    Report report(LayoutReader::fromJson(smallReport(R"(
+ {"type":"detail","height":4000,"components":[
+  {"kind":"systemVariable","name":"When","variable":"printDateTime","left":10000,"width":20000,"height":3440,"font":{"size":8},"autoSize":true},
+  {"kind":"systemVariable","name":"PageNo","variable":"pageNumberDesc","left":31000,"width":11000,"height":3440,"font":{"size":8},"alignment":"right","autoSize":true}]})")));
+    report.setPipeline("Rows", rows({"QTD"}, {{1}}));
+    report.setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    report.setShortDatePattern(QStringLiteral("dd/mm/yyyy"));
+    report.setPrintDateTime(QDateTime(QDate(2026, 12, 15), QTime(12, 59, 59)));
+    report.component("PageNo").visible = pageNumberShown;
+    PageGenerator generator(report);
+    const Page page = generator.nextPage();
+    QList<const TextRun *> runs;
+    for (const Primitive &item : page.items) {
+        if (const auto *t = std::get_if<TextRun>(&item))
+            runs << t;
+    }
+    QCOMPARE(runs.size(), pageNumberShown ? 2 : 1);
+    const TextRun &when = *runs[0];
+    QCOMPARE(when.text, QStringLiteral("15/12/2026 12:59:59 PM"));
+    const int end =
+        when.x + FontCatalog::instance().face(when.font).width(when.text, when.font.pointSize);
+    if (pageNumberShown) {
+        QVERIFY(end <= 5000 + 31000);
+        QVERIFY(when.font.pointSize < 8 && when.font.pointSize >= 5);
+        QCOMPARE(runs[1]->text, QStringLiteral("Page 1"));
+        QCOMPARE(runs[1]->font.pointSize, 8.0);
+    } else {
+        QCOMPARE(when.font.pointSize, 8.0);
+        QVERIFY(end > 5000 + 31000);
+    }
+}
+
+// The weight column and the totals line of a listing, as wide as the report
+// that prints plant totals draws them.
+static const char kNumbers[] = R"(
+ {"type":"detail","height":4000,"components":[
+  {"kind":"dataText","name":"Weight","field":"PESO","format":"#,0.000;-#,0.000","left":20000,"width":13495,"height":3175,"font":{"size":7},"alignment":"right"},
+  {"kind":"dataText","name":"Pieces","field":"PECAS","left":40000,"width":7409,"height":3175,"font":{"size":7}},
+  {"kind":"dataText","name":"Name","field":"NOME","left":50000,"width":5000,"height":3175,"font":{"size":7}}]},
+ {"type":"summary","height":4000,"components":[
+  {"kind":"runningTotal","name":"Total","field":"PESO","format":"#,0.000;-#,0.000","left":20000,"width":14552,"height":3440,"font":{"size":8,"bold":true},"alignment":"right"}]})";
+
+void TestPageGenerator::numbersAreNeverCut_data()
+{
+    QTest::addColumn<double>("weight");
+    QTest::addColumn<qlonglong>("pieces");
+    QTest::addColumn<QStringList>("numbers");
+    QTest::newRow("fits: printed as designed")
+        << 12345.5 << 7LL << QStringList{"12.345,500", "7", "24.691,000"};
+    QTest::newRow("a 100-tonne day")
+        << 50000.25 << 1234567LL << QStringList{"50.000,250", "1234567", "100.000,500"};
+    QTest::newRow("over a million kilograms in one row")
+        << 1234567.892 << 12LL << QStringList{"1.234.567,892", "12", "2.469.135,784"};
+    QTest::newRow("negative") << -1234567.892 << -123456789LL
+                              << QStringList{"-1.234.567,892", "-123456789", "-2.469.135,784"};
+    QTest::newRow("beyond any plant: still every digit")
+        << 1.0e12 << 1LL << QStringList{"1.000.000.000.000,000", "1", "2.000.000.000.000,000"};
+}
+
+// A number wider than its box is printed whole, every digit inside what is
+// drawn, never cut to a different valid-looking number; a right-aligned one
+// keeps the column's right edge and baseline. Texts are still cut.
+void TestPageGenerator::numbersAreNeverCut()
+{
+    QFETCH(double, weight);
+    QFETCH(qlonglong, pieces);
+    QFETCH(QStringList, numbers);
+    Report report(LayoutReader::fromJson(smallReport(kNumbers)));
+    report.setPipeline(
+        "Rows", rows({"PESO", "PECAS", "NOME"}, {{weight, pieces, "FIGADO BOVINO CONGELADO"},
+                                                 {weight, pieces, "FIGADO BOVINO CONGELADO"}}));
+    PageGenerator generator(report);
+    const Page page = generator.nextPage();
+    QStringList printed;
+    for (const Primitive &item : page.items) {
+        const auto *t = std::get_if<TextRun>(&item);
+        if (!t)
+            continue;
+        const int width = FontCatalog::instance().face(t->font).width(t->text, t->font.pointSize);
+        if (t->text.startsWith(QLatin1String("FIGADO"))) {
+            QVERIFY(width > t->clip.width());
+            continue;
+        }
+        printed << t->text;
+        QVERIFY2(t->x >= t->clip.left() && t->x + width <= t->clip.left() + t->clip.width(),
+                 qPrintable(page.dump().join('\n')));
+        QVERIFY(t->font.pointSize >= 5);
+        if (t->text.contains(QLatin1Char(','))) {
+            // Right-aligned: ends where the box ends, on the designed baseline.
+            const bool total = t->font.bold;
+            const int right = 5000 + 20000 + (total ? 14552 : 13495);
+            QVERIFY(std::abs(t->x + width - right) <= 1);
+            const FontSpec designed{QStringLiteral("Arial"), total ? 8.0 : 7.0, total};
+            QCOMPARE(t->baseline - t->clip.top(),
+                     FontCatalog::instance().face(designed).ascent(designed.pointSize));
+        }
+    }
+    QCOMPARE(printed, (QStringList{numbers[0], numbers[1], numbers[0], numbers[1], numbers[2]}));
 }
 
 QTEST_MAIN(TestPageGenerator)

@@ -11,6 +11,8 @@ private slots:
     void formats_data();
     void formats();
     void printMomentLeavesOutMidnight();
+    void printMomentInEveryLocale_data();
+    void printMomentInEveryLocale();
 };
 
 void TestValueFormatter::formats_data()
@@ -23,6 +25,8 @@ void TestValueFormatter::formats_data()
     QTest::newRow("negative weight has a leading minus and three decimals")
         << QVariant(-1234.5) << weight << "-1.234,500";
     QTest::newRow("thousands and millions") << QVariant(1234567.25) << weight << "1.234.567,250";
+    QTest::newRow("large values keep every digit")
+        << QVariant(1.0e12) << weight << "1.000.000.000.000,000";
     QTest::newRow("halves round away from zero") << QVariant(2.0005) << weight << "2,001";
     QTest::newRow("negative half rounds away from zero") << QVariant(-2.0005) << weight << "-2,001";
     QTest::newRow("zero keeps its decimals") << QVariant(0.0) << weight << "0,000";
@@ -51,6 +55,12 @@ void TestValueFormatter::formats_data()
     QTest::newRow("minutes after hours are minutes")
         << QVariant(QDateTime(QDate(2024, 3, 7), QTime(9, 5, 2))) << "d/m/yy hh:mm:ss"
         << "7/3/24 09:05:02";
+    QTest::newRow("am/pm as written, 12-hour clock")
+        << QVariant(QDateTime(QDate(2024, 3, 7), QTime(17, 5, 0))) << "h:nn am/pm"
+        << "5:05 pm";
+    QTest::newRow("A/P, midnight hour is 12")
+        << QVariant(QDateTime(QDate(2024, 3, 7), QTime(0, 5, 0))) << "hh:nn A/P"
+        << "12:05 A";
     QTest::newRow("date-time without a format: time only when not midnight")
         << QVariant(QDateTime(QDate(2024, 3, 7), QTime(14, 30, 0))) << ""
         << "07/03/2024 14:30:00";
@@ -81,6 +91,34 @@ void TestValueFormatter::printMomentLeavesOutMidnight()
     QCOMPARE(german.formatNumber(-1234.5, "#,0.000;-#,0.000"), QStringLiteral("-1.234,500"));
     ValueFormatter english(QLocale(QLocale::English, QLocale::UnitedStates));
     QCOMPARE(english.formatNumber(-1234.5, "#,0.000;-#,0.000"), QStringLiteral("-1,234.500"));
+}
+
+void TestValueFormatter::printMomentInEveryLocale_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QTime>("time");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("pt_BR") << "pt_BR" << QTime(17, 5, 9) << "15/12/2026 17:05:09";
+    QTest::newRow("en_US afternoon: 12-hour clock with its marker")
+        << "en_US" << QTime(17, 5, 9) << "15/12/2026 5:05:09 PM";
+    QTest::newRow("en_US morning") << "en_US" << QTime(8, 30, 5) << "15/12/2026 8:30:05 AM";
+    QTest::newRow("en_US noon is 12") << "en_US" << QTime(12, 0, 1) << "15/12/2026 12:00:01 PM";
+    QTest::newRow("C: no date separator of its own, so the slash")
+        << "C" << QTime(17, 5, 9) << "15/12/2026 17:05:09";
+    QTest::newRow("de_DE: its own separator")
+        << "de_DE" << QTime(17, 5, 9) << "15.12.2026 17:05:09";
+}
+
+// The module's short date pattern with the locale's separator, and the
+// locale's long time.
+void TestValueFormatter::printMomentInEveryLocale()
+{
+    QFETCH(QString, locale);
+    QFETCH(QTime, time);
+    QFETCH(QString, expected);
+    ValueFormatter formatter{QLocale(locale)};
+    formatter.setShortDatePattern(QStringLiteral("dd/mm/yyyy"));
+    QCOMPARE(formatter.dateTimeText(QDateTime(QDate(2026, 12, 15), time)), expected);
 }
 
 QTEST_GUILESS_MAIN(TestValueFormatter)

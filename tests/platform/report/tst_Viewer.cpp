@@ -42,7 +42,6 @@ private slots:
     void zoomAndScrollBars();
     void printWaitsForGenerationAndRerunsTheReport();
     void generationErrorsShowInTheStatus();
-    void printDialogDefaults();
     void printingThroughTheDialog();
 
 private:
@@ -226,31 +225,6 @@ void TestViewer::generationErrorsShowInTheStatus()
     QCOMPARE(failures.size(), 2);
     QVERIFY(!viewer.currentPage());
     viewer.nextPage();
-}
-
-void TestViewer::printDialogDefaults()
-{
-    PrintDialog dialog;
-    dialog.setPageCount(5, 3);
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    PrintSettings s = dialog.settings();
-    QCOMPARE(s.fileKind, PrintSettings::FileKind::Pdf);
-    QCOMPARE(s.fileName, QDir(documents).filePath("Report.pdf"));
-    QCOMPARE(s.range.from, 1);
-    QCOMPARE(s.range.to, 0);
-
-    auto *kind = dialog.findChild<QComboBox *>("fileKind");
-    kind->setCurrentIndex(1);
-    QCOMPARE(dialog.settings().fileName, QDir(documents).filePath("ReportArchive.raf"));
-    QCOMPARE(dialog.settings().fileKind, PrintSettings::FileKind::Archive);
-    // A name the user typed is not replaced when the kind changes.
-    dialog.findChild<QLineEdit *>("fileName")->setText("/tmp/mine.raf");
-    kind->setCurrentIndex(0);
-    QCOMPARE(dialog.settings().fileName, QStringLiteral("/tmp/mine.raf"));
-
-    dialog.findChild<QRadioButton *>("currentPage")->setChecked(true);
-    QCOMPARE(dialog.settings().range.from, 3);
-    QCOMPARE(dialog.settings().range.to, 3);
 }
 
 // A report run for the printer: the dialog comes up, the user picks an

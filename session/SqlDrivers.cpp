@@ -1,0 +1,42 @@
+#include "session/SqlDrivers.h"
+
+#include "platform/data/DataError.h"
+#include "session/ModuleSettings.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QSqlDatabase>
+
+namespace SqlDrivers {
+
+QStringList available()
+{
+    return QSqlDatabase::drivers();
+}
+
+QStringList pluginFolders()
+{
+    QStringList folders;
+    for (const QString &path : QCoreApplication::libraryPaths())
+        folders.append(QDir(path).filePath(QStringLiteral("sqldrivers")));
+    return folders;
+}
+
+void require(const QString &driver, const QString &settingsFile)
+{
+    if (QSqlDatabase::isDriverAvailable(driver))
+        return;
+    const QString chosen = settingsFile.isEmpty()
+                               ? QStringLiteral("o driver padrão, sem arquivo de configuração")
+                               : QStringLiteral("escolhido por \"%1\" no arquivo \"%2\"")
+                                     .arg(QLatin1String(ModuleSettings::DriverKey), settingsFile);
+    const QStringList drivers = available();
+    throw data::DataError(
+        QStringLiteral("O driver de banco de dados \"%1\" (%2) não está instalado: o Qt não o "
+                       "encontrou nas pastas de plugins %3. Drivers disponíveis: %4.")
+            .arg(driver, chosen, pluginFolders().join(QStringLiteral(", ")),
+                 drivers.isEmpty() ? QStringLiteral("nenhum")
+                                   : drivers.join(QStringLiteral(", "))));
+}
+
+} // namespace SqlDrivers

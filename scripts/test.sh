@@ -24,10 +24,16 @@ if [ -z "${SKIP_FUZZ:-}" ]; then
   for target in "${targets[@]}"; do
     name=${target##*/}
     mkdir -p "$BUILD-fuzz/corpus/$name"
-    ASAN_OPTIONS=quarantine_size_mb=64 \
-      "$BUILD-fuzz/$target" -max_total_time="$FUZZ_SECONDS" -rss_limit_mb=2048 \
-      "$BUILD-fuzz/corpus/$name" "${target%/*}/fuzz-seeds" 2>&1 | tail -n 2
-    echo "$name: no finding in $FUZZ_SECONDS s"
+    # A finding leaves its input as $BUILD-fuzz/crash-* (not in the sources).
+    if ! ASAN_OPTIONS=quarantine_size_mb=64 \
+         "$BUILD-fuzz/$target" -max_total_time="$FUZZ_SECONDS" -rss_limit_mb=2048 \
+         -artifact_prefix="$BUILD-fuzz/" "$BUILD-fuzz/corpus/$name" "${target%/*}/fuzz-seeds" \
+         >"$BUILD-fuzz/$name.log" 2>&1; then
+      tail -n 40 "$BUILD-fuzz/$name.log"
+      echo "$name: finding, see $BUILD-fuzz/$name.log" >&2
+      exit 1
+    fi
+    echo "$name: no finding in $FUZZ_SECONDS s ($(grep -o 'Done [0-9]* runs' "$BUILD-fuzz/$name.log"))"
   done
 fi
 

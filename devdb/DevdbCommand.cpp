@@ -3,6 +3,8 @@
 #include "DemoDatabase.h"
 #include "DevdbError.h"
 #include "SqlConsole.h"
+#include "platform/data/ConsolePassword.h"
+#include "platform/data/DataError.h"
 #include "platform/oradev/OraError.h"
 #include "session/ModuleSettings.h"
 
@@ -10,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
+#include <functional>
 #include <stdexcept>
 
 namespace devdb {
@@ -22,13 +25,17 @@ constexpr int Usage = 2;
 const char *const UsageText =
     "usage: devdb create FILE [--settings INIFILE] [--force] [--seed N] [--days N]\n"
     "                    [--lines N] [--lots-per-day N] [--last-day YYYY-MM-DD]\n"
-    "       devdb sql FILE --user U --password P [--role-password R | --settings INIFILE]\n"
+    "       devdb sql FILE --user U [--password-file PFILE | --password P]\n"
+    "                 [--role-password R | --settings INIFILE]\n"
     "                 [--company N] [--param name[:kind]=value]... STATEMENT\n"
     "\n"
     "create writes a new demo database (refusing to replace one without --force)\n"
     "and puts its role password into the module's settings file (default FILE.ini).\n"
     "sql runs one statement as the module would and prints the rows tab-separated;\n"
-    "STATEMENT - reads it from standard input.\n";
+    "STATEMENT - reads it from standard input. The password comes from PFILE (its\n"
+    "first line; the file must be yours and private, chmod 600), else it is asked\n"
+    "on the terminal without echo, else read from the first line of standard\n"
+    "input. --password shows it to every local user in the process list.\n";
 
 class UsageError : public DevdbError
 {
@@ -128,27 +135,51 @@ QString rolePasswordFromSettings(const QString &path)
     return *values.rolePassword;
 }
 
+QString consolePassword(const std::function<QString()> &read)
+{
+    try {
+        return read();
+    } catch (const data::DataError &e) {
+        throw DevdbError(e.message());
+    }
+}
+
 int sql(const QStringList &arguments, QTextStream &out)
 {
     QCommandLineParser parser;
     parser.addOptions({
         {QStringLiteral("user"), QString(), QStringLiteral("U")},
         {QStringLiteral("password"), QString(), QStringLiteral("P")},
+        {QStringLiteral("password-file"), QString(), QStringLiteral("PFILE")},
         {QStringLiteral("role-password"), QString(), QStringLiteral("R")},
         {QStringLiteral("settings"), QString(), QStringLiteral("INIFILE")},
         {QStringLiteral("company"), QString(), QStringLiteral("N"), QStringLiteral("0")},
         {QStringLiteral("param"), QString(), QStringLiteral("NAME=VALUE")},
     });
     parse(parser, arguments, 2);
-    if (!parser.isSet(QStringLiteral("user")) || !parser.isSet(QStringLiteral("password")))
-        throw UsageError(QStringLiteral("--user and --password are required"));
+    if (!parser.isSet(QStringLiteral("user")))
+        throw UsageError(QStringLiteral("--user is required"));
+    if (parser.isSet(QStringLiteral("password")) && parser.isSet(QStringLiteral("password-file")))
+        throw UsageError(QStringLiteral("give --password or --password-file, not both"));
     if (parser.isSet(QStringLiteral("role-password")) && parser.isSet(QStringLiteral("settings")))
         throw UsageError(QStringLiteral("give --role-password or --settings, not both"));
 
     SqlRequest request;
     request.file = parser.positionalArguments().at(0);
     request.user = parser.value(QStringLiteral("user"));
-    request.password = parser.value(QStringLiteral("password"));
+    const bool statementOnInput = parser.positionalArguments().at(1) == QLatin1String("-");
+    if (parser.isSet(QStringLiteral("password")))
+        request.password = parser.value(QStringLiteral("password"));
+    else if (parser.isSet(QStringLiteral("password-file")))
+        request.password = consolePassword(
+            [&] { return data::passwordFromFile(parser.value(QStringLiteral("password-file"))); });
+    else if (statementOnInput && !data::standardInputIsTerminal())
+        throw UsageError(QStringLiteral("the statement comes from standard input: give the "
+                                        "password with --password-file"));
+    else
+        request.password = consolePassword([&] {
+            return data::passwordFromConsole(QStringLiteral("Password for %1: ").arg(request.user));
+        });
     if (parser.isSet(QStringLiteral("role-password")))
         request.rolePassword = parser.value(QStringLiteral("role-password"));
     else if (parser.isSet(QStringLiteral("settings")))
@@ -165,7 +196,7 @@ int sql(const QStringList &arguments, QTextStream &out)
         }
     }
     request.statement = parser.positionalArguments().at(1);
-    if (request.statement == QLatin1String("-")) {
+    if (statementOnInput) {
         QFile in;
         if (!in.open(stdin, QIODevice::ReadOnly))
             throw DevdbError(QStringLiteral("cannot read the statement from standard input"));

@@ -37,6 +37,16 @@ int fail(const QString &message)
     return 1;
 }
 
+bool asksForHelp(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray a = argv[i];
+        if (a == "--help" || a == "-h" || a == "-?" || a == "--help-all")
+            return true;
+    }
+    return false;
+}
+
 // The library built beside this program, or else the installed one in the
 // library folder of this program's prefix.
 QString defaultLibrary()
@@ -56,6 +66,11 @@ int main(int argc, char *argv[])
         QCoreApplication::setApplicationName(QStringLiteral("host"));
         return runPreflight(argc, argv, defaultLibrary);
     }
+    // Usage and help need no display.
+    const bool withoutArguments = argc <= 1;
+    if ((withoutArguments || asksForHelp(argc, argv)) &&
+        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("host"));
 
@@ -90,6 +105,10 @@ int main(int argc, char *argv[])
                        "timings)."));
     parser.addOptions(
         {library, connection, connectionFile, company, modeless, openings, autoClose});
+    if (withoutArguments) {
+        QTextStream(stderr) << parser.helpText();
+        return 2;
+    }
     parser.process(app);
 
     QLibrary module(parser.value(library));

@@ -4,12 +4,15 @@
 // dialog is skipped, its file output preset. For scheduled jobs and the demo.
 #include "forms/DateEdit.h"
 #include "lookup/C_PesquisaGlobal7Report.h"
+#include "platform/data/ConsolePassword.h"
+#include "platform/data/DataError.h"
 #include "platform/ui/Feedback.h"
 #include "reports/U_RMapeamentoMiudos.h"
 #include "session/ShortDate.h"
 #include "session/U_Global_Library.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QCommandLineParser>
 #include <QFileInfo>
 #include <QPlainTextEdit>
@@ -42,6 +45,18 @@ public:
     bool failed = false;
 };
 
+// The lines the window offers, for a message: "10 MIÚDOS B, 11 MIÚDOS A".
+QString userLines(TF_RMapeamentoMiudos &window)
+{
+    QStringList lines;
+    data::RowSet &rows = window.cds_LinhaProducao;
+    const int id = rows.field(QStringLiteral("ID_LINHA_PRODUCAO")).index();
+    for (int row = 0; row < rows.recordCount(); ++row)
+        lines << QStringLiteral("%1 %2").arg(rows.value(row, id).toString(),
+                                             window.DBLookupComboBoxLinha->itemText(row));
+    return lines.isEmpty() ? QStringLiteral("none") : lines.join(QStringLiteral(", "));
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -64,9 +79,16 @@ int main(int argc, char *argv[])
                                   QStringLiteral("name"));
     const QCommandLineOption password(
         QStringLiteral("password"),
-        QStringLiteral("The user's password; read from standard input when "
-                       "not given."),
+        QStringLiteral("The user's password. Other local users can read it in the process "
+                       "list: prefer --password-file. Without either, the password is asked "
+                       "on the terminal (not echoed) or read from the first line of standard "
+                       "input."),
         QStringLiteral("text"));
+    const QCommandLineOption passwordFile(
+        QStringLiteral("password-file"),
+        QStringLiteral("A file whose first line is the user's password; it must be yours "
+                       "and private (chmod 600)."),
+        QStringLiteral("file"));
     const QCommandLineOption company(QStringLiteral("company"), QStringLiteral("Working company."),
                                      QStringLiteral("code"));
     const QCommandLineOption line(
@@ -86,15 +108,27 @@ int main(int argc, char *argv[])
         QStringLiteral("output"),
         QStringLiteral("The file to write: .pdf, .xlsx (spreadsheet) or .raf (archive)."),
         QStringLiteral("file"));
-    parser.addOptions({database, user, password, company, line, day, destinations, output});
+    parser.addOptions(
+        {database, user, password, passwordFile, company, line, day, destinations, output});
     parser.process(app);
     for (const QCommandLineOption *required : {&database, &user, &output}) {
         if (!parser.isSet(*required))
             return fail(QStringLiteral("--%1 is required.").arg(required->names().first()));
     }
-    QString secret = parser.value(password);
-    if (!parser.isSet(password))
-        secret = QTextStream(stdin).readLine();
+    if (parser.isSet(password) && parser.isSet(passwordFile))
+        return fail(QStringLiteral("Give --password or --password-file, not both."));
+    QString secret;
+    try {
+        if (parser.isSet(password))
+            secret = parser.value(password);
+        else if (parser.isSet(passwordFile))
+            secret = data::passwordFromFile(parser.value(passwordFile));
+        else
+            secret = data::passwordFromConsole(
+                QStringLiteral("Password for %1: ").arg(parser.value(user)));
+    } catch (const data::DataError &error) {
+        return fail(error.message());
+    }
 
     ShortDate::setPattern(QStringLiteral("dd/mm/yyyy"));
     ConsoleFeedback feedback;
@@ -121,9 +155,12 @@ int main(int argc, char *argv[])
             if (!ok)
                 return fail(QStringLiteral("--line takes a number."));
             window->setLineKeyValue(key);
-            if (window->lineKeyValue() != key)
-                return fail(QStringLiteral("Line %1 is not among the lines this user may report.")
-                                .arg(key));
+            if (window->DBLookupComboBoxLinha->currentIndex() < 0 || window->lineKeyValue() != key)
+                return fail(QStringLiteral("Line %1 is not among the lines this user may report "
+                                           "(%2).")
+                                .arg(parser.value(line), userLines(*window)));
+        } else if (window->DBLookupComboBoxLinha->currentIndex() < 0) {
+            return fail(QStringLiteral("This user may report no production line."));
         }
         if (parser.isSet(day)) {
             QDate date = QDate::fromString(parser.value(day), Qt::ISODate);
@@ -147,9 +184,17 @@ int main(int argc, char *argv[])
                                              : report::PrintSettings::FileKind::Pdf;
         window->setPrintSettings(settings);
         window->B_Imprime->Click();
+        const bool noRows = window->cds_Relatorio.isEmpty();
+        const QString lineName = window->DBLookupComboBoxLinha->currentText();
+        const QString dayText = ShortDate::toText(window->cxDateEditDataAbate->date());
         window.reset();
         if (feedback.failed)
             return 1;
+        // The blank page is the report's answer, but a job should hear it.
+        if (noRows)
+            QTextStream(stderr) << QStringLiteral("Relatório sem linhas para %1 em %2: %3 tem "
+                                                  "uma página em branco.\n")
+                                       .arg(lineName, dayText, settings.fileName);
         F_PesquisaGlobal7Report = nullptr;
         Global_Library = nullptr;
         QTextStream(stdout) << settings.fileName << '\n';

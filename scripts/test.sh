@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test offscreen.
+# Installs what is missing, builds everything and runs every test offscreen,
+# the fuzz targets for a short while, and the whole suite again under
+# AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
@@ -8,23 +10,49 @@ install_missing_packages
 BUILD=${BUILD_DIR:-build}
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$BUILD"
+export QT_QPA_PLATFORM=offscreen
 
-# A short run of the SQL translator's fuzz target: it must find nothing.
+# Short runs of the fuzz targets: they must find nothing. ASan's quarantine of
+# freed memory is bounded, so that a longer run is not stopped by its size.
 if [ -z "${SKIP_FUZZ:-}" ]; then
-  cmake -S . -B "$BUILD-fuzz" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DORADEV_FUZZ=ON \
-        -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build "$BUILD-fuzz" --target fuzz_translator
-  mkdir -p "$BUILD-fuzz/corpus"
-  "$BUILD-fuzz/tests/fuzz/fuzz_translator" -max_total_time="${FUZZ_SECONDS:-30}" \
-      "$BUILD-fuzz/corpus" "$BUILD-fuzz/tests/fuzz/seeds" 2>&1 | tail -n 3
-  echo "fuzz_translator: no finding in ${FUZZ_SECONDS:-30} s"
-  cmake --build "$BUILD-fuzz" --target fuzz_archive
-  mkdir -p "$BUILD-fuzz/corpus-archive"
-  "$BUILD-fuzz/platform/report/fuzz_archive" -max_total_time="${FUZZ_SECONDS:-30}" \
-      "$BUILD-fuzz/corpus-archive" platform/report/fuzz-seeds 2>&1 | tail -n 3
-  echo "fuzz_archive: no finding in ${FUZZ_SECONDS:-30} s"
+  FUZZ_SECONDS=${FUZZ_SECONDS:-30}
+  targets=(tests/fuzz/fuzz_translator plugin/fuzz_connection_text
+           platform/report/fuzz_layout_reader forms/fuzz_numedit_rules
+           platform/report/fuzz_archive)
+  cmake -S . -B "$BUILD-fuzz" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DMODULE_FUZZ=ON \
+        -DMODULE_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build "$BUILD-fuzz" --target "${targets[@]##*/}"
+  for target in "${targets[@]}"; do
+    name=${target##*/}
+    mkdir -p "$BUILD-fuzz/corpus/$name"
+    seeds=("${target%/*}/fuzz-seeds")
+    # The translator's seeds are written at build time from the module's statements.
+    [ "$name" = fuzz_translator ] && seeds=("$BUILD-fuzz/tests/fuzz/seeds" tests/fuzz/fuzz-seeds)
+    # A finding leaves its input as $BUILD-fuzz/crash-* (not in the sources).
+    if ! ASAN_OPTIONS=quarantine_size_mb=64 \
+         "$BUILD-fuzz/$target" -max_total_time="$FUZZ_SECONDS" -rss_limit_mb=2048 \
+         -artifact_prefix="$BUILD-fuzz/" "$BUILD-fuzz/corpus/$name" "${seeds[@]}" \
+         >"$BUILD-fuzz/$name.log" 2>&1; then
+      tail -n 40 "$BUILD-fuzz/$name.log"
+      echo "$name: finding, see $BUILD-fuzz/$name.log" >&2
+      exit 1
+    fi
+    echo "$name: no finding in $FUZZ_SECONDS s ($(grep -o 'Done [0-9]* runs' "$BUILD-fuzz/$name.log"))"
+  done
+fi
+
+# The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer. Only
+# leaks of the objects that live until the process ends on purpose are
+# suppressed, by name (scripts/lsan-suppressions.txt).
+if [ -z "${SKIP_SANITIZERS:-}" ]; then
+  cmake -S . -B "$BUILD-asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMODULE_SANITIZE=ON \
+        -DMODULE_BENCHMARKS=OFF >/dev/null
+  cmake --build "$BUILD-asan"
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
+  LSAN_OPTIONS="suppressions=$PWD/scripts/lsan-suppressions.txt:print_suppressions=0" \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ctest --test-dir "$BUILD-asan" --output-on-failure -j2
 fi
 
 # The tests last, so that their summary closes the output.
-export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$BUILD" --output-on-failure -j2

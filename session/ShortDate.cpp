@@ -8,7 +8,13 @@ namespace ShortDate {
 
 namespace {
 
-QString g_pattern = QStringLiteral("dd/mm/yyyy");
+// Made on first use: the library's load sequence sets the pattern before the
+// library's globals are initialised, and a global would then be overwritten.
+QString &storedPattern()
+{
+    static QString pattern = QStringLiteral("dd/mm/yyyy");
+    return pattern;
+}
 
 // The first punctuation mark of the locale's short date. Blanks are no
 // separator: C's "d MMM yyyy" has none, and a job under C gets the slash.
@@ -26,13 +32,13 @@ QChar localeSeparator()
 
 void setPattern(const QString &pattern)
 {
-    g_pattern = pattern;
+    storedPattern() = pattern;
     data::setShortDateFormat(qtFormat());
 }
 
 QString pattern()
 {
-    return g_pattern;
+    return storedPattern();
 }
 
 QString qtFormat()
@@ -40,7 +46,7 @@ QString qtFormat()
     // Delphi's "m" is the month; Qt's "M". The slash is the locale's separator.
     QString format;
     const QChar separator = localeSeparator();
-    for (const QChar c : g_pattern) {
+    for (const QChar c : std::as_const(storedPattern())) {
         if (c == QLatin1Char('m'))
             format += QLatin1Char('M');
         else if (c == QLatin1Char('/'))

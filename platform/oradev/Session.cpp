@@ -1,9 +1,14 @@
 #include "Session.h"
 
-#include <QFileInfo>
+#include "OraDev.h"
+
+#include <QFile>
 #include <QRegularExpression>
+#include <cerrno>
+#include <cstring>
 #include <sodium.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace oradev {
 
@@ -46,6 +51,27 @@ OraError logonDenied()
     return OraError(1017, QStringLiteral("invalid username/password; logon denied"));
 }
 
+OraError unresolved(const QString &detail)
+{
+    return OraError(
+        12154, QStringLiteral("TNS:could not resolve the connect identifier specified: ") + detail);
+}
+
+// The development driver reads a file where a real server's driver resolves a
+// name: a server name that is no file most often means the wrong driver.
+QString realServerHint()
+{
+    return QStringLiteral("The development driver %1 is selected, whose server name is a "
+                          "database file; a real Oracle server takes Qt's driver QOCI (setting "
+                          "database/driver=QOCI in the module's settings file).")
+        .arg(QLatin1String(DriverName));
+}
+
+QString systemMessage(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
 } // namespace
 
 QString hashPassword(const QString &password)
@@ -75,19 +101,42 @@ bool verifyPassword(const QString &password, const QString &hash)
 }
 
 Session::Session(const QString &databaseFile, const QString &user, const QString &password)
+    : m_file(databaseFile)
 {
-    if (databaseFile.isEmpty() || !QFileInfo(databaseFile).isFile())
-        throw OraError(12154,
-                       QStringLiteral("TNS:could not resolve the connect identifier specified"));
-    const QByteArray path = databaseFile.toUtf8();
+    // Each way a file can fail to be a database gets its own words: they all
+    // used to read as an unknown connect identifier.
+    if (databaseFile.isEmpty())
+        throw unresolved(QStringLiteral("no database file was given. ") + realServerHint());
+    const QByteArray path = QFile::encodeName(databaseFile);
+    struct stat st
+    {
+    };
+    if (::stat(path.constData(), &st) != 0) {
+        const int error = errno;
+        if (error == ENOENT || error == ENOTDIR)
+            throw unresolved(
+                QStringLiteral("there is no database file \"%1\". ").arg(databaseFile) +
+                realServerHint());
+        throw unresolved(QStringLiteral("cannot open the database file \"%1\": %2")
+                             .arg(databaseFile, systemMessage(error)));
+    }
+    if (S_ISDIR(st.st_mode))
+        throw unresolved(
+            QStringLiteral("\"%1\" is a directory, not a database file").arg(databaseFile));
+    if (!S_ISREG(st.st_mode))
+        throw unresolved(
+            QStringLiteral("\"%1\" is not a regular file, so no database file").arg(databaseFile));
+    if (st.st_size == 0)
+        throw unresolved(QStringLiteral("the file \"%1\" is empty, not a development database")
+                             .arg(databaseFile));
     if (sqlite3_open_v2(path.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK) {
+        const OraError error = openError();
         sqlite3_close(m_db);
         m_db = nullptr;
-        throw OraError(12154,
-                       QStringLiteral("TNS:could not resolve the connect identifier specified"));
+        throw error;
     }
-    sqlite3_busy_timeout(m_db, 10000);
+    sqlite3_busy_timeout(m_db, BusyWaitMilliseconds);
     // A double-quoted name that is no column must fail as in Oracle, not
     // turn into a string literal.
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
@@ -98,8 +147,7 @@ Session::Session(const QString &databaseFile, const QString &user, const QString
     try {
         Statement users(m_db, QStringLiteral("SELECT HASH FROM \"ORADEV$USERS\" WHERE NAME = ?"));
         if (!users.ok())
-            throw OraError(
-                12154, QStringLiteral("TNS:could not resolve the connect identifier specified"));
+            throw openError();
         if (user.isEmpty())
             throw logonDenied();
         if (password.isEmpty())
@@ -111,8 +159,11 @@ Session::Session(const QString &databaseFile, const QString &user, const QString
                 : user.toUpper();
         const QByteArray name = m_user.toUtf8();
         sqlite3_bind_text(users.get(), 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
-        if (sqlite3_step(users.get()) != SQLITE_ROW)
+        const int rc = sqlite3_step(users.get());
+        if (rc == SQLITE_DONE)
             throw logonDenied();
+        if (rc != SQLITE_ROW)
+            throw openError();
         if (!verifyPassword(password, users.text(0)))
             throw logonDenied();
         loadCatalog();
@@ -125,12 +176,56 @@ Session::Session(const QString &databaseFile, const QString &user, const QString
     }
 }
 
+OraError Session::openError() const
+{
+    const int code = m_db ? sqlite3_errcode(m_db) : SQLITE_NOMEM;
+    const QString reason = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString();
+    switch (code) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return OraError(54, QStringLiteral("resource busy and acquire with NOWAIT specified or "
+                                           "timeout expired: the database file \"%1\" stayed "
+                                           "locked by another session's writing for more than "
+                                           "%2 seconds")
+                                .arg(m_file)
+                                .arg(BusyWaitMilliseconds / 1000));
+    case SQLITE_NOTADB:
+        return unresolved(
+            QStringLiteral("the file \"%1\" is not a database (%2)").arg(m_file, reason));
+    case SQLITE_CORRUPT:
+        return unresolved(QStringLiteral("the database file \"%1\" is damaged or cut short (%2)")
+                              .arg(m_file, reason));
+    case SQLITE_ERROR:
+        if (reason.startsWith(QLatin1String("no such table")))
+            return unresolved(
+                QStringLiteral("the file \"%1\" is an SQLite database but no development "
+                               "database (it has no users)")
+                    .arg(m_file));
+        break;
+    default:
+        break;
+    }
+    const int error = m_db ? sqlite3_system_errno(m_db) : 0;
+    return unresolved(QStringLiteral("cannot read the database file \"%1\": %2")
+                          .arg(m_file, error ? systemMessage(error) : reason));
+}
+
 Session::~Session()
 {
     for (const auto &[routine, call] : m_calls)
         sqlite3_finalize(call->idle);
     // A statement of a query object may outlive its session; v2 closes once it is finalized.
     sqlite3_close_v2(m_db);
+}
+
+bool Session::nextRow(sqlite3_stmt *stmt) const
+{
+    const int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    throw openError();
 }
 
 void Session::loadCatalog()
@@ -140,23 +235,23 @@ void Session::loadCatalog()
                     QStringLiteral("SELECT ROLE FROM \"ORADEV$ROLE_GRANTS\" WHERE GRANTEE = ?"));
         const QByteArray name = m_user.toUtf8();
         sqlite3_bind_text(s.get(), 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
-        while (sqlite3_step(s.get()) == SQLITE_ROW)
+        while (nextRow(s.get()))
             m_grantedRoles.insert(s.text(0));
     }
     {
         Statement s(m_db, QStringLiteral("SELECT SCHEMA, ROLE FROM \"ORADEV$SCHEMA_GRANTS\""));
-        while (sqlite3_step(s.get()) == SQLITE_ROW)
+        while (nextRow(s.get()))
             m_schemaRoles[s.text(0)].append(s.text(1));
     }
     {
         Statement s(m_db, QStringLiteral("SELECT NAME FROM \"ORADEV$TABLES\""));
-        while (sqlite3_step(s.get()) == SQLITE_ROW)
+        while (nextRow(s.get()))
             m_tables.insert(s.text(0), schemaOf(s.text(0)));
     }
     {
         Statement s(m_db,
                     QStringLiteral("SELECT NAME, KIND, PARAMS, BODY FROM \"ORADEV$ROUTINES\""));
-        while (sqlite3_step(s.get()) == SQLITE_ROW) {
+        while (nextRow(s.get())) {
             Routine r;
             r.name = s.text(0);
             r.isFunction = s.text(1) == QLatin1String("F");
@@ -216,7 +311,7 @@ void Session::createPrivateTables()
     Statement s(m_db, QStringLiteral(
                           "SELECT NAME, COLUMNS FROM \"ORADEV$TABLES\" WHERE SESSION_PRIVATE = 1"));
     QList<QPair<QString, QString>> tables;
-    while (sqlite3_step(s.get()) == SQLITE_ROW)
+    while (nextRow(s.get()))
         tables.append({s.text(0), s.text(1)});
     for (const auto &[name, columns] : tables)
         execute(QStringLiteral("CREATE TEMP TABLE \"%1\" (%2)").arg(name, columns));

@@ -48,7 +48,9 @@ struct FunctionCall
 class Session
 {
 public:
-    // Logs on; throws ORA-12154, ORA-01005 or ORA-01017.
+    // Logs on; throws ORA-01005 or ORA-01017 for the credentials, ORA-12154
+    // naming the file and what is wrong with it, ORA-00054 when another
+    // session's writing holds the file locked beyond the busy wait.
     Session(const QString &databaseFile, const QString &user, const QString &password);
     ~Session();
     Session(const Session &) = delete;
@@ -101,11 +103,19 @@ public:
     // Maps the error SQLite reported for the connection to Oracle's.
     OraError lastError() const;
 
+    // How long a statement waits for another session's write lock.
+    static constexpr int BusyWaitMilliseconds = 10000;
+
 private:
+    // What the last failure of SQLite on the file means for a log-on.
+    OraError openError() const;
+    // Steps a log-on statement: false at its end, openError() when it fails.
+    bool nextRow(sqlite3_stmt *stmt) const;
     void loadCatalog();
     void markStableFunctions();
     void createPrivateTables();
 
+    QString m_file;
     sqlite3 *m_db = nullptr;
     QString m_user;
     QSet<QString> m_grantedRoles;

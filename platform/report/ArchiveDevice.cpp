@@ -3,6 +3,8 @@
 #include "PageCodec.h"
 #include "ReportError.h"
 
+#include <QFile>
+
 namespace report {
 
 namespace {
@@ -23,10 +25,8 @@ ArchiveDevice::ArchiveDevice(const QString &path, const QString &documentName)
 void ArchiveDevice::addPage(const Page &page)
 {
     if (!m_file.isOpen()) {
-        if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw ReportError(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
-                                  .arg(m_path, m_file.errorString()));
-        m_out.setDevice(&m_file);
+        m_file.open();
+        m_out.setDevice(&m_file.device());
         PageCodec::prepare(m_out);
         m_out << archiveMagic << archiveVersion << m_documentName;
     }
@@ -40,10 +40,9 @@ void ArchiveDevice::finish()
     if (m_pages == 0)
         throw ReportError(QStringLiteral("Nenhuma página para gravar em \"%1\".").arg(m_path));
     m_out << endMark << m_pages;
-    if (m_out.status() != QDataStream::Ok || !m_file.flush())
-        throw ReportError(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
-                              .arg(m_path, m_file.errorString()));
-    m_file.close();
+    if (m_out.status() != QDataStream::Ok)
+        throw ReportError(m_file.failure(m_file.device().errorString()));
+    m_file.commit();
 }
 
 std::unique_ptr<StoredPages> ArchiveReader::read(const QString &path)

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "OutputFile.h"
 #include "PageDevice.h"
 #include "PageSource.h"
 
 #include <QDataStream>
-#include <QFile>
 #include <QString>
 #include <memory>
 
@@ -24,7 +24,7 @@ public:
 private:
     QString m_path;
     QString m_documentName;
-    QFile m_file;
+    OutputFile m_file;
     QDataStream m_out;
     quint32 m_pages = 0;
 };

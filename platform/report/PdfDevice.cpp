@@ -94,9 +94,7 @@ int PdfDevice::reserveObject()
 
 void PdfDevice::write(const QByteArray &bytes)
 {
-    if (m_file.write(bytes) != bytes.size())
-        throw ReportError(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
-                              .arg(m_path, m_file.errorString()));
+    m_file.write(bytes);
     m_offset += bytes.size();
 }
 
@@ -207,9 +205,7 @@ const PdfDevice::Image &PdfDevice::image(const QImage &picture)
 void PdfDevice::addPage(const Page &page)
 {
     if (!m_file.isOpen()) {
-        if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw ReportError(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
-                                  .arg(m_path, m_file.errorString()));
+        m_file.open();
         write("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
     }
     const double height = page.height * pointsPerMicrometre;
@@ -581,10 +577,7 @@ void PdfDevice::finish()
              QByteArray::number(catalog) + " 0 R /Info " + QByteArray::number(info) +
              " 0 R>>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
     write(table);
-    if (!m_file.flush())
-        throw ReportError(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
-                              .arg(m_path, m_file.errorString()));
-    m_file.close();
+    m_file.commit();
 }
 
 } // namespace report

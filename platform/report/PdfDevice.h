@@ -1,10 +1,10 @@
 #pragma once
 
 #include "Layout.h"
+#include "OutputFile.h"
 #include "PageDevice.h"
 
 #include <QByteArray>
-#include <QFile>
 #include <QHash>
 #include <QString>
 #include <memory>
@@ -62,7 +62,7 @@ private:
 
     QString m_path;
     QString m_title;
-    QFile m_file;
+    OutputFile m_file;
     qint64 m_offset = 0;
     std::vector<qint64> m_offsets; // by object number; 0: not written yet
     std::vector<int> m_pageObjects;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QWidget>
+#include <stdexcept>
 
 namespace ui {
 
@@ -20,8 +21,15 @@ bool ModuleApplication::hasToolkit()
 
 bool ModuleApplication::ensureToolkit(const QByteArray &applicationName)
 {
-    if (QCoreApplication::instance())
+    if (hasToolkit())
         return false;
+    // Widgets on a QCoreApplication or QGuiApplication would end the host's
+    // process; the host hears of it as any other failure.
+    if (QCoreApplication::instance())
+        throw std::runtime_error(
+            "O programa hospedeiro tem um QCoreApplication ou QGuiApplication, sem Qt Widgets: "
+            "o módulo precisa de um QApplication para as suas janelas (crie um QApplication, "
+            "ou nenhum, antes de carregar o módulo).");
     // The arguments must outlive the application object.
     static QByteArray name = applicationName;
     static int argc = 1;

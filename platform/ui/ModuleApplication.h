@@ -20,6 +20,8 @@ public:
     static bool hasToolkit();
     // Makes one when there is none, named applicationName (what the window
     // system and Qt's messages call the program); true when it was made now.
+    // Throws std::runtime_error when the host's application object has no
+    // widgets.
     bool ensureToolkit(const QByteArray &applicationName);
 
     // Windows and objects the module owns until it is unloaded. A window

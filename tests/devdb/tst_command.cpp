@@ -3,6 +3,7 @@
 // carry Oracle's code and a non-zero exit.
 #include "HandFixture.h"
 #include "ModuleStatements.h"
+#include "Terminal.h"
 #include "devdb/DemoDatabase.h"
 #include "devdb/DevdbCommand.h"
 #include "devdb/DevdbError.h"
@@ -10,11 +11,13 @@
 #include "session/ModuleSettings.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QtTest>
+#include <sys/stat.h>
 
 class tst_Command : public QObject
 {
@@ -23,6 +26,19 @@ class tst_Command : public QObject
 private:
     QTemporaryDir m_dir;
     QString m_hand; // the hand-made plant
+    QString m_settings;
+
+    // Ana's password in a file of the given mode.
+    QString passwordFile(int mode) const
+    {
+        const QString path = m_dir.filePath(QStringLiteral("ana-%1.password").arg(mode, 0, 8));
+        QFile file(path);
+        file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        file.write(handFixture::AnaPassword.toUtf8() + '\n');
+        file.close();
+        ::chmod(QFile::encodeName(path).constData(), mode_t(mode));
+        return path;
+    }
 
     struct Result
     {
@@ -55,6 +71,10 @@ private slots:
         QVERIFY(m_dir.isValid());
         m_hand = m_dir.filePath(QStringLiteral("hand.db"));
         handFixture::build(m_hand);
+        m_settings = m_dir.filePath(QStringLiteral("hand.ini"));
+        QSettings(m_settings, QSettings::IniFormat)
+            .setValue(QStringLiteral("database/role_password"), handFixture::RolePassword);
+        QVERIFY(QFile::setPermissions(m_settings, QFile::ReadOwner | QFile::WriteOwner));
     }
 
     void createThenQueryTheDemoDatabase()
@@ -184,6 +204,27 @@ private slots:
             << asAna({role, pw, QStringLiteral("--settings"), QStringLiteral("x.ini"), legend}) << 2
             << "not both";
         QTest::newRow("no statement") << asAna({}) << 2 << "wrong number";
+        QTest::newRow("password and password file")
+            << asAna({QStringLiteral("--password-file"), passwordFile(0600), legend}) << 2
+            << "not both";
+        QTest::newRow("password file others may read") << QStringList{"sql",
+                                                                      "DB",
+                                                                      "--user",
+                                                                      "ana",
+                                                                      "--password-file",
+                                                                      passwordFile(0640),
+                                                                      "--settings",
+                                                                      m_settings,
+                                                                      legend}
+                                                       << 1 << "may be read or changed by others";
+        QTest::newRow("no password file") << QStringList{"sql",
+                                                         "DB",
+                                                         "--user",
+                                                         "ana",
+                                                         "--password-file",
+                                                         m_dir.filePath("missing.password"),
+                                                         legend}
+                                          << 1 << "cannot read the password file";
         QTest::newRow("unknown command") << QStringList{"drop", "DB"} << 2 << "unknown command";
         QTest::newRow("days out of range")
             << QStringList{"create", "new.db", "--days", "0"} << 2 << "--days";
@@ -203,6 +244,46 @@ private slots:
 
     // Like the module, the console takes the role password only from a
     // settings file that no one else may read.
+    void passwordFromAPrivateFile()
+    {
+        const Result r = devdb({QStringLiteral("sql"), m_hand, QStringLiteral("--user"),
+                                QStringLiteral("ana"), QStringLiteral("--password-file"),
+                                passwordFile(0600), QStringLiteral("--settings"), m_settings,
+                                QString::fromUtf8(moduleStatements::ClassificationLegend)});
+        QVERIFY2(r.status == 0, qPrintable(r.err));
+        QVERIFY(r.out.contains(QStringLiteral("LISTA A")));
+    }
+
+    // At a terminal the password is asked for and not shown; a script that
+    // pipes the statement in must give the password in a file.
+    void passwordAtATerminal()
+    {
+        const QStringList arguments{QStringLiteral("sql"),
+                                    m_hand,
+                                    QStringLiteral("--user"),
+                                    QStringLiteral("ana"),
+                                    QStringLiteral("--settings"),
+                                    m_settings,
+                                    QStringLiteral("SELECT SIGLA FROM VELKO_PEC.DESTINO_ABATE "
+                                                   "WHERE ID_DESTINO_ABATE = 2")};
+        const terminal::Session s = terminal::run(
+            QStringLiteral(DEVDB_PROGRAM), arguments, QProcessEnvironment::systemEnvironment(),
+            "Password for ana: ", handFixture::AnaPassword.toUtf8() + '\n');
+        QVERIFY2(s.status == 0, s.screen.constData());
+        QVERIFY2(s.screen.contains("CHN"), s.screen.constData());
+        QVERIFY2(!s.screen.contains(handFixture::AnaPassword.toUtf8()), s.screen.constData());
+
+        QProcess piped;
+        piped.start(QStringLiteral(DEVDB_PROGRAM),
+                    {QStringLiteral("sql"), m_hand, QStringLiteral("--user"), QStringLiteral("ana"),
+                     QStringLiteral("--settings"), m_settings, QStringLiteral("-")});
+        piped.write("SELECT 1 X FROM DUAL\n");
+        piped.closeWriteChannel();
+        QVERIFY(piped.waitForFinished(60000));
+        QCOMPARE(piped.exitCode(), 2);
+        QVERIFY(piped.readAllStandardError().contains("--password-file"));
+    }
+
     void settingsOthersCanReadAreRefused()
     {
         const QString settings = m_dir.filePath(QStringLiteral("open.ini"));

@@ -18,7 +18,8 @@ public:
 protected:
     void focusOutEvent(QFocusEvent *event) override
     {
-        log->append(QStringLiteral("exit"));
+        if (log)
+            log->append(QStringLiteral("exit"));
         QLineEdit::focusOutEvent(event);
     }
 };
@@ -32,6 +33,8 @@ public:
         edit->log = &log;
         edit->setGeometry(10, 60, 100, 21);
     }
+    // The base hides the window after this class's members are gone.
+    ~ReportWindow() override { edit->log = nullptr; }
     void B_VisualizaClick(QObject *Sender) override
     {
         log.append(

@@ -49,10 +49,13 @@ void checkSqliteAccepts(const QString &sql)
     sqlite3_stmt *stmt = nullptr;
     if (sqlite3_prepare_v2(database(), text.constData(), int(text.size()), &stmt, nullptr) !=
         SQLITE_OK) {
-        const char *message = sqlite3_errmsg(database());
-        if (strstr(message, "syntax error") || strstr(message, "unrecognized token") ||
-            strstr(message, "incomplete input")) {
-            fprintf(stderr, "SQLite refused the translation: %s\n%s\n", message, text.constData());
+        // Judged by how the message begins: "no such table: X" quotes the
+        // name, which may itself read "syntax error".
+        const QByteArray message = sqlite3_errmsg(database());
+        if ((message.startsWith("near \"") && message.endsWith(": syntax error")) ||
+            message.startsWith("unrecognized token:") || message == "incomplete input") {
+            fprintf(stderr, "SQLite refused the translation: %s\n%s\n", message.constData(),
+                    text.constData());
             abort();
         }
     }

@@ -9,7 +9,10 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cerrno>
+#include <cstring>
 #include <sqlite3.h>
+#include <unistd.h>
 
 class tst_Driver : public QObject
 {
@@ -50,6 +53,22 @@ private:
         while (q.next())
             values.append(q.value(c));
         return values;
+    }
+
+    static QString openError(const QString &file)
+    {
+        QString text;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QLatin1String(oradev::DriverName),
+                                                        QStringLiteral("failing"));
+            db.setDatabaseName(file);
+            db.setUserName(QStringLiteral("scott"));
+            db.setPassword(QStringLiteral("Tiger#1"));
+            if (!db.open())
+                text = db.lastError().text();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("failing"));
+        return text;
     }
 
     static QString oraCode(const QSqlQuery &q) { return q.lastError().nativeErrorCode(); }
@@ -127,40 +146,101 @@ private slots:
             {QStringLiteral("SELECT oradev_nls_set('NLS_NUMERIC_CHARACTERS', ',.')")});
     }
 
+    // Files that are no database, each named with what is wrong with it.
+    QString fixtureFile(const QString &kind)
+    {
+        const QString path = m_dir.filePath(kind);
+        QFile source(m_file);
+        source.open(QIODevice::ReadOnly);
+        const QByteArray whole = source.readAll();
+        auto write = [&](const QByteArray &bytes) {
+            QFile f(path);
+            f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+            f.write(bytes);
+        };
+        if (kind == QLatin1String("folder"))
+            QDir(m_dir.path()).mkdir(kind);
+        else if (kind == QLatin1String("empty.db"))
+            write(QByteArray());
+        else if (kind == QLatin1String("notes.txt"))
+            write("SERVER NAME=ORCL\nUSER NAME=scott\n");
+        else if (kind == QLatin1String("cut-in-header.db"))
+            write(whole.left(60));
+        else if (kind == QLatin1String("cut-short.db"))
+            write(whole.left(4096));
+        else if (kind == QLatin1String("plain-sqlite.db"))
+            oradev::Catalog(path).execute(QStringLiteral("DROP TABLE \"ORADEV$USERS\""));
+        return path;
+    }
+
     void logOn_data()
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("user");
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("code");
-        QTest::newRow("user name in any case") << ""
-                                               << "Scott"
+        QTest::addColumn<QString>("says");
+        QTest::newRow("user name in any case") << m_file << "Scott"
                                                << "Tiger#1"
+                                               << ""
                                                << "";
-        QTest::newRow("password is case-sensitive") << ""
-                                                    << "scott"
+        QTest::newRow("password is case-sensitive") << m_file << "scott"
                                                     << "tiger#1"
-                                                    << "1017";
-        QTest::newRow("unknown user") << ""
-                                      << "nobody"
+                                                    << "1017"
+                                                    << "logon denied";
+        QTest::newRow("unknown user") << m_file << "nobody"
                                       << "x"
-                                      << "1017";
-        QTest::newRow("empty user") << ""
-                                    << ""
+                                      << "1017"
+                                      << "logon denied";
+        QTest::newRow("empty user") << m_file << ""
                                     << "x"
-                                    << "1017";
-        QTest::newRow("empty password") << ""
-                                        << "scott"
+                                    << "1017"
+                                    << "logon denied";
+        QTest::newRow("empty password") << m_file << "scott"
                                         << ""
-                                        << "1005";
-        QTest::newRow("no such database") << "missing.db"
-                                          << "scott"
-                                          << "Tiger#1"
-                                          << "12154";
-        QTest::newRow("empty database name") << "-"
+                                        << "1005"
+                                        << "null password";
+        const QString hint = QStringLiteral("The development driver QORADEV is selected");
+        QTest::newRow("no such file") << m_dir.filePath("missing.db") << "scott"
+                                      << "Tiger#1"
+                                      << "12154"
+                                      << QStringLiteral("there is no database file \"%1\". ")
+                                                 .arg(m_dir.filePath("missing.db")) +
+                                             hint;
+        QTest::newRow("a server's name") << "ORCL"
+                                         << "scott"
+                                         << "Tiger#1"
+                                         << "12154"
+                                         << "database/driver=QOCI";
+        QTest::newRow("empty database name") << ""
                                              << "scott"
                                              << "Tiger#1"
-                                             << "12154";
+                                             << "12154" << hint;
+        QTest::newRow("a folder") << fixtureFile("folder") << "scott"
+                                  << "Tiger#1"
+                                  << "12154"
+                                  << "folder\" is a directory";
+        QTest::newRow("an empty file") << fixtureFile("empty.db") << "scott"
+                                       << "Tiger#1"
+                                       << "12154"
+                                       << "empty.db\" is empty";
+        QTest::newRow("a text file") << fixtureFile("notes.txt") << "scott"
+                                     << "Tiger#1"
+                                     << "12154"
+                                     << "notes.txt\" is not a database";
+        QTest::newRow("cut in the header") << fixtureFile("cut-in-header.db") << "scott"
+                                           << "Tiger#1"
+                                           << "12154"
+                                           << "cut-in-header.db\" is damaged or cut short";
+        QTest::newRow("cut short") << fixtureFile("cut-short.db") << "scott"
+                                   << "Tiger#1"
+                                   << "12154"
+                                   << "cut-short.db\" is damaged or cut short";
+        QTest::newRow("another SQLite database")
+            << fixtureFile("plain-sqlite.db") << "scott"
+            << "Tiger#1"
+            << "12154"
+            << "plain-sqlite.db\" is an SQLite database but no development database";
     }
     void logOn()
     {
@@ -168,21 +248,54 @@ private slots:
         QFETCH(QString, user);
         QFETCH(QString, password);
         QFETCH(QString, code);
+        QFETCH(QString, says);
         QSqlDatabase db =
             QSqlDatabase::addDatabase(QLatin1String(oradev::DriverName), QStringLiteral("logon"));
-        db.setDatabaseName(file.isEmpty()               ? m_file
-                           : file == QLatin1String("-") ? QString()
-                                                        : m_dir.filePath(file));
+        db.setDatabaseName(file);
         db.setUserName(user);
         db.setPassword(password);
         QCOMPARE(db.open(), code.isEmpty());
         QCOMPARE(db.lastError().nativeErrorCode(), code);
-        if (!code.isEmpty())
-            QVERIFY(db.lastError().text().startsWith(
-                QStringLiteral("ORA-%1").arg(code, 5, QLatin1Char('0'))));
+        if (!code.isEmpty()) {
+            const QString text = db.lastError().text();
+            QVERIFY2(text.startsWith(QStringLiteral("ORA-%1").arg(code, 5, QLatin1Char('0'))),
+                     qPrintable(text));
+            QVERIFY2(text.contains(says), qPrintable(text));
+        }
         db.close();
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(QStringLiteral("logon"));
+    }
+
+    // A file the user may not read: the system's reason, not an unknown name.
+    void unreadableFile()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("private.db"));
+        QVERIFY(QFile::copy(m_file, path));
+        QVERIFY(QFile::setPermissions(path, QFile::WriteOwner));
+        // Root reads anything: look as another user for the length of the log-on.
+        const bool asRoot = ::geteuid() == 0;
+        if (asRoot)
+            QVERIFY(::seteuid(65534) == 0);
+        const QString error = openError(path);
+        if (asRoot)
+            QVERIFY(::seteuid(0) == 0);
+        QVERIFY2(error.startsWith(QLatin1String("ORA-12154")), qPrintable(error));
+        QVERIFY2(error.contains(QStringLiteral("\"%1\": %2")
+                                    .arg(path, QString::fromLocal8Bit(std::strerror(EACCES)))),
+                 qPrintable(error));
+    }
+
+    // Another session holds the file locked for writing beyond the busy wait.
+    void lockedByAnotherWriter()
+    {
+        oradev::Catalog writer(m_file);
+        writer.execute(QStringLiteral("BEGIN EXCLUSIVE"));
+        const QString error = openError(m_file);
+        writer.execute(QStringLiteral("COMMIT"));
+        QVERIFY2(error.startsWith(QLatin1String("ORA-00054")), qPrintable(error));
+        QVERIFY2(error.contains(QStringLiteral("\"%1\" stayed locked").arg(m_file)),
+                 qPrintable(error));
     }
 
     void roleGuardsTheSchema()

@@ -1,0 +1,444 @@
+// The batch report command and the host program as jobs and users run them.
+#include "../devdb/HandFixture.h"
+#include "../devdb/Terminal.h"
+#include "session/ModuleSettings.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <algorithm>
+#include <memory>
+#include <unistd.h>
+#include <vector>
+
+class tst_RelatorioPdf : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString m_database;
+    QString m_settings;
+    QString m_passwordFile;
+
+    struct Run
+    {
+        int status = -1;
+        QString out;
+        QString err;
+    };
+
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QLatin1String(ModuleSettings::EnvironmentVariable), m_settings);
+        return env;
+    }
+
+    Run relatorio(const QStringList &arguments, const QByteArray &input = QByteArray()) const
+    {
+        QProcess p;
+        p.setProcessEnvironment(environment());
+        p.start(QStringLiteral(RELATORIO_PDF), arguments);
+        p.write(input);
+        p.closeWriteChannel();
+        Run r;
+        if (!p.waitForFinished(240000) || p.exitStatus() != QProcess::NormalExit)
+            return r;
+        r.status = p.exitCode();
+        r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
+        r.err = QString::fromLocal8Bit(p.readAllStandardError());
+        return r;
+    }
+
+    QStringList asAna(const QString &output, const QStringList &more = {}) const
+    {
+        return QStringList{QStringLiteral("--database"),      m_database,
+                           QStringLiteral("--user"),          QStringLiteral("ana"),
+                           QStringLiteral("--password-file"), m_passwordFile,
+                           QStringLiteral("--date"),          QStringLiteral("2026-12-10"),
+                           QStringLiteral("--output"),        output} +
+               more;
+    }
+
+    // The report without its footer, whose issue time differs from run to
+    // run; blanks of the layout's columns are folded.
+    static QString body(const QString &text)
+    {
+        QStringList lines;
+        for (const QString &line : text.split(QLatin1Char('\n'))) {
+            if (line.contains(QLatin1String("MARVENTA Software")))
+                continue;
+            const QString folded = line.simplified();
+            if (!folded.isEmpty())
+                lines << folded;
+        }
+        return lines.join(QLatin1Char('\n'));
+    }
+
+    // Product rows: they begin with the product code.
+    static QStringList detailRows(const QString &text)
+    {
+        static const QRegularExpression product(QStringLiteral("^50[123] "));
+        QStringList rows;
+        for (const QString &line : body(text).split(QLatin1Char('\n'))) {
+            if (line.startsWith(QStringLiteral("Resumo de Condenação")))
+                break;
+            if (product.match(line).hasMatch())
+                rows << line;
+        }
+        return rows;
+    }
+
+    static QString pdfText(const QString &path)
+    {
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"),
+                {QStringLiteral("-layout"), path, QStringLiteral("-")});
+        if (!p.waitForFinished(60000) || p.exitCode() != 0)
+            return QStringLiteral("pdftotext failed: ") + p.readAllStandardError();
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("pdftotext (poppler-utils) is not installed");
+        QVERIFY(m_dir.isValid());
+        m_database = m_dir.filePath(QStringLiteral("hand.db"));
+        handFixture::build(m_database);
+        m_settings = m_dir.filePath(QStringLiteral("MapeamentoMiudos.ini"));
+        QSettings(m_settings, QSettings::IniFormat)
+            .setValue(QLatin1String(ModuleSettings::RolePasswordKey), handFixture::RolePassword);
+        QVERIFY(QFile::setPermissions(m_settings, QFile::ReadOwner | QFile::WriteOwner));
+        m_passwordFile = m_dir.filePath(QStringLiteral("ana.password"));
+        QFile file(m_passwordFile);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(handFixture::AnaPassword.toUtf8() + '\n');
+        file.close();
+        QVERIFY(QFile::setPermissions(m_passwordFile, QFile::ReadOwner | QFile::WriteOwner));
+    }
+
+    void passwordSources_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<int>("permissions");
+        QTest::addColumn<bool>("othersFile");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("says");
+        const int ownerOnly = int(QFile::ReadOwner | QFile::WriteOwner);
+        QTest::newRow("private file") << "file" << ownerOnly << false << 0 << "";
+        QTest::newRow("file others may read") << "file" << int(ownerOnly | QFile::ReadOther)
+                                              << false << 1 << "may be read or changed by others";
+        QTest::newRow("file the group may change")
+            << "file" << int(ownerOnly | QFile::WriteGroup) << false << 1
+            << "may be read or changed by others";
+        QTest::newRow("another user's file")
+            << "file" << ownerOnly << true << 1 << "belongs to another user";
+        QTest::newRow("first line of standard input") << "stdin" << 0 << false << 0 << "";
+        QTest::newRow("both options") << "both" << ownerOnly << false << 1 << "not both";
+    }
+    void passwordSources()
+    {
+        QFETCH(QString, source);
+        QFETCH(int, permissions);
+        QFETCH(bool, othersFile);
+        QFETCH(int, status);
+        QFETCH(QString, says);
+        const QString file = m_dir.filePath(QStringLiteral("password.txt"));
+        QFile::remove(file);
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(handFixture::AnaPassword.toUtf8() + "\r\n");
+        }
+        QVERIFY(QFile::setPermissions(file, QFile::Permissions(permissions)));
+        if (othersFile) {
+            if (::geteuid() != 0)
+                QSKIP("giving a file to another user needs root");
+            QVERIFY(::chown(QFile::encodeName(file).constData(), 65534, 65534) == 0);
+        }
+        const QString output = m_dir.filePath(QStringLiteral("password.pdf"));
+        QFile::remove(output);
+        QStringList arguments{QStringLiteral("--database"), m_database,
+                              QStringLiteral("--user"),     QStringLiteral("ana"),
+                              QStringLiteral("--line"),     QStringLiteral("10"),
+                              QStringLiteral("--output"),   output};
+        QByteArray input;
+        if (source == QLatin1String("stdin"))
+            input = handFixture::AnaPassword.toUtf8() + '\n';
+        else
+            arguments << QStringLiteral("--password-file") << file;
+        if (source == QLatin1String("both"))
+            arguments << QStringLiteral("--password") << handFixture::AnaPassword;
+        const Run r = relatorio(arguments, input);
+        QVERIFY2(r.status == status, qPrintable(r.err));
+        QCOMPARE(QFile::exists(output), status == 0);
+        QVERIFY2(r.err.contains(says), qPrintable(r.err));
+        if (status != 0 && source == QLatin1String("file"))
+            QVERIFY2(r.err.contains(file), qPrintable(r.err));
+    }
+
+    // At a terminal the password is asked for and what is typed is not shown.
+    void promptOnATerminalWithoutEcho()
+    {
+        const QString output = m_dir.filePath(QStringLiteral("typed.pdf"));
+        const terminal::Session s = terminal::run(
+            QStringLiteral(RELATORIO_PDF),
+            {QStringLiteral("--database"), m_database, QStringLiteral("--user"),
+             QStringLiteral("ana"), QStringLiteral("--line"), QStringLiteral("10"),
+             QStringLiteral("--output"), output},
+            environment(), "Password for ana: ", handFixture::AnaPassword.toUtf8() + '\n');
+        QVERIFY2(s.status == 0, s.screen.constData());
+        QVERIFY2(!s.screen.contains(handFixture::AnaPassword.toUtf8()), s.screen.constData());
+        QVERIFY(s.screen.contains(output.toUtf8()));
+        QVERIFY(QFile::exists(output));
+    }
+
+    void linesAndDays_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QStringList>("more");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("one of the user's lines") << "ana" << QStringList{"--line", "10"} << 0 << "";
+        QTest::newRow("the first line when none is given") << "ana" << QStringList{} << 0 << "";
+        QTest::newRow("line 0") << "ana" << QStringList{"--line", "0"} << 1
+                                << "Line 0 is not among the lines this user may report";
+        QTest::newRow("no such line")
+            << "ana" << QStringList{"--line", "999"} << 1 << "Line 999 is not among the lines";
+        QTest::newRow("a line of a company the user does not see")
+            << "ana" << QStringList{"--line", "15"} << 1 << "Line 15 is not among the lines";
+        QTest::newRow("an inactive line")
+            << "ana" << QStringList{"--line", "13"} << 1 << "Line 13 is not among the lines";
+        QTest::newRow("not a number")
+            << "ana" << QStringList{"--line", "dez"} << 1 << "--line takes a number";
+        QTest::newRow("a user without offal lines")
+            << "beto" << QStringList{} << 1 << "This user may report no production line";
+        QTest::newRow("a day without rows")
+            << "ana" << QStringList{"--line", "10", "--date", "2026-12-01"} << 0 << "sem linhas";
+    }
+    void linesAndDays()
+    {
+        QFETCH(QString, user);
+        QFETCH(QStringList, more);
+        QFETCH(int, status);
+        QFETCH(QString, says);
+        const QString output = m_dir.filePath(QStringLiteral("lines.pdf"));
+        QFile::remove(output);
+        const QByteArray password =
+            (user == QLatin1String("ana") ? handFixture::AnaPassword : handFixture::BetoPassword)
+                .toUtf8() +
+            '\n';
+        QStringList arguments{QStringLiteral("--database"), m_database,
+                              QStringLiteral("--user"),     user,
+                              QStringLiteral("--date"),     QStringLiteral("2026-12-10"),
+                              QStringLiteral("--output"),   output};
+        const Run r = relatorio(arguments + more, password);
+        QVERIFY2(r.status == status, qPrintable(r.err));
+        QCOMPARE(QFile::exists(output), status == 0);
+        if (says.isEmpty())
+            QVERIFY2(!r.err.contains(QLatin1String("sem linhas")), qPrintable(r.err));
+        else
+            QVERIFY2(r.err.contains(says), qPrintable(r.err));
+        if (status != 0)
+            return;
+        QCOMPARE(r.out.trimmed(), output);
+        const QString text = pdfText(output);
+        if (says == QLatin1String("sem linhas"))
+            QVERIFY2(text.trimmed().isEmpty(), qPrintable(text)); // the blank page
+        else
+            QVERIFY2(text.contains(QStringLiteral("Total")), qPrintable(text));
+    }
+
+    // Reports with different destination filters at the same moment, on one
+    // database another session keeps writing to (its own key list under the
+    // same key, lots of another line): each PDF holds its own filter's rows.
+    void concurrentReportsKeepTheirOwnFilters()
+    {
+        const QStringList filters{QStringLiteral("UE"),     QStringLiteral("CHN"),
+                                  QStringLiteral("UE,CHN"), QStringLiteral("RUS"),
+                                  QStringLiteral("CHN"),    QStringLiteral("UE")};
+        const QMap<QString, QString> names{{QStringLiteral("UE"), QStringLiteral("UNIÃO EUROPEIA")},
+                                           {QStringLiteral("CHN"), QStringLiteral("CHINA")},
+                                           {QStringLiteral("RUS"), QStringLiteral("RÚSSIA")}};
+
+        // Alone, each filter keeps exactly the unfiltered report's rows of its destinations.
+        const QString all = m_dir.filePath(QStringLiteral("all.pdf"));
+        QCOMPARE(relatorio(asAna(all, {QStringLiteral("--line"), QStringLiteral("10")})).status, 0);
+        const QStringList allRows = detailRows(pdfText(all));
+        QCOMPARE(allRows.size(), 6);
+        QMap<QString, QString> alone;
+        for (const QString &filter : filters) {
+            if (alone.contains(filter))
+                continue;
+            const QString path = m_dir.filePath(QStringLiteral("alone-%1.pdf").arg(filter));
+            const Run r = relatorio(asAna(path, {QStringLiteral("--line"), QStringLiteral("10"),
+                                                 QStringLiteral("--destinations"), filter}));
+            QVERIFY2(r.status == 0, qPrintable(r.err));
+            alone.insert(filter, body(pdfText(path)));
+            QStringList expected;
+            for (const QString &row : allRows) {
+                for (const QString &code : filter.split(QLatin1Char(','))) {
+                    if (row.endsWith(QLatin1Char(' ') + names.value(code)))
+                        expected << row;
+                }
+            }
+            QCOMPARE(detailRows(alone.value(filter)), expected);
+        }
+        QVERIFY(!detailRows(alone.value(QStringLiteral("UE"))).isEmpty());
+        QVERIFY(!detailRows(alone.value(QStringLiteral("CHN"))).isEmpty());
+
+        // The writer: its own destination list under the report's key, and
+        // lots of another line written and removed again.
+        QSqlDatabase writer = handFixture::open(m_database, QStringLiteral("writer"),
+                                                QStringLiteral("ana"), handFixture::AnaPassword);
+        QVERIFY2(writer.isOpen(), qPrintable(writer.lastError().text()));
+        QSqlQuery write(writer);
+        auto writeRound = [&](int round) {
+            bool ok = write.exec(QStringLiteral("DELETE FROM VELKO.CLAUSULA_IN WHERE CHAVE = 1"));
+            for (const QString &code : {QStringLiteral("RUS"), QStringLiteral("PA"),
+                                        QStringLiteral("UE"), QStringLiteral("CHN")})
+                ok = ok && write.exec(QStringLiteral("INSERT INTO VELKO.CLAUSULA_IN (CHAVE, "
+                                                     "CARACTER) VALUES (1, '%1')")
+                                          .arg(code));
+            ok = ok && write.prepare(QStringLiteral("INSERT INTO VELKO_PCP.LOTE_ENTRADA VALUES "
+                                                    "(:id, 11, 100, 1, 4, 10, :dia, NULL, NULL, "
+                                                    "NULL)"));
+            write.bindValue(QStringLiteral(":id"), 1000 + round);
+            write.bindValue(QStringLiteral(":dia"), QDateTime(QDate(2026, 12, 10), QTime(0, 0)));
+            ok = ok && write.exec();
+            ok = ok && write.exec(QStringLiteral("DELETE FROM VELKO_PCP.LOTE_ENTRADA WHERE "
+                                                 "ID_LOTE_ENTRADA = %1")
+                                      .arg(1000 + round));
+            return ok;
+        };
+        QVERIFY2(writeRound(0), qPrintable(write.lastError().text()));
+
+        std::vector<std::unique_ptr<QProcess>> reports;
+        for (int i = 0; i < filters.size(); ++i) {
+            auto p = std::make_unique<QProcess>();
+            p->setProcessEnvironment(environment());
+            p->start(QStringLiteral(RELATORIO_PDF),
+                     asAna(m_dir.filePath(QStringLiteral("together-%1.pdf").arg(i)),
+                           {QStringLiteral("--line"), QStringLiteral("10"),
+                            QStringLiteral("--destinations"), filters[i]}));
+            p->closeWriteChannel();
+            reports.push_back(std::move(p));
+        }
+        int rounds = 1;
+        QElapsedTimer clock;
+        clock.start();
+        auto running = [&] {
+            return std::any_of(reports.begin(), reports.end(),
+                               [](const auto &p) { return p->state() != QProcess::NotRunning; });
+        };
+        while (running() && clock.elapsed() < 240000) {
+            QVERIFY2(writeRound(rounds++), qPrintable(write.lastError().text()));
+            QTest::qWait(20);
+        }
+        QVERIFY(!running());
+        QVERIFY(rounds > 2);
+        for (int i = 0; i < filters.size(); ++i) {
+            QProcess &p = *reports[size_t(i)];
+            QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+            const QString text =
+                body(pdfText(m_dir.filePath(QStringLiteral("together-%1.pdf").arg(i))));
+            QVERIFY2(text == alone.value(filters[i]),
+                     qPrintable(filters[i] + QStringLiteral(":\n") + text));
+        }
+        write = QSqlQuery();
+        writer.close();
+        writer = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("writer"));
+    }
+
+    // Several jobs writing one PDF at once, a long report and a short one:
+    // every one says it wrote the file, so the file left must be one of
+    // theirs, whole, and nothing else is left beside it.
+    void concurrentWritersOfOnePath()
+    {
+        const QString database = m_dir.filePath(QStringLiteral("long.db"));
+        QVERIFY(QFile::copy(m_database, database));
+        // Line 11 gets 1,500 products of one lot each, for the European Union
+        // and China in turn: some thirty pages, fifteen with either filter.
+        oradev::Catalog(database).execute(QStringLiteral(R"(
+BEGIN;
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1500)
+INSERT INTO "VELKO_VEN.PRODUTO" SELECT 1000 + i, 40000 + i, 'PRODUTO ' || i, 1, 20, 4 FROM n;
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1500)
+INSERT INTO "VELKO_PCP.LOTE_ENTRADA"
+  SELECT 100000 + i, 11, CASE i % 2 WHEN 0 THEN 100 ELSE 103 END, 1000 + i, 4, 10.5,
+         '2026-12-10 00:00:00', NULL, NULL, NULL FROM n;
+COMMIT;)"));
+        auto arguments = [&](const QString &output, const QString &filter) {
+            QStringList a = asAna(output, {QStringLiteral("--line"), QStringLiteral("11")});
+            a[1] = database;
+            if (!filter.isEmpty())
+                a << QStringLiteral("--destinations") << filter;
+            return a;
+        };
+        const QString folder = m_dir.filePath(QStringLiteral("shared"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString path = QDir(folder).filePath(QStringLiteral("Report.pdf"));
+        const QStringList filters{QString(), QStringLiteral("UE"), QStringLiteral("CHN")};
+        QStringList alone;
+        for (const QString &filter : filters) {
+            const QString own = m_dir.filePath(QStringLiteral("own-%1.pdf").arg(filter));
+            QCOMPARE(relatorio(arguments(own, filter)).status, 0);
+            alone << body(pdfText(own));
+        }
+        QVERIFY(alone[0].count(QLatin1Char('\n')) > 1500);
+
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            std::vector<std::unique_ptr<QProcess>> jobs;
+            for (int i = 0; i < 6; ++i) {
+                auto p = std::make_unique<QProcess>();
+                p->setProcessEnvironment(environment());
+                p->start(QStringLiteral(RELATORIO_PDF), arguments(path, filters[i % 3]));
+                p->closeWriteChannel();
+                jobs.push_back(std::move(p));
+            }
+            for (auto &p : jobs) {
+                QVERIFY(p->waitForFinished(240000));
+                QVERIFY2(p->exitCode() == 0, p->readAllStandardError().constData());
+            }
+            const QString text = body(pdfText(path));
+            QVERIFY2(alone.contains(text), qPrintable(text.left(2000)));
+            QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                     QStringList{QStringLiteral("Report.pdf")});
+        }
+    }
+
+    // Usage and help come without a display.
+    void hostUsageWithoutADisplay()
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            env.remove(QLatin1String(name));
+        QProcess host;
+        host.setProcessEnvironment(env);
+        host.start(QStringLiteral(HOST_PROGRAM), QStringList{});
+        QVERIFY(host.waitForFinished(60000));
+        QCOMPARE(host.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(host.exitCode(), 2);
+        const QString usage = QString::fromLocal8Bit(host.readAllStandardError());
+        QVERIFY2(usage.contains(QLatin1String("Usage:")) &&
+                     usage.contains(QLatin1String("--connection-file")),
+                 qPrintable(usage));
+
+        host.start(QStringLiteral(HOST_PROGRAM), {QStringLiteral("--help")});
+        QVERIFY(host.waitForFinished(60000));
+        QCOMPARE(host.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(host.exitCode(), 0);
+        QVERIFY(host.readAllStandardOutput().contains("--connection-file"));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_RelatorioPdf)
+#include "tst_relatorio_pdf.moc"

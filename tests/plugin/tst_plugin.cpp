@@ -150,9 +150,10 @@ private slots:
     }
 
     // The host loaded no translation of Qt's texts: the module's windows
-    // still show Qt's own texts in Portuguese.
+    // still show Qt's own texts in Portuguese, from the connection on.
     void qtTextsInPortuguese()
     {
+        QCOMPARE(errorOf([&] { m_dbSync(0, 0, textFor().constData()); }), QString());
         QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"),
                  QStringLiteral("Cancelar"));
     }
@@ -450,5 +451,27 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_Plugin)
+// A host makes its application before it loads the library, or loads the
+// library first (MODULE_LOAD_ORDER=library-first) and makes the application
+// before it calls DBSyncXE.
+int main(int argc, char *argv[])
+{
+    QLibrary early(QStringLiteral(MODULE_LIBRARY));
+    const QByteArray order = qgetenv("MODULE_LOAD_ORDER");
+    if (order == "library-first") {
+        if (!early.load()) {
+            qCritical("Cannot load the module: %s", qPrintable(early.errorString()));
+            return 1;
+        }
+    } else if (!order.isEmpty() && order != "application-first") {
+        qCritical("MODULE_LOAD_ORDER is application-first or library-first, not %s",
+                  order.constData());
+        return 1;
+    }
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    tst_Plugin test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_plugin.moc"

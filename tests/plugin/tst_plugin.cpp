@@ -316,9 +316,10 @@ private slots:
         QCOMPARE(w->findChild<QLabel *>(QStringLiteral("lblDestinos"))->text(), QString());
     }
 
-    // The host's application exists before the library is loaded, so the
-    // lookup dialogs are built by the load hook: their pictures show all
-    // the same, and so do those of every window opened later.
+    // The lookup dialogs are built by the load hook when the host's
+    // application came first, by DBSyncXE when the library did: their
+    // pictures show all the same, and so do those of every window opened
+    // later.
     void everyPictureShows()
     {
         QCOMPARE(errorOf([&] { m_dbSync(0, 0, textFor().constData()); }), QString());

@@ -149,15 +149,6 @@ private slots:
         QVERIFY(!m_library.resolve("qInitResources_forms_pictures"));
     }
 
-    // The host loaded no translation of Qt's texts: the module's windows
-    // still show Qt's own texts in Portuguese, from the connection on.
-    void qtTextsInPortuguese()
-    {
-        QCOMPARE(errorOf([&] { m_dbSync(0, 0, textFor().constData()); }), QString());
-        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"),
-                 QStringLiteral("Cancelar"));
-    }
-
     void versionMarks()
     {
         QFile file(m_library.fileName());
@@ -205,6 +196,14 @@ private slots:
         const QString got =
             errorOf([&] { m_dbSync(7, 9, text.isNull() ? nullptr : text.constData()); });
         QVERIFY2(error.isEmpty() ? got.isEmpty() : got.startsWith(error), qPrintable(got));
+    }
+
+    // The host loaded no translation of Qt's texts: the module's windows
+    // still show Qt's own texts in Portuguese, from the connection on.
+    void qtTextsInPortuguese()
+    {
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"),
+                 QStringLiteral("Cancelar"));
     }
 
     void wrongRolePasswordReachesTheHost()

@@ -62,7 +62,7 @@ mkfifo "$WORK/never"
   read -r -t "$LIMIT" -u 9 && exit 0
   kill -TERM $$
   read -r -t 10 -u 9 && exit 0
-  for pid in $(cat "$WORK/pids" 2>/dev/null); do kill -9 "$pid"; done
+  while read -r pid; do kill -9 "$pid"; done <"$WORK/pids"
   kill -9 $$
 ) >/dev/null 2>&1 &
 watchdog=$!
@@ -94,7 +94,8 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 [ -s "$WORK/display" ] || fail "no X server could start: $(tail -n 3 "$WORK/xvfb.log" | tr '\n' ' ')"
-export DISPLAY=":$(head -n 1 "$WORK/display")"
+display=$(head -n 1 "$WORK/display")
+export DISPLAY=":$display"
 echo "X server on $DISPLAY"
 
 mkdir -p "$WORK/home" "$WORK/run"
@@ -247,9 +248,8 @@ echo "Preview $preview at $X,$Y (${W}x$H)"
 shoot preview
 picture preview B_Sair $((X + 12)) $((Y + 8)) 41 21
 picture preview B_Imprime $((X + 77)) $((Y + 8)) 41 21
-for b in "SpeedButton3 145" "SpeedButton4 172" "SpeedButton5 236" "SpeedButton6 263"; do
-  set -- $b
-  picture preview "$1" $((X + $2 + 2)) $((Y + 24)) 21 21
+for b in SpeedButton3:145 SpeedButton4:172 SpeedButton5:236 SpeedButton6:263; do
+  picture preview "${b%%:*}" $((X + ${b##*:} + 2)) $((Y + 24)) 21 21
 done
 # Last page, with the mouse.
 click $((X + 275)) $((Y + 34))

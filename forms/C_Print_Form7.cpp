@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QTimer>
 
 QPointer<TCF_Preview7> CF_Preview7;
 
@@ -33,8 +34,9 @@ TCF_Print_Form7::TCF_Print_Form7(QWidget *parent) : TCF_Global_Form7(parent)
 {
     setObjectName(QStringLiteral("CF_Print_Form7"));
     setWindowTitle(QStringLiteral("Relatorio"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
+    // The system menu and close only: no minimise or maximise box.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setClientSize(481, 199);
 
     Template_Separator1->setGeometry(0, 0, 4, 26);
@@ -132,6 +134,20 @@ void TCF_Print_Form7::B_ImprimeClick(QObject *) {}
 void TCF_Print_Form7::B_SairClick(QObject *)
 {
     close();
+}
+
+void TCF_Print_Form7::changeEvent(QEvent *event)
+{
+    TCF_Global_Form7::changeEvent(event);
+    // Some window managers offer minimising whatever the window asks for;
+    // a minimised modal window would leave the host blocked with nothing to
+    // click, so the window comes back.
+    if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized)) {
+        QTimer::singleShot(0, this, [this] {
+            if (windowState() & Qt::WindowMinimized)
+                setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+        });
+    }
 }
 
 void TCF_Print_Form7::Visualiza1Click(QObject *)

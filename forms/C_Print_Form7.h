@@ -61,6 +61,9 @@ public:
     // Shows the report in a new preview window until the user closes it.
     void Preview(QObject *Sender, report::Report &Report);
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     void ExecutaVisualiza(QObject *Sender);
     void ExecutaImprime(QObject *Sender);

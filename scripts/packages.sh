@@ -7,6 +7,7 @@ PACKAGES=(
   fonts-liberation2 poppler-utils qpdf tzdata
   clang libclang-rt-14-dev
   qt6-translations-l10n dpkg-dev binutils
+  xvfb openbox xdotool x11-utils imagemagick
 )
 
 install_missing_packages() {

@@ -1,8 +1,11 @@
 // The date box's calendar speaks the window's language whatever the user's
 // regional settings, and starts the week where those settings say.
 #include "forms/DateEdit.h"
+#include "platform/ui/FeedbackRecorder.h"
+#include "session/ShortDate.h"
 
 #include <QCalendarWidget>
+#include <QLineEdit>
 #include <QLocale>
 #include <QToolButton>
 #include <QtTest>
@@ -37,6 +40,58 @@ private slots:
         QCOMPARE(month->text(), QStringLiteral("dezembro"));
         QCOMPARE(calendar->firstDayOfWeek(), regional.firstDayOfWeek());
         calendar->hide();
+    }
+
+    // The user types the day's digits: day first under every locale, with
+    // the locale's separator in between.
+    void typedDay_data()
+    {
+        QTest::addColumn<QLocale>("regional");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QDate>("day");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("errors");
+        const QLocale c = QLocale::c();
+        const QLocale en(QLocale::English, QLocale::UnitedStates);
+        const QLocale pt(QLocale::Portuguese, QLocale::Brazil);
+        QTest::newRow("C") << c << "09122026" << QDate(2026, 12, 9) << "09/12/2026" << 0;
+        QTest::newRow("en_US") << en << "09122026" << QDate(2026, 12, 9) << "09/12/2026" << 0;
+        QTest::newRow("pt_BR") << pt << "09122026" << QDate(2026, 12, 9) << "09/12/2026" << 0;
+        QTest::newRow("de_DE: its own separator")
+            << QLocale(QLocale::German, QLocale::Germany) << "09122026" << QDate(2026, 12, 9)
+            << "09.12.2026" << 0;
+        // Month first is no date: the box goes back to the day it held.
+        QTest::newRow("C, month first")
+            << c << "12312026" << QDate(2026, 12, 15) << "15/12/2026" << 1;
+        QTest::newRow("en_US, month first")
+            << en << "12312026" << QDate(2026, 12, 15) << "15/12/2026" << 1;
+        QTest::newRow("pt_BR, month first")
+            << pt << "12312026" << QDate(2026, 12, 15) << "15/12/2026" << 1;
+    }
+    void typedDay()
+    {
+        QFETCH(QLocale, regional);
+        QFETCH(QString, typed);
+        QFETCH(QDate, day);
+        QFETCH(QString, shown);
+        QFETCH(int, errors);
+        ui::FeedbackRecorder feedback;
+        QLocale::setDefault(regional);
+        ShortDate::setPattern(QStringLiteral("dd/mm/yyyy"));
+        QWidget window;
+        auto *edit = new TcxDateEdit(&window);
+        auto *next = new QLineEdit(&window);
+        next->move(0, 40);
+        edit->setDate(QDate(2026, 12, 15));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        edit->setFocus();
+        edit->editor()->selectAll();
+        QTest::keyClicks(edit->editor(), typed);
+        QTest::keyClick(edit->editor(), Qt::Key_Tab);
+        QCOMPARE(edit->date(), day);
+        QCOMPARE(edit->editor()->text(), shown);
+        QCOMPARE(feedback.errors.size(), errors);
     }
 };
 

@@ -138,6 +138,8 @@ private slots:
     void textWiderThanTheBoxCannotBeTyped();
     void aValueTooLargeToReadBack();
     void badPropertyValuesAreRefused();
+    void regionalSeparators_data();
+    void regionalSeparators();
 };
 
 void TstNumEdit::defaults()
@@ -588,6 +590,45 @@ void TstNumEdit::badPropertyValuesAreRefused()
     QCOMPARE(box.text(), QStringLiteral("13"));
     box.setAlignment(Qt::AlignCenter);
     QCOMPARE(box.alignment(), Qt::AlignHCenter);
+}
+
+// The user's regional settings give the decimal key and the separators
+// shown; the value read is the same number under every one of them.
+void TstNumEdit::regionalSeparators_data()
+{
+    QTest::addColumn<QLocale>("regional");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("pt_BR") << QLocale(QLocale::Portuguese, QLocale::Brazil) << "1234,5" << 1234.5
+                           << "1.234,50";
+    QTest::newRow("en_US") << QLocale(QLocale::English, QLocale::UnitedStates) << "1234.5" << 1234.5
+                           << "1,234.50";
+    QTest::newRow("C") << QLocale::c() << "1234.5" << 1234.5 << "1,234.50";
+    QTest::newRow("pt_BR, negative")
+        << QLocale(QLocale::Portuguese, QLocale::Brazil) << "-0,25" << -0.25 << "-0,25";
+    QTest::newRow("C, negative") << QLocale::c() << "-0.25" << -0.25 << "-0.25";
+}
+
+void TstNumEdit::regionalSeparators()
+{
+    QFETCH(QLocale, regional);
+    QFETCH(QString, typed);
+    QFETCH(double, value);
+    QFETCH(QString, shown);
+    QLocale::setDefault(regional);
+    auto restore =
+        qScopeGuard([] { QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); });
+    Window w;
+    w.box->setDecimals(2);
+    w.box->setShowSeparator(true);
+    QVERIFY(w.open());
+    w.enterByTab();
+    w.box->selectAll();
+    QTest::keyClicks(w.box, typed);
+    w.leaveByTab();
+    QCOMPARE(w.box->value(), value);
+    QCOMPARE(w.box->displayValueText(), shown);
 }
 
 QTEST_MAIN(TstNumEdit)

@@ -75,6 +75,23 @@ private slots:
         QCOMPARE(w->Visualiza1->shortcut(), QKeySequence(QStringLiteral("Ctrl+I")));
         QCOMPARE(w->Sair1->shortcut(), QKeySequence(QStringLiteral("Ctrl+F4")));
         QVERIFY(!w->B_Visualiza->icon().isNull());
+        // The system menu and close only.
+        const Qt::WindowFlags flags = w->windowFlags();
+        QVERIFY(flags & Qt::CustomizeWindowHint);
+        QVERIFY(flags & Qt::WindowSystemMenuHint);
+        QVERIFY(flags & Qt::WindowCloseButtonHint);
+        QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    }
+
+    // A window manager that minimises it all the same: the window comes back.
+    void aMinimisedWindowComesBack()
+    {
+        std::unique_ptr<ReportWindow> w(TCF_Print_Form7::Create<ReportWindow>());
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        w->setWindowState(w->windowState() | Qt::WindowMinimized);
+        QTRY_VERIFY(!(w->windowState() & Qt::WindowMinimized));
+        QVERIFY(w->isVisible());
     }
 
     void exitHandlingRunsBeforeTheAction()

@@ -149,14 +149,6 @@ private slots:
         QVERIFY(!m_library.resolve("qInitResources_forms_pictures"));
     }
 
-    // The host loaded no translation of Qt's texts: the module's windows
-    // still show Qt's own texts in Portuguese.
-    void qtTextsInPortuguese()
-    {
-        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"),
-                 QStringLiteral("Cancelar"));
-    }
-
     void versionMarks()
     {
         QFile file(m_library.fileName());
@@ -204,6 +196,14 @@ private slots:
         const QString got =
             errorOf([&] { m_dbSync(7, 9, text.isNull() ? nullptr : text.constData()); });
         QVERIFY2(error.isEmpty() ? got.isEmpty() : got.startsWith(error), qPrintable(got));
+    }
+
+    // The host loaded no translation of Qt's texts: the module's windows
+    // still show Qt's own texts in Portuguese, from the connection on.
+    void qtTextsInPortuguese()
+    {
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"),
+                 QStringLiteral("Cancelar"));
     }
 
     void wrongRolePasswordReachesTheHost()
@@ -315,9 +315,10 @@ private slots:
         QCOMPARE(w->findChild<QLabel *>(QStringLiteral("lblDestinos"))->text(), QString());
     }
 
-    // The host's application exists before the library is loaded, so the
-    // lookup dialogs are built by the load hook: their pictures show all
-    // the same, and so do those of every window opened later.
+    // The lookup dialogs are built by the load hook when the host's
+    // application came first, by DBSyncXE when the library did: their
+    // pictures show all the same, and so do those of every window opened
+    // later.
     void everyPictureShows()
     {
         QCOMPARE(errorOf([&] { m_dbSync(0, 0, textFor().constData()); }), QString());
@@ -450,5 +451,27 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_Plugin)
+// A host makes its application before it loads the library, or loads the
+// library first (MODULE_LOAD_ORDER=library-first) and makes the application
+// before it calls DBSyncXE.
+int main(int argc, char *argv[])
+{
+    QLibrary early(QStringLiteral(MODULE_LIBRARY));
+    const QByteArray order = qgetenv("MODULE_LOAD_ORDER");
+    if (order == "library-first") {
+        if (!early.load()) {
+            qCritical("Cannot load the module: %s", qPrintable(early.errorString()));
+            return 1;
+        }
+    } else if (!order.isEmpty() && order != "application-first") {
+        qCritical("MODULE_LOAD_ORDER is application-first or library-first, not %s",
+                  order.constData());
+        return 1;
+    }
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    tst_Plugin test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_plugin.moc"

@@ -1,0 +1,306 @@
+#!/usr/bin/env bash
+# The host program on a real X server under a window manager, driven from
+# outside its process with real input events, the way a user at a plant
+# works: choose a line, type a date, pick every destination in the picker,
+# preview, go to the last page, print to a PDF file through the print dialog
+# and close everything. Checks what that user would see: the PDF's text, the
+# pictures of the tool bars and of the picker's buttons, and a clean end of
+# the host.
+#
+# usage: host_on_x.sh BUILD_DIR
+# E2E_SECONDS bounds the whole run (default 300), E2E_LANG is the user's
+# language (default pt_BR.UTF-8), E2E_KEEP=1 keeps the work folder with its
+# screenshots.
+set -euo pipefail
+
+BUILD=$(cd "${1:?usage: host_on_x.sh BUILD_DIR}" && pwd)
+LIMIT=${E2E_SECONDS:-300}
+USER_LANG=${E2E_LANG:-pt_BR.UTF-8}
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/host_on_x.XXXXXX")
+LINE_ID=2
+LINE_TEXT="2 - MIÚDOS - SALA 2"
+DAY_TYPED=09122026
+DAY_SHOWN=09/12/2026
+
+xvfb="" openbox="" host="" watchdog=""
+
+stop() {
+  local pid=$1
+  [ -n "$pid" ] || return 0
+  kill "$pid" 2>/dev/null || return 0
+  for _ in $(seq 50); do
+    kill -0 "$pid" 2>/dev/null || return 0
+    sleep 0.1
+  done
+  kill -9 "$pid" 2>/dev/null || true
+}
+
+cleanup() {
+  local status=$?
+  trap - EXIT TERM INT
+  stop "$host"
+  stop "$openbox"
+  stop "$xvfb"
+  stop "$watchdog"
+  if [ -n "${E2E_KEEP:-}" ] || [ "$status" -ne 0 ]; then
+    echo "Work folder kept: $WORK"
+  else
+    rm -rf "$WORK"
+  fi
+  exit "$status"
+}
+trap cleanup EXIT
+trap 'echo "FAIL: the run did not end within $LIMIT s" >&2; exit 1' TERM INT
+
+# A watchdog ends the run when a step hangs beyond its own timeout: it asks
+# the script to stop, then takes the X server away from whatever still waits
+# on it. It waits on a pipe nobody writes to, so that no child of its own
+# outlives it holding the output open.
+mkfifo "$WORK/never"
+(
+  exec 9<>"$WORK/never"
+  read -r -t "$LIMIT" -u 9 && exit 0
+  kill -TERM $$
+  read -r -t 10 -u 9 && exit 0
+  while read -r pid; do kill -9 "$pid"; done <"$WORK/pids"
+  kill -9 $$
+) >/dev/null 2>&1 &
+watchdog=$!
+
+fail() {
+  echo "FAIL: $*" >&2
+  if [ -n "${DISPLAY:-}" ]; then
+    import -window root "$WORK/failure.png" 2>/dev/null && echo "Screen at the failure: $WORK/failure.png" >&2
+  fi
+  if [ -f "$WORK/host.log" ]; then
+    echo "--- host output" >&2
+    cat "$WORK/host.log" >&2
+  fi
+  exit 1
+}
+
+for tool in Xvfb openbox xdotool xwininfo xprop import convert pdftotext; do
+  command -v "$tool" >/dev/null ||
+    fail "no X server can start here: $tool is missing (scripts/packages.sh installs it)"
+done
+
+# --- The X server, on a display number that is free now, and the window manager.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
+xvfb=$!
+echo "$xvfb" >>"$WORK/pids"
+for _ in $(seq 100); do
+  [ -s "$WORK/display" ] && break
+  kill -0 "$xvfb" 2>/dev/null || break
+  sleep 0.1
+done
+[ -s "$WORK/display" ] || fail "no X server could start: $(tail -n 3 "$WORK/xvfb.log" | tr '\n' ' ')"
+display=$(head -n 1 "$WORK/display")
+export DISPLAY=":$display"
+echo "X server on $DISPLAY"
+
+mkdir -p "$WORK/home" "$WORK/run"
+chmod 700 "$WORK/run"
+export HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.config" XDG_RUNTIME_DIR="$WORK/run"
+openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
+openbox=$!
+echo "$openbox" >>"$WORK/pids"
+for _ in $(seq 100); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  kill -0 "$openbox" 2>/dev/null || fail "the window manager ended: $(cat "$WORK/openbox.log")"
+  sleep 0.1
+done
+xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || fail "the window manager did not start"
+
+# --- A fresh development database with a fixed calendar.
+created=$("$BUILD/devdb/devdb" create "$WORK/plant.db" --settings "$WORK/MapeamentoMiudos.ini" \
+  --days 3 --last-day 2026-12-10 --lots-per-day 900)
+password=$(echo "$created" | sed -n 's/^User DEMO, password \([^ ]*\).*/\1/p')
+[ -n "$password" ] || fail "devdb printed no password for DEMO: $created"
+chmod 600 "$WORK/MapeamentoMiudos.ini"
+export MAPEAMENTO_MIUDOS_SETTINGS="$WORK/MapeamentoMiudos.ini"
+(umask 077 && printf 'SERVER NAME=%s\nUSER NAME=DEMO\nPASSWORD=%s\nDEFAULT COMPANY=1\n' \
+  "$WORK/plant.db" "$password" >"$WORK/connection.txt")
+
+# The destinations the picker offers (active ones), to be marked all.
+destinations=$("$BUILD/devdb/devdb" sql "$WORK/plant.db" --user DEMO --password "$password" \
+  --settings "$WORK/MapeamentoMiudos.ini" --company 1 \
+  "select sigla from velko_pec.destino_abate where tipo_destino = 'D' and ativo = 1 order by sigla" |
+  tail -n +2 | paste -sd, -)
+[ -n "$destinations" ] || fail "the database has no active destination"
+
+# What the same report looks like from the batch command.
+echo "$password" | QT_QPA_PLATFORM=offscreen LANG="$USER_LANG" "$BUILD/host/relatorio_pdf" \
+  --database "$WORK/plant.db" --user DEMO --company 1 --line "$LINE_ID" --date "$DAY_SHOWN" \
+  --destinations "$destinations" --output "$WORK/expected.pdf" >"$WORK/batch.log" 2>&1 ||
+  fail "relatorio_pdf: $(cat "$WORK/batch.log")"
+
+# --- Helpers on windows: ids, geometry of the client area, input, pictures.
+window() { # TITLE-REGEX [SECONDS]: the id of the visible window with that title
+  local id
+  for _ in $(seq $((${2:-30} * 5))); do
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -n 1 || true)
+    if [ -n "$id" ]; then
+      echo "$id"
+      return 0
+    fi
+    sleep 0.2
+  done
+  return 1
+}
+gone() { # ID [SECONDS]: waits until the window is no longer shown
+  for _ in $(seq $((${2:-30} * 5))); do
+    xwininfo -id "$1" 2>/dev/null | grep -q 'IsViewable' || return 0
+    sleep 0.2
+  done
+  return 1
+}
+geometry() { # ID: sets X Y W H of the client area on the screen
+  local info
+  info=$(xwininfo -id "$1")
+  X=$(echo "$info" | sed -n 's/.*Absolute upper-left X: *//p')
+  Y=$(echo "$info" | sed -n 's/.*Absolute upper-left Y: *//p')
+  W=$(echo "$info" | sed -n 's/.*Width: *//p')
+  H=$(echo "$info" | sed -n 's/.*Height: *//p')
+}
+click() { # X Y on the screen
+  xdotool mousemove --sync "$1" "$2" click 1
+  sleep 0.3
+}
+keys() { xdotool key --delay 80 "$@" && sleep 0.3; }
+shoot() { # NAME: the whole screen
+  import -window root "$WORK/$1.png"
+}
+# Pixels of a region that differ from its most frequent colour: 0 when the
+# region shows background only.
+drawn() { # SHOT X Y W H
+  convert "$WORK/$1.png" -crop "$4x$5+$2+$3" +repage -format %c histogram:info:- |
+    awk '{ n = $1 + 0; t += n; if (n > m) m = n } END { print t - m }'
+}
+picture() { # SHOT NAME X Y W H: a picture must show in the region
+  local n
+  n=$(drawn "$1" "$3" "$4" "$5" "$6")
+  convert "$WORK/$1.png" -crop "$5x$6+$3+$4" +repage "$WORK/$1-$2.png"
+  [ "$n" -ge 20 ] || fail "$2 shows no picture ($n pixels drawn; see $WORK/$1-$2.png)"
+  echo "  $2: picture shows ($n pixels)"
+}
+
+# --- The host, with its application made before it loads the library.
+env QT_QPA_PLATFORM=xcb LANG="$USER_LANG" CUPS_SERVER=/nonexistent \
+  "$BUILD/host/host" --connection-file "$WORK/connection.txt" >"$WORK/host.log" 2>&1 &
+host=$!
+echo "$host" >>"$WORK/pids"
+
+report=$(window '^Mapeamento de Mi' 60) || fail "the report window did not appear"
+xdotool windowactivate --sync "$report" 2>/dev/null || true
+sleep 1
+geometry "$report"
+echo "Report window $report at $X,$Y (${W}x$H)"
+shoot report
+# Pictures above the captions of Visualiza, Imprime and Sair; the picker's glyph.
+picture report B_Visualiza $((X + 17)) $((Y + 2)) 41 17
+picture report B_Imprime $((X + 82)) $((Y + 2)) 41 17
+picture report B_Sair $((X + 155)) $((Y + 2)) 41 17
+picture report b_pesquisaDestino $((X + 206)) $((Y + 136)) 21 20
+
+# The window offers no minimise box: a minimise request from the window
+# manager leaves it on the screen (a hidden modal window would block the host).
+xdotool windowminimize "$report"
+sleep 1
+xwininfo -id "$report" | grep -q IsViewable || fail "the report window could be minimised"
+xprop -id "$report" _NET_WM_ALLOWED_ACTIONS | grep -q MAXIMIZE &&
+  fail "the window manager may maximise the report window"
+xdotool windowactivate --sync "$report" 2>/dev/null || true
+sleep 0.5
+geometry "$report"
+
+# The second production line, from the drop-down list.
+click $((X + 300)) $((Y + 95))
+keys Down Return
+# The slaughter day, typed over the date box's text.
+click $((X + 160)) $((Y + 120))
+keys ctrl+a
+xdotool type --delay 80 "$DAY_TYPED"
+keys Tab
+
+# The destination picker: mark all with the picture button, confirm.
+click $((X + 216)) $((Y + 146))
+picker=$(window '^Pesquisa' 30) || fail "the destination picker did not appear"
+sleep 1
+geometry "$picker"
+shoot picker
+for b in 0 1 2; do
+  picture picker "mark_button_$b" $((X + 3 + 28 * b + 3)) $((Y + H - 24)) 22 22
+done
+click $((X + 17)) $((Y + H - 12))
+shoot picker_marked
+click $((X + 32)) $((Y + 13))
+gone "$picker" 15 || fail "the picker did not close on OK"
+sleep 0.5
+geometry "$report"
+shoot report_filled
+
+# Preview (Alt+V, the button's access key).
+keys alt+v
+preview=$(window '^Visualiza' 60) || fail "the preview window did not appear"
+sleep 3
+geometry "$preview"
+echo "Preview $preview at $X,$Y (${W}x$H)"
+shoot preview
+picture preview B_Sair $((X + 12)) $((Y + 8)) 41 21
+picture preview B_Imprime $((X + 77)) $((Y + 8)) 41 21
+for b in SpeedButton3:145 SpeedButton4:172 SpeedButton5:236 SpeedButton6:263; do
+  picture preview "${b%%:*}" $((X + ${b##*:} + 2)) $((Y + 24)) 21 21
+done
+# Last page, with the mouse.
+click $((X + 275)) $((Y + 34))
+sleep 1
+shoot preview_last
+
+# Print to a file through the print dialog (no printer: the file is the way out).
+click $((X + 97)) $((Y + 25))
+dialog=$(window '^Imprimir$' 30) || fail "the print dialog did not appear"
+sleep 0.5
+shoot print_dialog
+keys alt+r ctrl+a
+xdotool type --delay 20 "$WORK/printed.pdf"
+keys Return
+gone "$dialog" 30 || fail "the print dialog did not close"
+for _ in $(seq 150); do
+  [ -s "$WORK/printed.pdf" ] && break
+  sleep 0.2
+done
+[ -s "$WORK/printed.pdf" ] || fail "no PDF was written"
+
+# Close the preview (Esc) and the report window (Alt+S): the host ends.
+keys Escape
+gone "$preview" 30 || fail "Esc did not close the preview"
+xdotool windowactivate --sync "$report" 2>/dev/null || true
+keys alt+s
+for _ in $(seq 150); do
+  kill -0 "$host" 2>/dev/null || break
+  sleep 0.2
+done
+kill -0 "$host" 2>/dev/null && fail "the host did not end after the report window closed"
+status=0
+wait "$host" || status=$?
+host=""
+[ "$status" -eq 0 ] || fail "the host ended with status $status"
+
+# --- The printed report: the user's choices and the same rows and totals
+# as the batch command's, apart from the moment of issue.
+text() { pdftotext -layout "$1" - | grep -Ev '[0-9]{2}:[0-9]{2}' | sed 's/[[:space:]]*$//'; }
+text "$WORK/printed.pdf" >"$WORK/printed.txt"
+text "$WORK/expected.pdf" >"$WORK/expected.txt"
+grep -q "Linha Produção: *$LINE_TEXT" "$WORK/printed.txt" || fail "the PDF does not name the line"
+grep -q "Data do Abate: *$DAY_SHOWN" "$WORK/printed.txt" || fail "the PDF does not show the day"
+grep -Eq '^ *Total +[0-9]' "$WORK/printed.txt" || fail "the PDF has no totals"
+diff -u "$WORK/expected.txt" "$WORK/printed.txt" ||
+  fail "the printed report differs from the batch command's"
+rows=$(grep -Ec '^ +[0-9]{5} ' "$WORK/printed.txt" || true)
+echo "PDF: $(grep -E '^ *Total +[0-9]' "$WORK/printed.txt" | head -n 1 | tr -s ' '), $rows rows"
+[ "$rows" -gt 0 ] || fail "the PDF holds no product rows"
+grep -q . "$WORK/host.log" && {
+  echo "--- host output"
+  cat "$WORK/host.log"
+}
+echo "PASS"

@@ -1,5 +1,6 @@
 #include "PageCodec.h"
 
+#include <QColor>
 #include <QIODevice>
 
 namespace report::PageCodec {
@@ -42,6 +43,34 @@ struct Writer
         }
     }
 };
+
+// Far beyond any paper, yet small enough that sums of two stay in an int.
+constexpr qint64 maxReach = 100'000'000;
+
+bool inReach(qint64 v)
+{
+    return v >= -maxReach && v <= maxReach;
+}
+
+bool inReach(const QPoint &p)
+{
+    return inReach(p.x()) && inReach(p.y());
+}
+
+bool inReach(const QRect &r)
+{
+    return inReach(r.topLeft()) && inReach(qint64(r.left()) + r.width()) &&
+           inReach(qint64(r.top()) + r.height());
+}
+
+// Qt takes a colour's spec byte as it comes; one outside the enumeration is
+// no colour at all.
+bool colorAhead(QDataStream &in)
+{
+    char spec = 0;
+    return in.device() && in.device()->peek(&spec, 1) == 1 && spec >= QColor::Invalid &&
+           spec <= QColor::ExtendedRgb;
+}
 
 } // namespace
 
@@ -90,32 +119,49 @@ bool read(QDataStream &in, Page &page, QString *why, const std::vector<QImage> *
         case textItem: {
             TextRun t;
             in >> t.clip >> a >> b >> t.font.family >> t.font.pointSize >> t.font.bold >>
-                t.font.italic >> t.font.color >> t.text;
+                t.font.italic;
+            if (in.status() == QDataStream::Ok && !colorAhead(in))
+                return fail("cor inválida");
+            in >> t.font.color >> t.text;
             t.x = a;
             t.baseline = b;
             if (in.status() == QDataStream::Ok &&
                 !(t.font.pointSize > 0 && t.font.pointSize < 1000))
                 return fail("tamanho de fonte inválido");
+            if (!inReach(t.clip) || !inReach(a) || !inReach(b))
+                return fail("posição fora da página");
             page.items.emplace_back(std::move(t));
             break;
         }
         case rectItem: {
             RectShape r;
-            in >> r.rect >> a >> r.fill;
+            in >> r.rect >> a;
+            if (in.status() == QDataStream::Ok && !colorAhead(in))
+                return fail("cor inválida");
+            in >> r.fill;
             r.penWidth = a;
+            if (!inReach(r.rect) || !inReach(a))
+                return fail("posição fora da página");
             page.items.emplace_back(r);
             break;
         }
         case lineItem: {
             LineShape l;
-            in >> l.from >> l.to >> a >> l.color;
+            in >> l.from >> l.to >> a;
+            if (in.status() == QDataStream::Ok && !colorAhead(in))
+                return fail("cor inválida");
+            in >> l.color;
             l.width = a;
+            if (!inReach(l.from) || !inReach(l.to) || !inReach(a))
+                return fail("posição fora da página");
             page.items.emplace_back(l);
             break;
         }
         case imageItem: {
             ImageShape image;
             in >> image.target >> image.clip >> image.image;
+            if (!inReach(image.target) || !inReach(image.clip))
+                return fail("posição fora da página");
             page.items.emplace_back(std::move(image));
             break;
         }
@@ -125,6 +171,8 @@ bool read(QDataStream &in, Page &page, QString *why, const std::vector<QImage> *
             in >> image.target >> image.clip >> index;
             if (!images || index >= images->size())
                 return fail("elemento de página desconhecido");
+            if (!inReach(image.target) || !inReach(image.clip))
+                return fail("posição fora da página");
             image.image = (*images)[index];
             page.items.emplace_back(std::move(image));
             break;

@@ -8,6 +8,7 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QFont>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -19,6 +20,12 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     // Fonts and pictures need the GUI application; no display is there.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static QGuiApplication app(*argc, *argv);
+    // Fontconfig loads its configuration once and keeps it; loaded here, before
+    // the first input, it is not taken for a leak of that input.
+    QImage image(8, 8, QImage::Format_RGB32);
+    QPainter painter(&image);
+    painter.setFont(QFont(QStringLiteral("Arial"), 8));
+    painter.drawText(0, 8, QStringLiteral("a"));
     return 0;
 }
 

@@ -1,5 +1,6 @@
 #include "ReportFixtures.h"
 #include "platform/report/ArchiveDevice.h"
+#include "platform/report/PageCodec.h"
 #include "platform/report/PageSource.h"
 #include "platform/report/ReportError.h"
 #include "platform/report/Viewer.h"
@@ -27,6 +28,8 @@ private slots:
     void keptPagesComeBackAsTheyWere();
     void damagedFilesAreClearErrors_data();
     void damagedFilesAreClearErrors();
+    void itemsOutOfReachOrColourless_data();
+    void itemsOutOfReachOrColourless();
 
 private:
     QByteArray archiveBytes();
@@ -127,6 +130,59 @@ void TestArchiveDevice::damagedFilesAreClearErrors_data()
     QTest::newRow("paper of kilometres")
         << QByteArray(whole).replace(width + 3, 1, QByteArray("\x7f", 1))
         << "tamanho de página inválido";
+}
+
+// Damage inside a page's items: a place far off any paper would overflow the
+// drawing's pixel counts, a colour's kind outside Qt's list is no colour.
+void TestArchiveDevice::itemsOutOfReachOrColourless_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("message");
+    auto encoded = [](const Primitive &item) {
+        Page page;
+        page.width = 210000;
+        page.height = 297000;
+        page.items.push_back(item);
+        QByteArray bytes;
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        PageCodec::prepare(out);
+        PageCodec::write(out, page);
+        return bytes;
+    };
+    LineShape line;
+    line.from = QPoint(1000, 1000);
+    line.to = QPoint(2000, 1000);
+    line.width = 100;
+    line.color = Qt::black;
+    QTest::newRow("whole line") << encoded(line) << QString();
+    // Page header (16 bytes), item kind, two points and the width: the colour's kind.
+    QTest::newRow("colour of no kind")
+        << encoded(line).replace(16 + 1 + 8 + 8 + 4, 1, QByteArray("\x66", 1)) << "cor inválida";
+    line.to = QPoint(-2147000000, 1000);
+    QTest::newRow("line to far away") << encoded(line) << "posição fora da página";
+    TextRun text;
+    text.x = 2100000000;
+    text.baseline = 1000;
+    text.font.pointSize = 8;
+    text.text = QStringLiteral("x");
+    QTest::newRow("text far away") << encoded(text) << "posição fora da página";
+    RectShape rect;
+    rect.rect = QRect(1000, 1000, 2147000000, 10);
+    QTest::newRow("box reaching far") << encoded(rect) << "posição fora da página";
+}
+
+void TestArchiveDevice::itemsOutOfReachOrColourless()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QDataStream in(&buffer);
+    PageCodec::prepare(in);
+    Page page;
+    QString why;
+    QCOMPARE(PageCodec::read(in, page, &why), message.isEmpty());
+    QCOMPARE(why, message);
 }
 
 void TestArchiveDevice::damagedFilesAreClearErrors()

@@ -48,8 +48,9 @@ private:
                 fail(path, QStringLiteral("falta \"%1\"").arg(key));
             return fallback;
         }
-        if (!v.isDouble() || v.toDouble() != double(qint64(v.toDouble())) ||
-            std::abs(v.toDouble()) > 10'000'000)
+        // The range first: a double beyond any integer cannot be converted to test it.
+        if (!v.isDouble() || !(std::abs(v.toDouble()) <= 10'000'000) ||
+            v.toDouble() != double(qint64(v.toDouble())))
             fail(path, QStringLiteral("\"%1\" deve ser um inteiro em micrômetros").arg(key));
         return v.toInt();
     }

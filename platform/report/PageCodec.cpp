@@ -59,8 +59,8 @@ bool inReach(const QPoint &p)
 
 bool inReach(const QRect &r)
 {
-    return inReach(r.topLeft()) && inReach(qint64(r.left()) + r.width()) &&
-           inReach(qint64(r.top()) + r.height());
+    // The corners as stored: width() and height() would overflow on damage.
+    return inReach(r.topLeft()) && inReach(r.bottomRight());
 }
 
 // Qt takes a colour's spec byte as it comes; one outside the enumeration is

@@ -169,6 +169,8 @@ void TestArchiveDevice::itemsOutOfReachOrColourless_data()
     RectShape rect;
     rect.rect = QRect(1000, 1000, 2147000000, 10);
     QTest::newRow("box reaching far") << encoded(rect) << "posição fora da página";
+    rect.rect = QRect(QPoint(-2147482935, 0), QPoint(140229, 10));
+    QTest::newRow("box wider than an int") << encoded(rect) << "posição fora da página";
 }
 
 void TestArchiveDevice::itemsOutOfReachOrColourless()

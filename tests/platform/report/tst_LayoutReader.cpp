@@ -83,6 +83,8 @@ void TestLayoutReader::rejectsBadLayouts_data()
         << "nome repetido \"L\"";
     QTest::newRow("fractional micrometres")
         << smallReport(R"({"type":"detail","height":40.5})") << "inteiro em micrômetros";
+    QTest::newRow("micrometres beyond any integer")
+        << smallReport(R"({"type":"detail","height":1e37})") << "inteiro em micrômetros";
     QTest::newRow("bands out of print order")
         << smallReport(R"({"type":"summary","height":1},{"type":"detail","height":1})")
         << "fora da ordem de impressão";

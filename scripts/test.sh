@@ -14,8 +14,11 @@ export QT_QPA_PLATFORM=offscreen
 
 # Short runs of the fuzz targets: they must find nothing. ASan's quarantine of
 # freed memory is bounded, so that a longer run is not stopped by its size.
+# The seed is fixed so that two runs of the same tree try the same inputs;
+# FUZZ_SEED=0 draws a new one for exploring.
 if [ -z "${SKIP_FUZZ:-}" ]; then
   FUZZ_SECONDS=${FUZZ_SECONDS:-30}
+  FUZZ_SEED=${FUZZ_SEED:-1}
   targets=(tests/fuzz/fuzz_translator plugin/fuzz_connection_text
            platform/report/fuzz_layout_reader forms/fuzz_numedit_rules
            platform/report/fuzz_archive)
@@ -30,7 +33,8 @@ if [ -z "${SKIP_FUZZ:-}" ]; then
     [ "$name" = fuzz_translator ] && seeds=("$BUILD-fuzz/tests/fuzz/seeds" tests/fuzz/fuzz-seeds)
     # A finding leaves its input as $BUILD-fuzz/crash-* (not in the sources).
     if ! ASAN_OPTIONS=quarantine_size_mb=64 \
-         "$BUILD-fuzz/$target" -max_total_time="$FUZZ_SECONDS" -rss_limit_mb=2048 \
+         LSAN_OPTIONS="suppressions=$PWD/scripts/lsan-suppressions.txt:print_suppressions=0" \
+         "$BUILD-fuzz/$target" -seed="$FUZZ_SEED" -max_total_time="$FUZZ_SECONDS" -rss_limit_mb=2048 \
          -artifact_prefix="$BUILD-fuzz/" "$BUILD-fuzz/corpus/$name" "${seeds[@]}" \
          >"$BUILD-fuzz/$name.log" 2>&1; then
       tail -n 40 "$BUILD-fuzz/$name.log"

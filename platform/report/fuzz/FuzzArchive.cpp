@@ -20,8 +20,9 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     // Fonts and pictures need the GUI application; no display is there.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static QGuiApplication app(*argc, *argv);
-    // Fontconfig loads its configuration once and keeps it; loaded here, before
-    // the first input, it is not taken for a leak of that input.
+    // Fontconfig loads its configuration once, before the first input, so that
+    // its cost is not taken for that input's; the few bytes its parser never
+    // frees are suppressed by library name (scripts/lsan-suppressions.txt).
     QImage image(8, 8, QImage::Format_RGB32);
     QPainter painter(&image);
     painter.setFont(QFont(QStringLiteral("Arial"), 8));

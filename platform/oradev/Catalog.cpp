@@ -72,6 +72,7 @@ struct Catalog::Private
 
 Catalog::Catalog(const QString &databaseFile) : d(std::make_unique<Private>())
 {
+    configureSqlite();
     const QByteArray path = databaseFile.toUtf8();
     if (databaseFile.isEmpty() ||
         sqlite3_open_v2(path.constData(), &d->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,

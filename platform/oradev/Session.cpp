@@ -100,9 +100,20 @@ bool verifyPassword(const QString &password, const QString &hash)
            0;
 }
 
+void configureSqlite()
+{
+    // SQLite counts every allocation under a process-wide mutex by default,
+    // for statistics no session reads: about a tenth of a large report's
+    // statement. Only possible before SQLite starts; if another part of the
+    // process started it already, it simply stays on.
+    static const int done = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    Q_UNUSED(done);
+}
+
 Session::Session(const QString &databaseFile, const QString &user, const QString &password)
     : m_file(databaseFile)
 {
+    configureSqlite();
     // Each way a file can fail to be a database gets its own words: they all
     // used to read as an unknown connect identifier.
     if (databaseFile.isEmpty())

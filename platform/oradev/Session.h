@@ -140,6 +140,9 @@ QVariant columnValue(sqlite3_stmt *stmt, int column);
 // Registers the oradev_* functions on a session's connection.
 void registerFunctions(Session &session);
 
+// Settles SQLite's process-wide options before the first connection opens.
+void configureSqlite();
+
 // Text for a number or date as Oracle's implicit conversion writes it.
 QString numberToText(double value, QChar decimalCharacter);
 QString dateToText(const QDateTime &value, const QString &format);

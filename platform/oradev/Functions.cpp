@@ -6,7 +6,10 @@
 #include <QVarLengthArray>
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <memory>
 #include <sqlite3.h>
+#include <vector>
 
 namespace oradev {
 
@@ -209,7 +212,94 @@ void sysdateFn(sqlite3_context *ctx, int, sqlite3_value **)
     resultText(ctx, sessionOf(ctx).now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
 }
 
-void callFn(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+// One call site of a statement's run, kept by SQLite beside the routine's
+// name until the run ends. A stable function gives the same result for the
+// same arguments within a statement, so its site remembers the last few
+// results: a function of the line or the day, passed columns that repeat on
+// every row, then runs once instead of once per row.
+struct ValueFree
+{
+    void operator()(sqlite3_value *v) const { sqlite3_value_free(v); }
+};
+using OwnedValue = std::unique_ptr<sqlite3_value, ValueFree>;
+
+struct CallSite
+{
+    FunctionCall *call = nullptr;
+    struct Remembered
+    {
+        std::vector<OwnedValue> arguments;
+        OwnedValue result;
+    };
+    std::vector<Remembered> remembered; // only for a stable function
+    size_t next = 0;                    // the entry the next result replaces
+
+    static constexpr size_t Kept = 8;
+
+    static bool same(sqlite3_value *a, sqlite3_value *b)
+    {
+        const int type = sqlite3_value_type(a);
+        if (type != sqlite3_value_type(b))
+            return false;
+        switch (type) {
+        case SQLITE_INTEGER:
+            return sqlite3_value_int64(a) == sqlite3_value_int64(b);
+        case SQLITE_FLOAT: {
+            const double x = sqlite3_value_double(a), y = sqlite3_value_double(b);
+            return std::memcmp(&x, &y, sizeof x) == 0;
+        }
+        case SQLITE_TEXT:
+        case SQLITE_BLOB: {
+            const void *x = type == SQLITE_TEXT ? static_cast<const void *>(sqlite3_value_text(a))
+                                                : sqlite3_value_blob(a);
+            const void *y = type == SQLITE_TEXT ? static_cast<const void *>(sqlite3_value_text(b))
+                                                : sqlite3_value_blob(b);
+            const int n = sqlite3_value_bytes(a);
+            return n == sqlite3_value_bytes(b) && (n == 0 || std::memcmp(x, y, size_t(n)) == 0);
+        }
+        default:
+            return true;
+        }
+    }
+
+    sqlite3_value *find(int argc, sqlite3_value **argv) const
+    {
+        for (const Remembered &r : remembered) {
+            bool match = true;
+            for (int i = 0; match && i < argc; ++i)
+                match = same(r.arguments[size_t(i)].get(), argv[i]);
+            if (match)
+                return r.result.get();
+        }
+        return nullptr;
+    }
+
+    void remember(int argc, sqlite3_value **argv, sqlite3_value *result)
+    {
+        Remembered entry;
+        entry.result.reset(sqlite3_value_dup(result));
+        if (!entry.result)
+            return; // out of memory: simply not remembered
+        for (int i = 0; i < argc; ++i) {
+            entry.arguments.emplace_back(sqlite3_value_dup(argv[i]));
+            if (!entry.arguments.back())
+                return;
+        }
+        if (remembered.size() < Kept) {
+            remembered.push_back(std::move(entry));
+        } else {
+            remembered[next] = std::move(entry);
+            next = (next + 1) % Kept;
+        }
+    }
+};
+
+void deleteCallSite(void *site)
+{
+    delete static_cast<CallSite *>(site);
+}
+
+void call(sqlite3_context *ctx, int argc, sqlite3_value **argv, bool stable)
 {
     Session &s = sessionOf(ctx);
     if (argc < 1 || sqlite3_value_type(argv[0]) != SQLITE_TEXT) {
@@ -226,39 +316,64 @@ void callFn(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         // The name is a constant of the call's text: SQLite keeps what it
         // resolved to for the rest of the statement's run, so the lookup,
         // the rights and the argument count are checked once per call site.
-        auto *call = static_cast<FunctionCall *>(sqlite3_get_auxdata(ctx, 0));
-        if (!call) {
+        auto *site = static_cast<CallSite *>(sqlite3_get_auxdata(ctx, 0));
+        if (!site) {
             const Routine &r = s.routine(implicitText(s, argv[0]), true);
             if (argc - 1 != r.parameters.size())
                 throw OraError(
                     6553,
                     QStringLiteral("PLS-306: wrong number or types of arguments in call to '%1'")
                         .arg(r.name.section(QLatin1Char('.'), -1)));
-            call = &s.functionCall(r);
-            sqlite3_set_auxdata(ctx, 0, call, nullptr);
+            auto made = std::make_unique<CallSite>();
+            made->call = &s.functionCall(r);
+            // SQLite owns the site from here, also when it cannot keep it.
+            sqlite3_set_auxdata(ctx, 0, made.release(), deleteCallSite);
+            site = static_cast<CallSite *>(sqlite3_get_auxdata(ctx, 0));
+            if (!site)
+                throw OraError(4030, QStringLiteral("out of process memory"));
         }
-        sqlite3_stmt *stmt = s.takeStatement(*call);
-        for (size_t i = 1; i < call->argumentOf.size(); ++i) {
-            if (const int at = call->argumentOf[i]; at >= 0)
+        if (stable) {
+            if (sqlite3_value *known = site->find(argc - 1, argv + 1)) {
+                sqlite3_result_value(ctx, known);
+                return;
+            }
+        }
+        FunctionCall &call = *site->call;
+        sqlite3_stmt *stmt = s.takeStatement(call);
+        for (size_t i = 1; i < call.argumentOf.size(); ++i) {
+            if (const int at = call.argumentOf[i]; at >= 0)
                 sqlite3_bind_value(stmt, int(i), argv[at + 1]);
         }
         ++g_callDepth;
         const int rc = sqlite3_step(stmt);
         --g_callDepth;
         if (rc == SQLITE_ROW) {
-            sqlite3_result_value(ctx, sqlite3_column_value(stmt, 0));
-            s.giveBack(*call, stmt);
+            sqlite3_value *result = sqlite3_column_value(stmt, 0);
+            if (stable)
+                site->remember(argc - 1, argv + 1, result);
+            sqlite3_result_value(ctx, result);
+            s.giveBack(call, stmt);
         } else if (rc == SQLITE_DONE) {
-            s.giveBack(*call, stmt);
+            s.giveBack(call, stmt);
             sqlite3_result_null(ctx);
         } else {
             const OraError e = s.lastError();
-            s.giveBack(*call, stmt);
+            s.giveBack(call, stmt);
             throw e;
         }
     } catch (const OraError &e) {
         resultError(ctx, e);
     }
+}
+
+void callFn(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    call(ctx, argc, argv, false);
+}
+
+void callStableFn(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    call(ctx, argc, argv, true);
 }
 
 void stateGetFn(sqlite3_context *ctx, int, sqlite3_value **argv)
@@ -463,8 +578,9 @@ void registerFunctions(Session &session)
         {"oradev_sysdate", 0, sysdateFn, false},
         {"oradev_call", -1, callFn, false},
         // The same for functions the catalog marks stable: SQLite calls one
-        // whose arguments are all binds and constants once per statement.
-        {"oradev_call_stable", -1, callFn, true},
+        // whose arguments are all binds and constants once per statement,
+        // and each call site remembers its last results.
+        {"oradev_call_stable", -1, callStableFn, true},
         {"oradev_state_get", 1, stateGetFn, false},
         {"oradev_state_set", 2, stateSetFn, false},
         {"oradev_nls_set", 2, nlsSetFn, false},

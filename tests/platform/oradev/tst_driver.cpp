@@ -575,7 +575,8 @@ private slots:
     }
 
     // A function that depends on its arguments alone runs once per query
-    // when they are binds and constants; with a column, once per row.
+    // when they are binds and constants; with a column, once per value the
+    // column brings, and again in the next run.
     void functionCallsPerQuery_data()
     {
         QTest::addColumn<QString>("sql");
@@ -589,6 +590,18 @@ private slots:
                                 << QStringList{"2", "4", "6"} << 3;
         QTest::newRow("bind and column") << "select APP.TWICE(:x + id) from app.item order by id"
                                          << QStringList{"10", "12", "14"} << 3;
+        QTest::newRow("column repeating a value")
+            << "select APP.TWICE(nvl(kind, 0)) from app.item order by id"
+            << QStringList{"24", "0", "0"} << 2;
+        QTest::newRow("column with one value on every row")
+            << "select APP.TWICE(id * 0 + :x) from app.item order by id"
+            << QStringList{"8", "8", "8"} << 1;
+        QTest::newRow("text column with one value on every row")
+            << "select APP.TWICE('3' || substr(name, 20)) from app.item order by id"
+            << QStringList{"6", "6", "6"} << 1;
+        QTest::newRow("null column on every row")
+            << "select nvl(APP.TWICE(substr(name, 20)), -1) from app.item order by id"
+            << QStringList{"-1", "-1", "-1"} << 1;
         QTest::newRow("through a function that calls it")
             << "select APP.FOUR_TIMES(:x) from app.item" << QStringList{"16", "16", "16"} << 3;
         QTest::newRow("no rows") << "select APP.TWICE(:x) from app.item where id < 0"

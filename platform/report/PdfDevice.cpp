@@ -19,26 +19,29 @@ namespace {
 // resolution, far below what any printer shows.
 template <typename Buffer> void appendHundredths(Buffer &out, long long hundredths)
 {
-    if (hundredths < 0) {
-        out += '-';
-        hundredths = -hundredths;
-    }
-    char digits[24];
-    int n = 0;
-    long long whole = hundredths / 100;
-    do {
-        digits[n++] = char('0' + whole % 10);
-        whole /= 10;
-    } while (whole);
-    while (n)
-        out += digits[--n];
-    const int fraction = int(hundredths % 100);
+    // Written back to front into a small buffer and appended at once: the
+    // content streams hold several numbers for every text and rule.
+    char text[32];
+    char *end = text + sizeof text;
+    char *p = end;
+    const bool negative = hundredths < 0;
+    unsigned long long rest =
+        negative ? 0ULL - (unsigned long long)hundredths : (unsigned long long)hundredths;
+    const int fraction = int(rest % 100);
+    rest /= 100;
     if (fraction) {
-        out += '.';
-        out += char('0' + fraction / 10);
         if (fraction % 10)
-            out += char('0' + fraction % 10);
+            *--p = char('0' + fraction % 10);
+        *--p = char('0' + fraction / 10);
+        *--p = '.';
     }
+    do {
+        *--p = char('0' + rest % 10);
+        rest /= 10;
+    } while (rest);
+    if (negative)
+        *--p = '-';
+    out.append(p, end - p);
 }
 
 long long hundredths(double value)
@@ -274,9 +277,10 @@ void PdfDevice::addPage(const Page &page)
             // The glyph codes, two bytes each as the font's encoding wants
             // them; the width comes from the same pass.
             std::string &codes = m_codes;
-            codes.clear();
-            double units = 0;
             const QString &text = t->text;
+            codes.resize(size_t(text.size()) * 4); // two bytes a glyph, each escaped at most
+            char *code = codes.data();
+            double units = 0;
             for (qsizetype i = 0; i < text.size(); ++i) {
                 char32_t c = text[i].unicode();
                 if (QChar::isHighSurrogate(c) && i + 1 < text.size() &&
@@ -294,17 +298,19 @@ void PdfDevice::addPage(const Page &page)
                     case '(':
                     case ')':
                     case '\\':
-                        codes += '\\';
-                        codes += byte;
+                        *code++ = '\\';
+                        *code++ = byte;
                         break;
                     case '\r': // a bare CR in a string would read as a line end
-                        codes += "\\r";
+                        *code++ = '\\';
+                        *code++ = 'r';
                         break;
                     default:
-                        codes += byte;
+                        *code++ = byte;
                     }
                 }
             }
+            codes.resize(size_t(code - codes.data()));
             const int width = int(std::lround(
                 units * FontFace::micrometresPerUnit(t->font.pointSize, face.unitsPerEm())));
             const bool clip = t->x < t->clip.left() || t->x + width > t->clip.x() + t->clip.width();

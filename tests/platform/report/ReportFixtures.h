@@ -4,6 +4,7 @@
 #include "platform/report/PageGenerator.h"
 #include "platform/report/Report.h"
 
+#include <QHash>
 #include <QLocale>
 #include <QStringList>
 #include <memory>
@@ -15,6 +16,30 @@ inline QByteArray smallReport(const QByteArray &bands, const QByteArray &extra =
     return R"({"format":"banded-report/1","pipeline":"Rows",)" + extra +
            R"("page":{"width":100000,"height":60000,"orientation":"landscape","margins":5000},"bands":[)" +
            bands + "]}";
+}
+
+// Four rows a page: a title in the page header, a name (the field NOME) in
+// each 8 mm detail row, and the pages counted down in the page footer.
+inline QByteArray namesReport()
+{
+    return smallReport(R"(
+ {"type":"pageHeader","height":10000,"components":[
+  {"kind":"label","name":"Title","caption":"Mapeamento de Miúdos","width":60000,"height":6000}]},
+ {"type":"detail","name":"Detail","height":8000,"components":[
+  {"kind":"dataText","name":"Name","field":"NOME","width":60000,"height":4000}]},
+ {"type":"pageFooter","height":5000,"components":[
+  {"kind":"systemVariable","name":"PageNo","variable":"pageNumberDesc","width":20000,"height":4000}]})");
+}
+
+// Rows for namesReport(): "Fígado 1", "Fígado 2"... up to count, but for the
+// rows (numbered from 1) given other names.
+inline std::shared_ptr<report::MemorySource> nameRows(int count,
+                                                      const QHash<int, QString> &otherNames = {})
+{
+    auto source = std::make_shared<report::MemorySource>(QStringList{"NOME"});
+    for (int i = 1; i <= count; ++i)
+        source->addRow({otherNames.value(i, QStringLiteral("Fígado %1").arg(i))});
+    return source;
 }
 
 inline std::shared_ptr<report::MemorySource> rows(const QStringList &fields,

@@ -2,6 +2,7 @@
 // modal opening of the report window that closes itself; in one process
 // step by step, and as whole host processes. Prints figures; never fails.
 #include "devdb/DemoDatabase.h"
+#include "tests/plugin/ModuleExports.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -13,7 +14,6 @@
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
-#include <cstdint>
 #include <exception>
 
 namespace {
@@ -60,11 +60,7 @@ int main(int argc, char *argv[])
         return 0;
     }
     const double loadMs = t.nsecsElapsed() / 1e6;
-    auto dbSync =
-        reinterpret_cast<void (*)(int32_t, int32_t, const char *)>(library.resolve("DBSyncXE"));
-    auto open =
-        reinterpret_cast<void (*)(int32_t, uint8_t)>(library.resolve("Ex_F_RMapeamentoMiudos"));
-    auto libExit = reinterpret_cast<void (*)()>(library.resolve("LibExit"));
+    const ModuleExports module = ModuleExports::of(library);
     QTimer closer;
     QObject::connect(&closer, &QTimer::timeout, [] {
         if (QWidget *modal = QApplication::activeModalWidget())
@@ -75,13 +71,13 @@ int main(int argc, char *argv[])
     try {
         for (int i = 0; i < 5; ++i) {
             t.restart();
-            dbSync(0, 0, text.constData());
+            module.dbSync(0, 0, text.constData());
             syncs.append(t.nsecsElapsed() / 1e6);
             t.restart();
-            open(0, 1);
+            module.open(0, 1);
             opens.append(t.nsecsElapsed() / 1e6);
         }
-        libExit();
+        module.libExit();
     } catch (const std::exception &e) {
         out << "export failed: " << e.what() << '\n';
         return 0;

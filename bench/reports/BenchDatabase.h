@@ -1,12 +1,17 @@
 #pragma once
 
-// The development database the end-to-end benchmarks run the report on, and
-// the processor time they print: the machines are shared, so the clock says
-// less than the time the process itself used.
+// The development database the end-to-end benchmarks run the report on, the
+// module's session on it, and the processor time they print: the machines are
+// shared, so the clock says less than the time the process itself used.
 #include "devdb/HostSchema.h"
+#include "platform/data/Query.h"
 #include "platform/oradev/OraDev.h"
+#include "reports/ModuleStatements.h"
+#include "session/U_Global_Library.h"
 
 #include <QDate>
+#include <QFile>
+#include <QSettings>
 #include <QString>
 #include <sys/resource.h>
 
@@ -47,6 +52,38 @@ COMMIT;
 ANALYZE;
 )")
                   .arg(rows));
+}
+
+// The module's settings file with the role password of the databases above,
+// readable by its owner only, as the module wants it.
+inline void writeSettings(const QString &file)
+{
+    QSettings(file, QSettings::IniFormat)
+        .setValue(QStringLiteral("database/role_password"), QString::fromLatin1(RolePassword));
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+// The module's session, logged on to a database as DBSyncXE logs on and made
+// the one the report runs in.
+inline void logOn(TGlobal_Library &library, const QString &database, const QString &user,
+                  const QString &password)
+{
+    Global_Library = &library;
+    data::Connection &connection = library.DBXConnection;
+    connection.setParam(QStringLiteral("Database"), database);
+    connection.setParam(QStringLiteral("User_Name"), user);
+    connection.setParam(QStringLiteral("Password"), password);
+    connection.setParam(QStringLiteral("DEFAULT COMPANY"), QStringLiteral("1"));
+    connection.open();
+}
+
+// The summary statements that the report reruns beside its rows, for every
+// destination, as the report command binds them.
+inline void prepareSummaries(data::Query &legend, data::Query &classes)
+{
+    legend.setText(QString::fromUtf8(moduleStatements::CondemnationSummary));
+    legend.setInteger(QStringLiteral("filtrar_destinos"), 0);
+    classes.setText(QString::fromUtf8(moduleStatements::ClassificationLegend));
 }
 
 inline double cpuSeconds(int who = RUSAGE_SELF)

@@ -10,7 +10,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <algorithm>
@@ -29,10 +28,7 @@ int main(int argc, char *argv[])
     // KEEP_BENCH_FILES=1 leaves the databases and PDFs behind, for profiling.
     dir.setAutoRemove(qEnvironmentVariableIsEmpty("KEEP_BENCH_FILES"));
     const QString settings = dir.filePath(QStringLiteral("MapeamentoMiudos.ini"));
-    QSettings(settings, QSettings::IniFormat)
-        .setValue(QStringLiteral("database/role_password"),
-                  QString::fromLatin1(bench::RolePassword));
-    QFile::setPermissions(settings, QFile::ReadOwner | QFile::WriteOwner);
+    bench::writeSettings(settings);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("MAPEAMENTO_MIUDOS_SETTINGS"), settings);
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));

@@ -8,17 +8,13 @@
 //
 //   bench_firstpage [ROWS]   100,000 unless given
 #include "BenchDatabase.h"
-#include "platform/data/Query.h"
 #include "platform/report/Viewer.h"
-#include "reports/ModuleStatements.h"
 #include "reports/RelatorioMapeamento.h"
 #include "session/ModuleSettings.h"
 #include "session/ShortDate.h"
-#include "session/U_Global_Library.h"
 
 #include <QApplication>
 #include <QProcess>
-#include <QSettings>
 #include <QSqlDriver>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -56,21 +52,14 @@ int run(int rows)
         return 0;
     }
     const QString settings = dir.filePath(QStringLiteral("MapeamentoMiudos.ini"));
-    QSettings(settings, QSettings::IniFormat)
-        .setValue(QStringLiteral("database/role_password"),
-                  QString::fromLatin1(bench::RolePassword));
-    QFile::setPermissions(settings, QFile::ReadOwner | QFile::WriteOwner);
+    bench::writeSettings(settings);
     qputenv(ModuleSettings::EnvironmentVariable, QFile::encodeName(settings));
 
     const double start = bench::cpuSeconds();
     TGlobal_Library library;
-    Global_Library = &library;
+    bench::logOn(library, database, QString::fromLatin1(bench::User),
+                 QString::fromLatin1(bench::Password));
     data::Connection &connection = library.DBXConnection;
-    connection.setParam(QStringLiteral("Database"), database);
-    connection.setParam(QStringLiteral("User_Name"), QString::fromLatin1(bench::User));
-    connection.setParam(QStringLiteral("Password"), QString::fromLatin1(bench::Password));
-    connection.setParam(QStringLiteral("DEFAULT COMPANY"), QStringLiteral("1"));
-    connection.open();
     const QVariant handle = connection.database().driver()->handle();
     if (qstrcmp(handle.typeName(), "sqlite3*") != 0) {
         std::fprintf(stderr, "bench_firstpage: the driver gives no SQLite handle\n");
@@ -83,8 +72,7 @@ int run(int rows)
     // Bound as the report command binds them.
     data::Query Q_Relatorio(connection), Q_Legenda(connection), Q_LegendaClas(connection);
     Q_Relatorio.setText(QString::fromUtf8(moduleStatements::ReportRows));
-    Q_Legenda.setText(QString::fromUtf8(moduleStatements::CondemnationSummary));
-    Q_LegendaClas.setText(QString::fromUtf8(moduleStatements::ClassificationLegend));
+    bench::prepareSummaries(Q_Legenda, Q_LegendaClas);
     for (data::Query *query : {&Q_Relatorio, &Q_Legenda}) {
         query->setFloat(QStringLiteral("ID_LINHA_PRODUCAO"), bench::Line);
         query->setDate(QStringLiteral("DATA_ABATE"), bench::day());

@@ -6,12 +6,10 @@
 //   bench_relatorio            runs 100, 10,000 and 100,000 rows, one process each
 //   bench_relatorio ROWS [PDF] one run; peak memory is the process's own
 
-#include "ModuleStatements.h"
+#include "BenchDatabase.h"
 #include "devdb/DemoDatabase.h"
-#include "platform/data/Query.h"
 #include "reports/RelatorioMapeamento.h"
 #include "session/ModuleSettings.h"
-#include "session/U_Global_Library.h"
 #include "tests/reports/ReportRows.h"
 
 #include <QApplication>
@@ -20,16 +18,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
-#include <sys/resource.h>
 
 namespace {
-
-long peakKilobytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
 
 void loadRows(data::RowSet &rows, int count, const QDate &day, int line)
 {
@@ -75,22 +65,15 @@ int runOne(int count, const QString &pdfPath)
     qputenv(ModuleSettings::EnvironmentVariable, options.settingsFile.toLocal8Bit());
 
     TGlobal_Library library;
-    Global_Library = &library;
-    library.DBXConnection.setParam(QStringLiteral("Database"), options.file);
-    library.DBXConnection.setParam(QStringLiteral("User_Name"), made.users.first().name);
-    library.DBXConnection.setParam(QStringLiteral("Password"), options.userPassword);
-    library.DBXConnection.setParam(QStringLiteral("DEFAULT COMPANY"), QStringLiteral("1"));
-    library.DBXConnection.open();
+    bench::logOn(library, options.file, made.users.first().name, options.userPassword);
 
     data::RowSet cds_Relatorio;
     data::Query Q_Legenda(library.DBXConnection);
     data::Query Q_LegendaClas(library.DBXConnection);
-    Q_Legenda.setText(QString::fromUtf8(moduleStatements::CondemnationSummary));
-    Q_Legenda.setInteger(QStringLiteral("filtrar_destinos"), 0);
-    Q_LegendaClas.setText(QString::fromUtf8(moduleStatements::ClassificationLegend));
+    bench::prepareSummaries(Q_Legenda, Q_LegendaClas);
     loadRows(cds_Relatorio, count, made.summary.lastDay, made.summary.offalLines.value(0));
     RelatorioMapeamento rel(cds_Relatorio, Q_Legenda, Q_LegendaClas, [] { return true; });
-    const long beforeKb = peakKilobytes();
+    const long beforeKb = bench::peakKilobytes();
 
     QElapsedTimer timer;
     timer.start();
@@ -98,7 +81,7 @@ int runOne(int count, const QString &pdfPath)
     const double ms = timer.nsecsElapsed() / 1e6;
     std::printf("%7d rows: PDF %8.0f ms, %7.1f MB, peak memory %5.0f MB (%.0f MB before the "
                 "report), %d condemnation rows\n",
-                count, ms, QFileInfo(pdfPath).size() / 1e6, peakKilobytes() / 1024.0,
+                count, ms, QFileInfo(pdfPath).size() / 1e6, bench::peakKilobytes() / 1024.0,
                 beforeKb / 1024.0, Q_Legenda.rowSet().recordCount());
     Global_Library = nullptr;
     return 0;

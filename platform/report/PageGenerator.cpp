@@ -1,6 +1,7 @@
 #include "PageGenerator.h"
 
 #include "FontCatalog.h"
+#include "NumberKind.h"
 #include "ReportError.h"
 
 #include <algorithm>
@@ -420,21 +421,7 @@ bool PageGenerator::isNumber(const Component &c, const Context &ctx, int row) co
     case ComponentKind::DataText: {
         if (row < 0 || row >= ctx.rows)
             return false;
-        switch (ctx.source->value(row, resolve(c).field).typeId()) {
-        case QMetaType::Double:
-        case QMetaType::Float:
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::Long:
-        case QMetaType::ULong:
-            return true;
-        default:
-            return false;
-        }
+        return isNumeric(ctx.source->value(row, resolve(c).field));
     }
     default:
         return false;

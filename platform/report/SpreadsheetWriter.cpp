@@ -1,5 +1,6 @@
 #include "SpreadsheetWriter.h"
 
+#include "NumberKind.h"
 #include "PageGenerator.h"
 #include "Report.h"
 #include "ReportError.h"
@@ -30,31 +31,6 @@ constexpr int alignSlack = 2000;
 QString writeError(const QString &path, const QString &why)
 {
     return QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(path, why);
-}
-
-bool isNumeric(const QVariant &value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool isWhole(const QVariant &value)
-{
-    return isNumeric(value) && value.typeId() != QMetaType::Double &&
-           value.typeId() != QMetaType::Float;
 }
 
 struct Column
@@ -257,7 +233,7 @@ private:
         const bool bold = c.font.bold;
         if (isNumeric(t.value)) {
             QString f = SpreadsheetWriter::numberFormat(c.format);
-            if (f.isEmpty() && isWhole(t.value))
+            if (f.isEmpty() && numberKind(t.value) == NumberKind::Whole)
                 f = QStringLiteral("0");
             check(worksheet_write_number(m_sheet, m_row, col, t.value.toDouble(), format(f, bold)));
             return true;

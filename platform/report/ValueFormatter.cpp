@@ -1,5 +1,7 @@
 #include "ValueFormatter.h"
 
+#include "NumberKind.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -158,23 +160,20 @@ QString ValueFormatter::format(const QVariant &value, const QString &format) con
         return formatDateTime(value.toDate().startOfDay(), format);
     case QMetaType::QDateTime:
         return formatDateTime(value.toDateTime(), format);
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
+    default:
+        break;
+    }
+    switch (numberKind(value)) {
+    case NumberKind::Whole:
         if (format.isEmpty())
             return QString::number(value.toLongLong());
         return formatNumber(value.toDouble(), format);
-    case QMetaType::Double:
-    case QMetaType::Float:
+    case NumberKind::Fraction:
         return formatNumber(value.toDouble(), format);
-    default:
-        return value.toString();
+    case NumberKind::None:
+        break;
     }
+    return value.toString();
 }
 
 QString ValueFormatter::plainNumber(double value) const

@@ -79,6 +79,20 @@ fail() {
   exit 1
 }
 
+# Runs COMMAND every tenth of a second until it succeeds, for SECONDS at the
+# most, and gives up sooner once process PID ("" for none) has ended; the
+# status is COMMAND's last.
+await() { # SECONDS PID COMMAND...
+  local tries=$(($1 * 10)) pid=$2
+  shift 2
+  for _ in $(seq "$tries"); do
+    "$@" && return 0
+    [ -z "$pid" ] || kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  "$@"
+}
+
 for tool in Xvfb openbox xdotool xwininfo xprop import convert pdftotext; do
   command -v "$tool" >/dev/null ||
     fail "no X server can start here: $tool is missing (scripts/packages.sh installs it)"
@@ -88,12 +102,8 @@ done
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
 xvfb=$!
 echo "$xvfb" >>"$WORK/pids"
-for _ in $(seq 100); do
-  [ -s "$WORK/display" ] && break
-  kill -0 "$xvfb" 2>/dev/null || break
-  sleep 0.1
-done
-[ -s "$WORK/display" ] || fail "no X server could start: $(tail -n 3 "$WORK/xvfb.log" | tr '\n' ' ')"
+await 10 "$xvfb" test -s "$WORK/display" ||
+  fail "no X server could start: $(tail -n 3 "$WORK/xvfb.log" | tr '\n' ' ')"
 display=$(head -n 1 "$WORK/display")
 export DISPLAY=":$display"
 echo "X server on $DISPLAY"
@@ -104,12 +114,11 @@ export HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.config" XDG_RUNTIME_DIR="$
 openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
 openbox=$!
 echo "$openbox" >>"$WORK/pids"
-for _ in $(seq 100); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+managed() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+await 10 "$openbox" managed || {
   kill -0 "$openbox" 2>/dev/null || fail "the window manager ended: $(cat "$WORK/openbox.log")"
-  sleep 0.1
-done
-xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || fail "the window manager did not start"
+  fail "the window manager did not start"
+}
 
 # --- A fresh development database with a fixed calendar.
 created=$("$BUILD/devdb/devdb" create "$WORK/plant.db" --settings "$WORK/MapeamentoMiudos.ini" \
@@ -135,24 +144,15 @@ echo "$password" | QT_QPA_PLATFORM=offscreen LANG="$USER_LANG" "$BUILD/host/rela
   fail "relatorio_pdf: $(cat "$WORK/batch.log")"
 
 # --- Helpers on windows: ids, geometry of the client area, input, pictures.
-window() { # TITLE-REGEX [SECONDS]: the id of the visible window with that title
-  local id
-  for _ in $(seq $((${2:-30} * 5))); do
-    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -n 1 || true)
-    if [ -n "$id" ]; then
-      echo "$id"
-      return 0
-    fi
-    sleep 0.2
-  done
-  return 1
+shown() { # TITLE-REGEX: the id of a visible window with that title, if there is one
+  xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -n 1 | grep .
 }
+window() { # TITLE-REGEX [SECONDS]: waits for a visible window with that title, gives its id
+  await "${2:-30}" "" shown "$1"
+}
+hidden() { ! xwininfo -id "$1" 2>/dev/null | grep -q 'IsViewable'; }
 gone() { # ID [SECONDS]: waits until the window is no longer shown
-  for _ in $(seq $((${2:-30} * 5))); do
-    xwininfo -id "$1" 2>/dev/null | grep -q 'IsViewable' || return 0
-    sleep 0.2
-  done
-  return 1
+  await "${2:-30}" "" hidden "$1"
 }
 geometry() { # ID: sets X Y W H of the client area on the screen
   local info
@@ -265,22 +265,15 @@ keys alt+r ctrl+a
 xdotool type --delay 20 "$WORK/printed.pdf"
 keys Return
 gone "$dialog" 30 || fail "the print dialog did not close"
-for _ in $(seq 150); do
-  [ -s "$WORK/printed.pdf" ] && break
-  sleep 0.2
-done
-[ -s "$WORK/printed.pdf" ] || fail "no PDF was written"
+await 30 "" test -s "$WORK/printed.pdf" || fail "no PDF was written"
 
 # Close the preview (Esc) and the report window (Alt+S): the host ends.
 keys Escape
 gone "$preview" 30 || fail "Esc did not close the preview"
 xdotool windowactivate --sync "$report" 2>/dev/null || true
 keys alt+s
-for _ in $(seq 150); do
-  kill -0 "$host" 2>/dev/null || break
-  sleep 0.2
-done
-kill -0 "$host" 2>/dev/null && fail "the host did not end after the report window closed"
+ended() { ! kill -0 "$1" 2>/dev/null; }
+await 30 "" ended "$host" || fail "the host did not end after the report window closed"
 status=0
 wait "$host" || status=$?
 host=""

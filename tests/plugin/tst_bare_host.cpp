@@ -2,6 +2,7 @@
 // DBSyncXE, and the process still ends cleanly with a report window open.
 #include "../devdb/HandFixture.h"
 #include "ButtonPictures.h"
+#include "ModuleExports.h"
 #include "session/ModuleSettings.h"
 
 #include <QApplication>
@@ -11,7 +12,6 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
-#include <cstdint>
 #include <exception>
 
 class tst_BareHost : public QObject
@@ -33,18 +33,14 @@ private slots:
 
         QLibrary library(QStringLiteral(MODULE_LIBRARY));
         QVERIFY2(library.load(), qPrintable(library.errorString()));
-        auto dbSync =
-            reinterpret_cast<void (*)(int32_t, int32_t, const char *)>(library.resolve("DBSyncXE"));
-        auto open =
-            reinterpret_cast<void (*)(int32_t, uint8_t)>(library.resolve("Ex_F_RMapeamentoMiudos"));
-        auto libExit = reinterpret_cast<void (*)()>(library.resolve("LibExit"));
+        const ModuleExports module = ModuleExports::of(library);
         const QByteArray text =
             QStringLiteral("SERVER NAME=%1\nUSER NAME=ana\nPASSWORD=%2\nDEFAULT COMPANY=1")
                 .arg(database, handFixture::AnaPassword)
                 .toLocal8Bit();
         try {
-            dbSync(0, 0, text.constData());
-            open(0, 0);
+            module.dbSync(0, 0, text.constData());
+            module.open(0, 0);
         } catch (const std::exception &e) {
             QFAIL(e.what());
         }
@@ -80,7 +76,7 @@ private slots:
                           Qt::LeftButton);
         QCOMPARE(previewMissing, QStringList());
         try {
-            libExit();
+            module.libExit();
         } catch (const std::exception &e) {
             QFAIL(e.what());
         }

@@ -1,9 +1,10 @@
 // A host with a QCoreApplication (no widgets): the module cannot show its
 // windows there, and says so with an exception instead of ending the process.
+#include "ModuleExports.h"
+
 #include <QCoreApplication>
 #include <QLibrary>
 #include <QtTest>
-#include <cstdint>
 #include <exception>
 
 class tst_ConsoleHost : public QObject
@@ -16,23 +17,19 @@ private slots:
         QVERIFY(!qobject_cast<QGuiApplication *>(QCoreApplication::instance()));
         QLibrary library(QStringLiteral(MODULE_LIBRARY));
         QVERIFY2(library.load(), qPrintable(library.errorString()));
-        auto dbSync =
-            reinterpret_cast<void (*)(int32_t, int32_t, const char *)>(library.resolve("DBSyncXE"));
-        auto open =
-            reinterpret_cast<void (*)(int32_t, uint8_t)>(library.resolve("Ex_F_RMapeamentoMiudos"));
-        auto libExit = reinterpret_cast<void (*)()>(library.resolve("LibExit"));
-        QVERIFY(dbSync && open && libExit);
+        const ModuleExports module = ModuleExports::of(library);
+        QVERIFY(module.dbSync && module.open && module.libExit);
 
         QString message;
         try {
-            dbSync(0, 0, "SERVER NAME=/nonexistent.db\nUSER NAME=ana\nPASSWORD=x");
+            module.dbSync(0, 0, "SERVER NAME=/nonexistent.db\nUSER NAME=ana\nPASSWORD=x");
         } catch (const std::exception &e) {
             message = QString::fromLocal8Bit(e.what());
         }
         QVERIFY2(message.contains(QStringLiteral("precisa de um QApplication")),
                  qPrintable(message));
-        QVERIFY_THROWS_EXCEPTION(std::exception, open(0, 1));
-        libExit();
+        QVERIFY_THROWS_EXCEPTION(std::exception, module.open(0, 1));
+        module.libExit();
         QVERIFY(!qobject_cast<QGuiApplication *>(QCoreApplication::instance()));
     }
 };

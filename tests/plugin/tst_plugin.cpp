@@ -2,6 +2,7 @@
 // four exports, on a small development database.
 #include "../devdb/HandFixture.h"
 #include "ButtonPictures.h"
+#include "ModuleExports.h"
 #include "devdb/HostSchema.h"
 #include "platform/oradev/OraDev.h"
 #include "session/ModuleSettings.h"
@@ -25,11 +26,6 @@
 #include <functional>
 
 namespace {
-
-using DBSyncXE = void (*)(int32_t, int32_t, const char *);
-using SetEmpresa = void (*)(double);
-using ExFRMapeamentoMiudos = void (*)(int32_t, uint8_t);
-using LibExit = void (*)();
 
 // What a call of an export left: empty when it returned normally.
 QString errorOf(const std::function<void()> &call)
@@ -78,10 +74,7 @@ private:
     QString m_database;
     QString m_settings;
     QLibrary m_library{QStringLiteral(MODULE_LIBRARY)};
-    DBSyncXE m_dbSync = nullptr;
-    SetEmpresa m_setEmpresa = nullptr;
-    ExFRMapeamentoMiudos m_open = nullptr;
-    LibExit m_libExit = nullptr;
+    ModuleExports m_module;
 
     QByteArray textFor(const QString &user = QStringLiteral("ana"),
                        const QString &password = handFixture::AnaPassword) const
@@ -120,7 +113,7 @@ private:
             }
         };
         QTimer::singleShot(20, answer);
-        const QString error = errorOf([&] { m_open(0, flag); });
+        const QString error = errorOf([&] { m_module.open(0, flag); });
         return error.isEmpty() ? seen : QStringLiteral("erro: ") + error;
     }
 
@@ -138,12 +131,8 @@ private slots:
         qputenv(ModuleSettings::EnvironmentVariable, m_settings.toLocal8Bit());
 
         QVERIFY2(m_library.load(), qPrintable(m_library.errorString()));
-        m_dbSync = reinterpret_cast<DBSyncXE>(m_library.resolve("DBSyncXE"));
-        m_setEmpresa = reinterpret_cast<SetEmpresa>(m_library.resolve("SetEmpresa"));
-        m_open =
-            reinterpret_cast<ExFRMapeamentoMiudos>(m_library.resolve("Ex_F_RMapeamentoMiudos"));
-        m_libExit = reinterpret_cast<LibExit>(m_library.resolve("LibExit"));
-        QVERIFY(m_dbSync && m_setEmpresa && m_open && m_libExit);
+        m_module = ModuleExports::of(m_library);
+        QVERIFY(m_module.dbSync && m_module.setEmpresa && m_module.open && m_module.libExit);
         // Nothing else is visible from the library.
         QVERIFY(!m_library.resolve("_ZN15TGlobal_LibraryC1EP7QObject"));
         QVERIFY(!m_library.resolve("qInitResources_forms_pictures"));
@@ -159,8 +148,8 @@ private slots:
 
     void exportsBeforeTheConnection()
     {
-        QVERIFY(errorOf([&] { m_setEmpresa(1); }).contains(QStringLiteral("DBSyncXE")));
-        QVERIFY(errorOf([&] { m_open(0, 0); }).contains(QStringLiteral("DBSyncXE")));
+        QVERIFY(errorOf([&] { m_module.setEmpresa(1); }).contains(QStringLiteral("DBSyncXE")));
+        QVERIFY(errorOf([&] { m_module.open(0, 0); }).contains(QStringLiteral("DBSyncXE")));
         QVERIFY(reportWindows().isEmpty());
     }
 
@@ -194,7 +183,7 @@ private slots:
         QFETCH(QByteArray, text);
         QFETCH(QString, error);
         const QString got =
-            errorOf([&] { m_dbSync(7, 9, text.isNull() ? nullptr : text.constData()); });
+            errorOf([&] { m_module.dbSync(7, 9, text.isNull() ? nullptr : text.constData()); });
         QVERIFY2(error.isEmpty() ? got.isEmpty() : got.startsWith(error), qPrintable(got));
     }
 
@@ -209,7 +198,7 @@ private slots:
     void wrongRolePasswordReachesTheHost()
     {
         writeRolePassword(QStringLiteral("errada"));
-        const QString got = errorOf([&] { m_dbSync(0, 0, textFor().constData()); });
+        const QString got = errorOf([&] { m_module.dbSync(0, 0, textFor().constData()); });
         writeRolePassword(handFixture::RolePassword);
         QVERIFY2(got.startsWith(QStringLiteral("ORA-01979")), qPrintable(got));
     }
@@ -230,7 +219,7 @@ private slots:
     {
         QFETCH(qint64, serverAhead);
         QFETCH(QString, seen);
-        QCOMPARE(errorOf([&] { m_dbSync(0, 0, textFor().constData()); }), QString());
+        QCOMPARE(errorOf([&] { m_module.dbSync(0, 0, textFor().constData()); }), QString());
         oradev::Catalog(m_database).setClockOffset(serverAhead);
         auto reset = qScopeGuard([this] { oradev::Catalog(m_database).setClockOffset(0); });
         // Both clocks are read within one second: start right after a tick.
@@ -243,7 +232,7 @@ private slots:
     // Esc does not end a modal opening, and what the user typed stays.
     void escKeepsAModalOpening()
     {
-        QCOMPARE(errorOf([&] { m_dbSync(0, 0, textFor().constData()); }), QString());
+        QCOMPARE(errorOf([&] { m_module.dbSync(0, 0, textFor().constData()); }), QString());
         bool openAfterEsc = false;
         QString memoAfterEsc;
         std::function<void()> answer;
@@ -265,7 +254,7 @@ private slots:
             modal->close();
         };
         QTimer::singleShot(20, answer);
-        QCOMPARE(errorOf([&] { m_open(0, 1); }), QString());
+        QCOMPARE(errorOf([&] { m_module.open(0, 1); }), QString());
         QVERIFY(openAfterEsc);
         QCOMPARE(memoAfterEsc, QStringLiteral("UE"));
     }
@@ -276,7 +265,7 @@ private slots:
     {
         // The window of an export, driven with real events: the line and day
         // of the hand-made plant, a typed destination, then Visualiza.
-        QCOMPARE(errorOf([&] { m_open(0, 0); }), QString());
+        QCOMPARE(errorOf([&] { m_module.open(0, 0); }), QString());
         QCOMPARE(reportWindows().size(), 1);
         QWidget *w = reportWindows().first();
         auto closeWindow = qScopeGuard([w] { w->close(); });
@@ -321,8 +310,8 @@ private slots:
     // later.
     void everyPictureShows()
     {
-        QCOMPARE(errorOf([&] { m_dbSync(0, 0, textFor().constData()); }), QString());
-        QCOMPARE(errorOf([&] { m_open(0, 0); }), QString());
+        QCOMPARE(errorOf([&] { m_module.dbSync(0, 0, textFor().constData()); }), QString());
+        QCOMPARE(errorOf([&] { m_module.open(0, 0); }), QString());
         QWidget *w = reportWindows().last();
         auto closeWindow = qScopeGuard([w] { w->close(); });
         QCOMPARE(buttonPictures::missing(w, buttonPictures::ReportWindow), QStringList());
@@ -354,9 +343,9 @@ private slots:
 
     void modelessOpeningsStayAlive()
     {
-        QCOMPARE(errorOf([&] { m_setEmpresa(2); }), QString());
-        QCOMPARE(errorOf([&] { m_open(0, 0); }), QString());
-        QCOMPARE(errorOf([&] { m_open(0, 0); }), QString());
+        QCOMPARE(errorOf([&] { m_module.setEmpresa(2); }), QString());
+        QCOMPARE(errorOf([&] { m_module.open(0, 0); }), QString());
+        QCOMPARE(errorOf([&] { m_module.open(0, 0); }), QString());
         QCOMPARE(reportWindows().size(), 2);
         // Closing one does not end the host's event loop.
         QTimer::singleShot(0, [] { reportWindows().first()->close(); });
@@ -375,20 +364,20 @@ private slots:
         QVERIFY(QFile::rename(m_database, away));
         auto back = qScopeGuard([&] { QFile::rename(away, m_database); });
         loseTheLibrarysSession(m_database);
-        const QString refused = errorOf([&] { m_setEmpresa(2); });
+        const QString refused = errorOf([&] { m_module.setEmpresa(2); });
         QVERIFY2(refused.startsWith(QStringLiteral("ORA-12154")), qPrintable(refused));
         back.dismiss();
         QVERIFY(QFile::rename(away, m_database));
 
         const qsizetype before = reportWindows().size();
-        QCOMPARE(errorOf([&] { m_open(0, 0); }), QString());
+        QCOMPARE(errorOf([&] { m_module.open(0, 0); }), QString());
         QCOMPARE(reportWindows().size(), before + 1);
         QWidget *w = reportWindows().last();
         auto closeWindow = qScopeGuard([w] { w->close(); });
         // Company 2's line first: the reconnection kept it.
         QCOMPARE(w->findChild<QComboBox *>(QStringLiteral("DBLookupComboBoxLinha"))->currentText(),
                  QStringLiteral("ABC MIÚDOS"));
-        QCOMPARE(errorOf([&] { m_setEmpresa(2); }), QString());
+        QCOMPARE(errorOf([&] { m_module.setEmpresa(2); }), QString());
     }
 
     void openingErrorsReachTheHost_data()
@@ -404,7 +393,7 @@ private slots:
     void openingErrorsReachTheHost()
     {
         QFETCH(uint8_t, modal);
-        QCOMPARE(errorOf([&] { m_dbSync(0, 0, textFor().constData()); }), QString());
+        QCOMPARE(errorOf([&] { m_module.dbSync(0, 0, textFor().constData()); }), QString());
         const auto renameLines = [this](const char *from, const char *to) {
             oradev::Catalog(m_database)
                 .execute(QStringLiteral("ALTER TABLE \"%1\" RENAME TO \"%2\"")
@@ -428,7 +417,7 @@ private slots:
             }
         });
         poll.start();
-        const QString error = errorOf([&] { m_open(0, modal); });
+        const QString error = errorOf([&] { m_module.open(0, modal); });
         poll.stop();
         QVERIFY2(error.startsWith(QStringLiteral("ORA-00942")), qPrintable(error));
         QCOMPARE(seen, QStringList());
@@ -437,16 +426,16 @@ private slots:
 
     void refusedCompanyReachesTheHost()
     {
-        const QString got = errorOf([&] { m_setEmpresa(3); });
+        const QString got = errorOf([&] { m_module.setEmpresa(3); });
         QVERIFY2(got.startsWith(QStringLiteral("ORA-20")), qPrintable(got));
     }
 
     void libExitLeavesOpenReportsToTheUnload()
     {
-        QCOMPARE(errorOf([&] { m_libExit(); }), QString());
+        QCOMPARE(errorOf([&] { m_module.libExit(); }), QString());
         QCOMPARE(reportWindows().size(), 1);
-        QVERIFY(errorOf([&] { m_open(0, 0); }).contains(QStringLiteral("LibExit")));
-        QVERIFY(errorOf([&] { m_setEmpresa(1); }).contains(QStringLiteral("LibExit")));
+        QVERIFY(errorOf([&] { m_module.open(0, 0); }).contains(QStringLiteral("LibExit")));
+        QVERIFY(errorOf([&] { m_module.setEmpresa(1); }).contains(QStringLiteral("LibExit")));
         m_library.unload();
     }
 };

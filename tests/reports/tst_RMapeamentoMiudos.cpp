@@ -49,6 +49,16 @@ private:
         return w;
     }
 
+    // Ana's window on line 10 and a slaughter day with rows.
+    std::unique_ptr<TF_RMapeamentoMiudos> openWindowOnTheDay()
+    {
+        logOn(QStringLiteral("ana"), handFixture::AnaPassword);
+        auto w = openWindow();
+        w->setLineKeyValue(10);
+        w->cxDateEditDataAbate->setDate(QDate(2026, 12, 10));
+        return w;
+    }
+
     // Runs the print command into a PDF, the way a job without a screen does.
     static void print(TF_RMapeamentoMiudos &w, const QString &pdf)
     {
@@ -126,10 +136,7 @@ private slots:
         QFETCH(int, filter);
         QFETCH(QString, label);
         QFETCH(QStringList, destinations);
-        logOn(QStringLiteral("ana"), handFixture::AnaPassword);
-        auto w = openWindow();
-        w->setLineKeyValue(10);
-        w->cxDateEditDataAbate->setDate(QDate(2026, 12, 10));
+        auto w = openWindowOnTheDay();
         w->edtDestinos->setFocus();
         w->edtDestinos->setPlainText(memo);
         const QString pdf = m_dir.filePath(QStringLiteral("filtro.pdf"));
@@ -147,10 +154,7 @@ private slots:
 
     void previewShowsTheReportAndIsReleased()
     {
-        logOn(QStringLiteral("ana"), handFixture::AnaPassword);
-        auto w = openWindow();
-        w->setLineKeyValue(10);
-        w->cxDateEditDataAbate->setDate(QDate(2026, 12, 10));
+        auto w = openWindowOnTheDay();
         QPointer<QWidget> preview;
         QTimer poll;
         poll.setInterval(20);
@@ -173,10 +177,7 @@ private slots:
 
     void aLostSessionDoesNotLoseTheDestinationFilter()
     {
-        logOn(QStringLiteral("ana"), handFixture::AnaPassword);
-        auto w = openWindow();
-        w->setLineKeyValue(10);
-        w->cxDateEditDataAbate->setDate(QDate(2026, 12, 10));
+        auto w = openWindowOnTheDay();
         w->edtDestinos->setPlainText(QStringLiteral("UE"));
         // Once the report rows are read, the link goes: the condemnation
         // statement meets a new session, where the key list is gone.
@@ -207,10 +208,7 @@ private slots:
     void aSessionLostWhilePagesAreMadeKeepsTheFilter()
     {
         QFETCH(QString, when);
-        logOn(QStringLiteral("ana"), handFixture::AnaPassword);
-        auto w = openWindow();
-        w->setLineKeyValue(10);
-        w->cxDateEditDataAbate->setDate(QDate(2026, 12, 10));
+        auto w = openWindowOnTheDay();
         w->edtDestinos->setPlainText(QStringLiteral("UE"));
         bool armed = false;
         const auto loseTheLink = [&] {
@@ -348,10 +346,7 @@ private slots:
     // and the print dialog, where the user works, do not.
     void waitCursorWhileTheCommandWorks()
     {
-        logOn(QStringLiteral("ana"), handFixture::AnaPassword);
-        auto w = openWindow();
-        w->setLineKeyValue(10);
-        w->cxDateEditDataAbate->setDate(QDate(2026, 12, 10));
+        auto w = openWindowOnTheDay();
         const auto cursor = [] {
             const QCursor *c = QGuiApplication::overrideCursor();
             return c ? int(c->shape()) : -1;
@@ -392,10 +387,7 @@ private slots:
     // the first page, which is all that exists before printing.
     void printDialogOfImprime()
     {
-        logOn(QStringLiteral("ana"), handFixture::AnaPassword);
-        auto w = openWindow();
-        w->setLineKeyValue(10);
-        w->cxDateEditDataAbate->setDate(QDate(2026, 12, 10));
+        auto w = openWindowOnTheDay();
         const QString pdf = m_dir.filePath(QStringLiteral("dialogo.pdf"));
         int lastPage = 0;
         bool waitCursor = true;

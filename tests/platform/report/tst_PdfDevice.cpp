@@ -10,17 +10,6 @@
 
 using namespace report;
 
-static const char kLayout[] = R"(
- {"type":"pageHeader","height":10000,"components":[
-  {"kind":"label","name":"Title","caption":"Mapeamento de Miúdos","width":60000,"height":6000,"font":{"size":14,"bold":true}},
-  {"kind":"rectangle","name":"Frame","top":7000,"width":90000,"height":3000,"fill":"#eeeeee"}]},
- {"type":"detail","height":8000,"components":[
-  {"kind":"dataText","name":"Name","field":"NOME","width":40000,"height":4000},
-  {"kind":"dataText","name":"Weight","field":"PESO","format":"#,0.000;-#,0.000","left":40000,"width":30000,"height":4000,"alignment":"right"},
-  {"kind":"line","name":"Rule","orientation":"vertical","fullHeight":true,"width":1000}]},
- {"type":"pageFooter","height":5000,"components":[
-  {"kind":"systemVariable","name":"PageNo","variable":"pageNumberDesc","width":20000,"height":4000}]})";
-
 class TestPdfDevice : public QObject
 {
     Q_OBJECT
@@ -44,7 +33,7 @@ void TestPdfDevice::initTestCase()
     useBrazilianLocale();
     if (QStandardPaths::findExecutable("pdftotext").isEmpty())
         QSKIP("pdftotext (poppler-utils) is not installed");
-    m_report.setLayout(LayoutReader::fromJson(smallReport(kLayout)));
+    m_report.setLayout(LayoutReader::fromJson(weightsReport()));
     QList<QVariantList> values;
     for (int i = 1; i <= 9; ++i)
         values << QVariantList{QStringLiteral("Fígado %1").arg(i), i == 9 ? -1234.5 : i * 1000.25};

@@ -43,15 +43,6 @@ int width(const QString &text)
     return FontCatalog::instance().face(FontSpec{"Arial", 8}).width(text, 8);
 }
 
-// Four rows a page.
-const char kLayout[] = R"(
- {"type":"pageHeader","height":10000,"components":[
-  {"kind":"label","name":"Title","caption":"Mapeamento de Miúdos","width":60000,"height":6000}]},
- {"type":"detail","name":"Detail","height":8000,"components":[
-  {"kind":"dataText","name":"Name","field":"NOME","width":60000,"height":4000}]},
- {"type":"pageFooter","height":5000,"components":[
-  {"kind":"systemVariable","name":"PageNo","variable":"pageNumberDesc","width":20000,"height":4000}]})";
-
 } // namespace
 
 class TestTextSearch : public QObject
@@ -134,12 +125,8 @@ void TestTextSearch::matchBoxes()
 
 void TestTextSearch::bind(int rowCount)
 {
-    m_report.setLayout(LayoutReader::fromJson(smallReport(kLayout)));
-    auto source = std::make_shared<MemorySource>(QStringList{"NOME"});
-    for (int i = 1; i <= rowCount; ++i)
-        source->addRow({i == 7 || i == 30 ? QStringLiteral("Coração %1").arg(i)
-                                          : QStringLiteral("Fígado %1").arg(i)});
-    m_report.setPipeline("Rows", source);
+    m_report.setLayout(LayoutReader::fromJson(namesReport()));
+    m_report.setPipeline("Rows", nameRows(rowCount, {{7, "Coração 7"}, {30, "Coração 30"}}));
 }
 
 // From the page shown, match after match, on to later pages and around to
@@ -204,11 +191,7 @@ void TestTextSearch::viewerFindsAndGoesOn()
 void TestTextSearch::viewerFindsWhileGenerating()
 {
     bind(0);
-    auto source = std::make_shared<MemorySource>(QStringList{"NOME"});
-    for (int i = 1; i <= 100000; ++i)
-        source->addRow(
-            {i == 4 * 15000 ? QStringLiteral("Rim") : QStringLiteral("Fígado %1").arg(i)});
-    m_report.setPipeline("Rows", source);
+    m_report.setPipeline("Rows", nameRows(100000, {{4 * 15000, "Rim"}}));
     Viewer viewer;
     viewer.resize(600, 400);
     viewer.show();

@@ -11,15 +11,6 @@ using namespace report;
 
 namespace {
 
-// Four rows a page, each page's number in big letters.
-const char kLayout[] = R"(
- {"type":"pageHeader","height":10000,"components":[
-  {"kind":"label","name":"Title","caption":"Mapeamento de Miúdos","width":60000,"height":6000}]},
- {"type":"detail","name":"Detail","height":8000,"components":[
-  {"kind":"dataText","name":"Name","field":"NOME","width":60000,"height":4000}]},
- {"type":"pageFooter","height":5000,"components":[
-  {"kind":"systemVariable","name":"PageNo","variable":"pageNumberDesc","width":20000,"height":4000}]})";
-
 // A viewer with the thumbnails beside it, as a preview window places them.
 struct Pane
 {
@@ -30,11 +21,8 @@ struct Pane
 
     explicit Pane(int pages)
     {
-        report.setLayout(LayoutReader::fromJson(smallReport(kLayout)));
-        auto source = std::make_shared<MemorySource>(QStringList{"NOME"});
-        for (int i = 1; i <= pages * 4; ++i)
-            source->addRow({QStringLiteral("Fígado %1").arg(i)});
-        report.setPipeline("Rows", source);
+        report.setLayout(LayoutReader::fromJson(namesReport()));
+        report.setPipeline("Rows", nameRows(pages * 4));
         window.resize(900, 600);
         thumbnails->setGeometry(0, 0, 150, 600);
         viewer->setGeometry(150, 0, 750, 600);
@@ -154,9 +142,7 @@ void TestThumbnailView::newPagesStartOver()
     QTRY_VERIFY(!p.viewer->isGenerating());
     p.viewer->lastPage();
     QVERIFY(p.inSight().contains(5));
-    auto fewer = std::make_shared<MemorySource>(QStringList{"NOME"});
-    fewer->addRow({QStringLiteral("Rim")});
-    p.report.setPipeline("Rows", fewer);
+    p.report.setPipeline("Rows", nameRows(1, {{1, "Rim"}}));
     const int drawn = p.thumbnails->picturesDrawn();
     p.viewer->printToDevices();
     QTRY_VERIFY(!p.viewer->isGenerating());

@@ -18,19 +18,6 @@
 
 using namespace report;
 
-// 8 mm rows under a 10 mm header on a 100 x 60 mm landscape page: four rows a
-// page.
-static const char kLayout[] = R"(
- {"type":"pageHeader","height":10000,"components":[
-  {"kind":"label","name":"Title","caption":"Mapeamento de Miúdos","width":60000,"height":6000,"font":{"size":14,"bold":true}},
-  {"kind":"rectangle","name":"Frame","top":7000,"width":90000,"height":3000,"fill":"#eeeeee"}]},
- {"type":"detail","name":"Detail","height":8000,"components":[
-  {"kind":"dataText","name":"Name","field":"NOME","width":40000,"height":4000},
-  {"kind":"dataText","name":"Weight","field":"PESO","format":"#,0.000;-#,0.000","left":40000,"width":30000,"height":4000,"alignment":"right"},
-  {"kind":"line","name":"Rule","orientation":"vertical","fullHeight":true,"width":1000}]},
- {"type":"pageFooter","height":5000,"components":[
-  {"kind":"systemVariable","name":"PageNo","variable":"pageNumberDesc","width":20000,"height":4000}]})";
-
 class TestViewer : public QObject
 {
     Q_OBJECT
@@ -58,7 +45,7 @@ void TestViewer::initTestCase()
 
 void TestViewer::init()
 {
-    m_report.setLayout(LayoutReader::fromJson(smallReport(kLayout)));
+    m_report.setLayout(LayoutReader::fromJson(weightsReport()));
     m_runs = 0;
     m_report.setBeforePrint([this] { ++m_runs; });
     bindRows(9);

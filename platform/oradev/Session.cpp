@@ -154,6 +154,9 @@ Session::Session(const QString &databaseFile, const QString &user, const QString
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     sqlite3_exec(m_db, "PRAGMA case_sensitive_like = ON", nullptr, nullptr, nullptr);
     sqlite3_exec(m_db, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
+    // A large report's sorts spilled to temporary files, in and out through
+    // system calls; in memory they cost about a megabyte more at 100,000 rows.
+    sqlite3_exec(m_db, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr);
 
     try {
         Statement users(m_db, QStringLiteral("SELECT HASH FROM \"ORADEV$USERS\" WHERE NAME = ?"));

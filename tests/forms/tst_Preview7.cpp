@@ -489,8 +489,9 @@ void TestPreview7::keysScrollAndPage_data()
         << width << 2 << 100 << int(Qt::Key_Home) << int(Qt::ShiftModifier) << 2 << 0;
     QTest::newRow("Up: one line") << width << 2 << 100 << int(Qt::Key_Up) << none << 2 << 80;
     QTest::newRow("Down: one line") << width << 2 << 100 << int(Qt::Key_Down) << none << 2 << 120;
-    QTest::newRow("Left: one line") << 150 << 2 << 100 << int(Qt::Key_Left) << none << 2 << 80;
-    QTest::newRow("Right: one line") << 150 << 2 << 100 << int(Qt::Key_Right) << none << 2 << 120;
+    // Wide enough to scroll sideways also on a maximized window of a wide screen.
+    QTest::newRow("Left: one line") << 300 << 2 << 100 << int(Qt::Key_Left) << none << 2 << 80;
+    QTest::newRow("Right: one line") << 300 << 2 << 100 << int(Qt::Key_Right) << none << 2 << 120;
 }
 
 void TestPreview7::keysScrollAndPage()

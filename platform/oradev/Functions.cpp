@@ -212,17 +212,17 @@ void sysdateFn(sqlite3_context *ctx, int, sqlite3_value **)
     resultText(ctx, sessionOf(ctx).now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
 }
 
-// One call site of a statement's run, kept by SQLite beside the routine's
-// name until the run ends. A stable function gives the same result for the
-// same arguments within a statement, so its site remembers the last few
-// results: a function of the line or the day, passed columns that repeat on
-// every row, then runs once instead of once per row.
 struct ValueFree
 {
     void operator()(sqlite3_value *v) const { sqlite3_value_free(v); }
 };
 using OwnedValue = std::unique_ptr<sqlite3_value, ValueFree>;
 
+// One call site of a statement's run, kept by SQLite beside the routine's
+// name until the run ends. A stable function gives the same result for the
+// same arguments within a statement, so its site remembers the last few
+// results: a function of the line or the day, passed columns that repeat on
+// every row, then runs once instead of once per row.
 struct CallSite
 {
     FunctionCall *call = nullptr;
@@ -317,6 +317,7 @@ void call(sqlite3_context *ctx, int argc, sqlite3_value **argv, bool stable)
         // resolved to for the rest of the statement's run, so the lookup,
         // the rights and the argument count are checked once per call site.
         auto *site = static_cast<CallSite *>(sqlite3_get_auxdata(ctx, 0));
+        std::unique_ptr<CallSite> unkept;
         if (!site) {
             const Routine &r = s.routine(implicitText(s, argv[0]), true);
             if (argc - 1 != r.parameters.size())
@@ -326,11 +327,16 @@ void call(sqlite3_context *ctx, int argc, sqlite3_value **argv, bool stable)
                         .arg(r.name.section(QLatin1Char('.'), -1)));
             auto made = std::make_unique<CallSite>();
             made->call = &s.functionCall(r);
-            // SQLite owns the site from here, also when it cannot keep it.
+            // SQLite owns the site from here; where it cannot keep one (no
+            // memory, or a call made while planning), it has already
+            // deleted it and this call goes without.
             sqlite3_set_auxdata(ctx, 0, made.release(), deleteCallSite);
             site = static_cast<CallSite *>(sqlite3_get_auxdata(ctx, 0));
-            if (!site)
-                throw OraError(4030, QStringLiteral("out of process memory"));
+            if (!site) {
+                unkept = std::make_unique<CallSite>();
+                unkept->call = &s.functionCall(r);
+                site = unkept.get();
+            }
         }
         if (stable) {
             if (sqlite3_value *known = site->find(argc - 1, argv + 1)) {

@@ -11,6 +11,9 @@ BUILD=${BUILD_DIR:-build}
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$BUILD"
 export QT_QPA_PLATFORM=offscreen
+# Only leaks of objects kept until the process ends on purpose are suppressed,
+# for the fuzz runs and the sanitized suite alike.
+export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan-suppressions.txt:print_suppressions=0"
 
 # Short runs of the fuzz targets: they must find nothing. ASan's quarantine of
 # freed memory is bounded, so that a longer run is not stopped by its size.
@@ -33,7 +36,6 @@ if [ -z "${SKIP_FUZZ:-}" ]; then
     [ "$name" = fuzz_translator ] && seeds=("$BUILD-fuzz/tests/fuzz/seeds" tests/fuzz/fuzz-seeds)
     # A finding leaves its input as $BUILD-fuzz/crash-* (not in the sources).
     if ! ASAN_OPTIONS=quarantine_size_mb=64 \
-         LSAN_OPTIONS="suppressions=$PWD/scripts/lsan-suppressions.txt:print_suppressions=0" \
          "$BUILD-fuzz/$target" -seed="$FUZZ_SEED" -max_total_time="$FUZZ_SECONDS" -rss_limit_mb=2048 \
          -artifact_prefix="$BUILD-fuzz/" "$BUILD-fuzz/corpus/$name" "${seeds[@]}" \
          >"$BUILD-fuzz/$name.log" 2>&1; then
@@ -45,15 +47,12 @@ if [ -z "${SKIP_FUZZ:-}" ]; then
   done
 fi
 
-# The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer. Only
-# leaks of the objects that live until the process ends on purpose are
-# suppressed, by name (scripts/lsan-suppressions.txt).
+# The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer.
 if [ -z "${SKIP_SANITIZERS:-}" ]; then
   cmake -S . -B "$BUILD-asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMODULE_SANITIZE=ON \
         -DMODULE_BENCHMARKS=OFF >/dev/null
   cmake --build "$BUILD-asan"
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
-  LSAN_OPTIONS="suppressions=$PWD/scripts/lsan-suppressions.txt:print_suppressions=0" \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir "$BUILD-asan" --output-on-failure -j2
 fi

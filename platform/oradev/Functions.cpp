@@ -250,10 +250,9 @@ struct CallSite
         }
         case SQLITE_TEXT:
         case SQLITE_BLOB: {
-            const void *x = type == SQLITE_TEXT ? static_cast<const void *>(sqlite3_value_text(a))
-                                                : sqlite3_value_blob(a);
-            const void *y = type == SQLITE_TEXT ? static_cast<const void *>(sqlite3_value_text(b))
-                                                : sqlite3_value_blob(b);
+            // A text's bytes read as a blob come unconverted.
+            const void *x = sqlite3_value_blob(a);
+            const void *y = sqlite3_value_blob(b);
             const int n = sqlite3_value_bytes(a);
             return n == sqlite3_value_bytes(b) && (n == 0 || std::memcmp(x, y, size_t(n)) == 0);
         }

@@ -102,48 +102,56 @@ struct RowStore::Column
         }
     }
 
-    void reserve(size_t rows)
+    // Calls f with the one array that holds this column's values.
+    template <typename F> void withValues(F &&f)
     {
-        nulls.reserve(rows);
         switch (kind) {
         case Kind::Integer:
         case Kind::Boolean:
-            integers.reserve(rows);
+            f(integers);
             break;
         case Kind::Double:
-            doubles.reserve(rows);
+            f(doubles);
             break;
         case Kind::Decimal:
-            decimals.reserve(rows);
+            f(decimals);
             break;
         case Kind::Date:
-            dates.reserve(rows);
+            f(dates);
             break;
         case Kind::DateTime:
-            dateTimes.reserve(rows);
+            f(dateTimes);
             break;
         case Kind::Text:
-            texts.reserve(rows);
+            f(texts);
             break;
         case Kind::Bytes:
-            bytes.reserve(rows);
+            f(bytes);
             break;
         case Kind::Other:
-            others.reserve(rows);
+            f(others);
             break;
         }
     }
 
+    void reserve(size_t rows)
+    {
+        nulls.reserve(rows);
+        withValues([rows](auto &values) { values.reserve(rows); });
+    }
+
+    // Room for one more value, null until set.
+    void grow()
+    {
+        nulls.push_back(true);
+        withValues([](auto &values) { values.emplace_back(); });
+    }
+
     void append(const QVariant &value)
     {
-        if (value.isNull()) {
-            appendStored(QVariant());
-            nulls.push_back(true);
-            return;
-        }
         // Texts and decimal texts, the bulk of a result, skip the QVariant
         // that convertValue would build; anything else goes through it.
-        if (value.typeId() == QMetaType::QString) {
+        if (!value.isNull() && value.typeId() == QMetaType::QString) {
             const QString &text = *static_cast<const QString *>(value.constData());
             if (kind == Kind::Text) {
                 texts.push_back(pool.shared(text));
@@ -158,42 +166,15 @@ struct RowStore::Column
                 }
             }
         }
-        appendStored(convertValue(value, type));
-        nulls.push_back(false);
-    }
-
-    // A value of the column's type, or an invalid one for the room of a null.
-    void appendStored(const QVariant &v)
-    {
-        switch (kind) {
-        case Kind::Integer:
-            integers.push_back(v.toLongLong());
-            break;
-        case Kind::Boolean:
-            integers.push_back(v.toBool());
-            break;
-        case Kind::Double:
-            doubles.push_back(v.toDouble());
-            break;
-        case Kind::Decimal:
-            decimals.push_back(v.isValid() ? v.value<Decimal>() : Decimal());
-            break;
-        case Kind::Date:
-            dates.push_back(v.toDate());
-            break;
-        case Kind::DateTime:
-            dateTimes.push_back(v.toDateTime());
-            break;
-        case Kind::Text:
-            texts.push_back(pool.shared(v.toString()));
-            break;
-        case Kind::Bytes:
-            bytes.push_back(v.toByteArray());
-            break;
-        case Kind::Other:
-            others.push_back(v);
-            break;
+        if (value.isNull()) {
+            grow();
+            return;
         }
+        const QVariant converted = convertValue(value, type);
+        grow();
+        const size_t row = nulls.size() - 1;
+        set(row, converted);
+        nulls[row] = false; // a value came, whatever the conversion made of it
     }
 
     QVariant value(size_t row) const
@@ -256,7 +237,7 @@ struct RowStore::Column
             dateTimes[row] = null ? QDateTime() : v.toDateTime();
             break;
         case Kind::Text:
-            texts[row] = null ? QString() : v.toString();
+            texts[row] = null ? QString() : pool.shared(v.toString());
             break;
         case Kind::Bytes:
             bytes[row] = null ? QByteArray() : v.toByteArray();

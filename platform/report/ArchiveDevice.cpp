@@ -32,6 +32,10 @@ void ArchiveDevice::addPage(const Page &page)
     }
     m_out << pageMark;
     PageCodec::write(m_out, page);
+    // The first failed write ends the report: the pages after it would only
+    // meet the same full disk.
+    if (m_out.status() != QDataStream::Ok)
+        throw ReportError(m_file.failure(m_file.device().errorString()));
     ++m_pages;
 }
 

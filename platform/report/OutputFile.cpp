@@ -2,31 +2,254 @@
 
 #include "ReportError.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
 namespace report {
 
-OutputFile::OutputFile(const QString &path) : m_path(path), m_file(path) {}
+namespace {
+
+QString systemMessage(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+struct Input
+{
+    dev_t device;
+    ino_t inode;
+    QString path;
+    QString what;
+};
+
+std::vector<Input> &inputs()
+{
+    static std::vector<Input> list;
+    return list;
+}
+
+QString kindRefusal(mode_t mode)
+{
+    if (S_ISLNK(mode))
+        return QStringLiteral("é um link simbólico, e nenhum arquivo é gravado através de um link");
+    if (S_ISDIR(mode))
+        return QStringLiteral("é uma pasta");
+    if (S_ISFIFO(mode))
+        return QStringLiteral("é um FIFO, não um arquivo comum");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return QStringLiteral("é um dispositivo, não um arquivo comum");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("é um soquete, não um arquivo comum");
+    if (!S_ISREG(mode))
+        return QStringLiteral("não é um arquivo comum");
+    return {};
+}
+
+QString inputRefusal(const struct stat &st)
+{
+    for (const Input &input : inputs()) {
+        if (input.device == st.st_dev && input.inode == st.st_ino)
+            return QStringLiteral("é o mesmo arquivo que %1 \"%2\" que esta execução lê")
+                .arg(input.what, input.path);
+    }
+    return {};
+}
+
+mode_t currentUmask()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
+} // namespace
+
+// Writes straight to the descriptor, so that a failure is seen at the write
+// that met it, with the system's cause, and not at a later flush.
+class OutputFile::Sink : public QIODevice
+{
+public:
+    explicit Sink(int fd) : m_fd(fd)
+    {
+        QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    }
+    int error() const { return m_error; }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        if (m_error != 0)
+            return -1;
+        qint64 done = 0;
+        while (done < size) {
+            const ssize_t n = ::write(m_fd, data + done, size_t(size - done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                m_error = n < 0 ? errno : ENOSPC;
+                setErrorString(systemMessage(m_error));
+                return -1;
+            }
+            done += n;
+        }
+        return done;
+    }
+
+private:
+    int m_fd;
+    int m_error = 0;
+};
+
+OutputFile::OutputFile(const QString &path) : m_path(path) {}
+
+OutputFile::~OutputFile()
+{
+    discard();
+}
 
 QString OutputFile::failure(const QString &cause) const
 {
     return QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(m_path, cause);
 }
 
+void OutputFile::fail(const QString &cause)
+{
+    discard();
+    throw ReportError(failure(cause));
+}
+
+void OutputFile::discard()
+{
+    m_sink.reset();
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    if (!m_namedTemporary.isEmpty())
+        ::unlink(m_namedTemporary.constData());
+    m_namedTemporary.clear();
+}
+
+QString OutputFile::refusal(const QString &path)
+{
+    struct stat st;
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return errno == ENOENT ? QString() : systemMessage(errno);
+    const QString kind = kindRefusal(st.st_mode);
+    return kind.isEmpty() ? inputRefusal(st) : kind;
+}
+
+void OutputFile::protectInput(const QString &path, const QString &what)
+{
+    struct stat st;
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return;
+    inputs().push_back({st.st_dev, st.st_ino, QFileInfo(path).absoluteFilePath(), what});
+}
+
+void OutputFile::forgetInputs()
+{
+    inputs().clear();
+}
+
 void OutputFile::open()
 {
-    if (!m_file.open(QIODevice::WriteOnly))
-        throw ReportError(failure(m_file.errorString()));
+    if (m_path.isEmpty())
+        throw ReportError(QStringLiteral("Informe o nome do arquivo."));
+    if (const QString why = refusal(m_path); !why.isEmpty())
+        fail(why);
+    const QFileInfo target(m_path);
+    const QByteArray folder = QFile::encodeName(target.absolutePath());
+    // An unnamed file is given its name through /proc at commit.
+    const bool unnamed = ::access("/proc/self/fd", X_OK) == 0;
+    m_fd = unnamed ? ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600) : -1;
+    if (!unnamed || (m_fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL))) {
+        // A file system without unnamed files: a private named one, removed
+        // on every failure (only a killed process can leave it).
+        QByteArray name = folder + '/' + '.' + QFile::encodeName(target.fileName()) + ".XXXXXX";
+        m_fd = ::mkostemp(name.data(), O_CLOEXEC);
+        if (m_fd >= 0)
+            m_namedTemporary = name;
+    }
+    if (m_fd < 0)
+        fail(systemMessage(errno));
+    m_sink = std::make_unique<Sink>(m_fd);
+}
+
+QIODevice &OutputFile::device()
+{
+    return *m_sink;
 }
 
 void OutputFile::write(const QByteArray &bytes)
 {
-    if (m_file.write(bytes) != bytes.size())
-        throw ReportError(failure(m_file.errorString()));
+    if (m_sink->write(bytes) != bytes.size())
+        fail(m_sink->errorString());
+}
+
+QString OutputFile::temporaryPath() const
+{
+    if (!m_namedTemporary.isEmpty())
+        return QFile::decodeName(m_namedTemporary);
+    return QStringLiteral("/proc/self/fd/%1").arg(m_fd);
 }
 
 void OutputFile::commit()
 {
-    if (!m_file.commit())
-        throw ReportError(failure(m_file.errorString()));
+    if (m_sink->error() != 0)
+        fail(m_sink->errorString());
+    // The data on the disk before the name points at it: a crash right after
+    // the rename must not leave an empty report in place of the old one.
+    if (::fsync(m_fd) != 0)
+        fail(systemMessage(errno));
+
+    const QByteArray target = QFile::encodeName(m_path);
+    struct stat old;
+    const bool existed = ::lstat(target.constData(), &old) == 0;
+    const mode_t mode = existed ? (old.st_mode & 0777) : (0666 & ~currentUmask());
+    if (::fchmod(m_fd, mode) != 0)
+        fail(systemMessage(errno));
+
+    QByteArray named = m_namedTemporary;
+    if (named.isEmpty()) {
+        // An unnamed file gets a name only for the instant of the rename.
+        const QByteArray self = "/proc/self/fd/" + QByteArray::number(m_fd);
+        const QByteArray folder = QFile::encodeName(QFileInfo(m_path).absolutePath());
+        for (int attempt = 0;; ++attempt) {
+            named = folder + "/." + QFile::encodeName(QFileInfo(m_path).fileName()) + '.' +
+                    QByteArray::number(QRandomGenerator::system()->generate64(), 16) + ".tmp";
+            if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, named.constData(),
+                         AT_SYMLINK_FOLLOW) == 0)
+                break;
+            if (errno != EEXIST || attempt == 10)
+                fail(systemMessage(errno));
+        }
+        m_namedTemporary = named;
+    }
+    // Looked at again at the last moment: what was planted since is refused.
+    // rename() replaces a name, never what a link points to, so a link made
+    // after this look is replaced, not written through.
+    if (const QString why = refusal(m_path); !why.isEmpty())
+        fail(why);
+    if (::rename(named.constData(), target.constData()) != 0)
+        fail(systemMessage(errno));
+    m_namedTemporary.clear();
+    const int folder = ::open(QFile::encodeName(QFileInfo(m_path).absolutePath()).constData(),
+                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+    discard();
 }
 
 } // namespace report

@@ -1,36 +1,64 @@
 #pragma once
 
-#include <QSaveFile>
+#include <QIODevice>
 #include <QString>
+#include <memory>
 
 namespace report {
 
 // A file written whole or not at all: the bytes go to a temporary file in the
-// target's folder, which replaces the target only once complete. When
-// anything fails (a full disk, an error of the report) the previous file
-// stays as it was and no partial file is left; concurrent writers of one path
-// leave one of their files whole. Failures are ReportErrors that name the
-// file and the system's cause.
+// target's folder (unnamed where the file system allows, so that a killed
+// process leaves nothing behind), which replaces the target only once complete
+// and synced. When anything fails (a full disk, an error of the report) the
+// previous file stays as it was and no partial file is left; concurrent
+// writers of one path leave one of their files whole.
+//
+// The target is never written through: a symbolic link, a folder, a FIFO or a
+// device at its path is refused, and so is a file that is one of the run's
+// inputs (see protectInput). A replaced file keeps its permissions. Failures
+// are ReportErrors that name the file and the system's cause.
 class OutputFile
 {
 public:
     explicit OutputFile(const QString &path);
+    ~OutputFile();
     OutputFile(const OutputFile &) = delete;
     OutputFile &operator=(const OutputFile &) = delete;
 
     const QString &path() const { return m_path; }
-    bool isOpen() const { return m_file.isOpen(); }
+    bool isOpen() const { return m_fd >= 0; }
     void open();
-    QIODevice &device() { return m_file; }
+    // Unbuffered; after its first failed write every later write fails at
+    // once with the same cause.
+    QIODevice &device();
     void write(const QByteArray &bytes);
+    // A name under which a library that opens files by name can write the
+    // temporary file's contents (it truncates what was written before).
+    QString temporaryPath() const;
     // Puts the file in place of the target.
     void commit();
     // The message for a failure of this file with the given cause.
     QString failure(const QString &cause) const;
 
+    // Why a file cannot be written at this path, or empty when it can: not
+    // through a symbolic link, not over anything but a regular file, and
+    // never over one of the run's inputs.
+    static QString refusal(const QString &path);
+    // Marks a file this process reads (its database, settings, password
+    // file) as one no output may replace, under any of its names; `what`
+    // says what it is, for the refusal ("o banco de dados").
+    static void protectInput(const QString &path, const QString &what);
+    static void forgetInputs();
+
 private:
+    class Sink;
+    void fail(const QString &cause);
+    void discard();
+
     QString m_path;
-    QSaveFile m_file;
+    int m_fd = -1;
+    QByteArray m_namedTemporary; // only where no unnamed file could be made
+    std::unique_ptr<Sink> m_sink;
 };
 
 } // namespace report

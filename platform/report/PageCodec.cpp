@@ -35,6 +35,10 @@ struct Writer
     }
     void operator()(const ImageShape &i) const
     {
+        // A stream that already failed would make the image encoder report
+        // each of its own writes again.
+        if (out.status() != QDataStream::Ok)
+            return;
         if (images) {
             out << imageIndexItem << i.target << i.clip << quint32(images->size());
             images->push_back(i.image);

@@ -1,22 +1,18 @@
 #include "SpreadsheetWriter.h"
 
 #include "NumberKind.h"
+#include "OutputFile.h"
 #include "PageGenerator.h"
 #include "Report.h"
 #include "ReportError.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
-#include <QUuid>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <map>
-#include <system_error>
 #include <xlsxwriter.h>
 
 namespace report {
@@ -255,7 +251,8 @@ private:
         }
         if (t.text.isEmpty())
             return false;
-        check(worksheet_write_string(m_sheet, m_row, col, t.text.toUtf8().constData(),
+        check(worksheet_write_string(m_sheet, m_row, col,
+                                     SpreadsheetWriter::cellText(t.text).toUtf8().constData(),
                                      format(QString(), bold)));
         return true;
     }
@@ -302,35 +299,47 @@ QString SpreadsheetWriter::dateFormat(const QString &layoutFormat)
     return f;
 }
 
+QString SpreadsheetWriter::cellText(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            out += c;
+            out += text.at(++i);
+            continue;
+        }
+        const char16_t u = c.unicode();
+        const bool allowed = u == u'\t' || u == u'\n' || u == u'\r' ||
+                             (u >= 0x20 && u != 0xFFFE && u != 0xFFFF && !c.isSurrogate());
+        out += allowed ? c : QChar(QChar::ReplacementCharacter);
+    }
+    if (out.size() > maxCellLength) {
+        qsizetype cut = maxCellLength - 1;
+        if (out.at(cut - 1).isHighSurrogate())
+            --cut; // never half a character
+        out.truncate(cut);
+        out += QChar(0x2026);
+    }
+    return out;
+}
+
 void SpreadsheetWriter::write(Report &report, const QString &path)
 {
-    if (path.isEmpty())
-        throw ReportError(QStringLiteral("Informe o nome do arquivo."));
-    const QFileInfo target(path);
-    if (target.isDir())
-        throw ReportError(writeError(path, QStringLiteral("é uma pasta")));
-    // Written beside the target and put in its place only when whole.
-    const QString temp = target.absoluteDir().filePath(
-        QStringLiteral(".%1.%2.tmp")
-            .arg(target.fileName(), QUuid::createUuid().toString(QUuid::Id128).left(12)));
-    try {
-        Sheet sheet(temp, path);
-        sheet.setWidths(report.layout());
-        PageGenerator generator(report);
-        generator.setBandListener([&sheet](const PlacedBand &band) { sheet.band(band); });
-        while (!generator.atEnd())
-            generator.nextPage();
-        sheet.close();
-        std::error_code error;
-        std::filesystem::rename(std::filesystem::path(QFile::encodeName(temp).toStdString()),
-                                std::filesystem::path(QFile::encodeName(path).toStdString()),
-                                error);
-        if (error)
-            throw ReportError(writeError(path, QString::fromLocal8Bit(error.message())));
-    } catch (...) {
-        QFile::remove(temp);
-        throw;
-    }
+    // Written like every report file: into an unnamed file beside the target,
+    // put in its place only when whole. The library writes by name, so it
+    // gets the temporary file's name.
+    OutputFile file(path);
+    file.open();
+    Sheet sheet(file.temporaryPath(), path);
+    sheet.setWidths(report.layout());
+    PageGenerator generator(report);
+    generator.setBandListener([&sheet](const PlacedBand &band) { sheet.band(band); });
+    while (!generator.atEnd())
+        generator.nextPage();
+    sheet.close();
+    file.commit();
 }
 
 } // namespace report

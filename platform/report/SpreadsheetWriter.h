@@ -25,6 +25,13 @@ public:
     // language ("#,##0.000;-#,##0.000"), and likewise a date format.
     static QString numberFormat(const QString &layoutFormat);
     static QString dateFormat(const QString &layoutFormat);
+
+    // A text as a cell can hold it: characters that XML forbids (control
+    // characters but tab and line ends, NUL among them, U+FFFE, U+FFFF, a
+    // lone surrogate) become U+FFFD, and a text longer than a cell's 32,767
+    // characters is cut, its last character an ellipsis to show the cut.
+    static QString cellText(const QString &text);
+    static constexpr int maxCellLength = 32767;
 };
 
 } // namespace report

@@ -1,6 +1,8 @@
 // Report files are written whole or not at all: a full disk or a failing
-// report leaves the previous file as it was and no partial file beside it.
+// report leaves the previous file as it was and no partial file beside it;
+// and they are written only where a report file belongs.
 #include "ReportFixtures.h"
+#include "platform/report/OutputFile.h"
 #include "platform/report/ReportError.h"
 #include "platform/report/ReportPrinter.h"
 
@@ -11,6 +13,7 @@
 #include <cstring>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace report;
 
@@ -90,7 +93,12 @@ private slots:
     void fullDiskKeepsThePreviousFile();
     void failingReportKeepsThePreviousFile_data();
     void failingReportKeepsThePreviousFile();
+    void newFileIsWrittenAsAnyOther_data();
     void newFileIsWrittenAsAnyOther();
+    void refusedTargets_data();
+    void refusedTargets();
+    void inputsAreNeverReplaced_data();
+    void inputsAreNeverReplaced();
 
 private:
     void printRows(int count, const QString &path, PrintSettings::FileKind kind);
@@ -119,15 +127,15 @@ void TestOutputFile::printRows(int count, const QString &path, PrintSettings::Fi
 
 void TestOutputFile::fullDiskKeepsThePreviousFile_data()
 {
-    QTest::addColumn<bool>("pdf");
-    QTest::newRow("PDF") << true;
-    QTest::newRow("archive") << false;
+    QTest::addColumn<PrintSettings::FileKind>("kind");
+    QTest::newRow("PDF") << PrintSettings::FileKind::Pdf;
+    QTest::newRow("archive") << PrintSettings::FileKind::Archive;
+    QTest::newRow("spreadsheet") << PrintSettings::FileKind::Spreadsheet;
 }
 
 void TestOutputFile::fullDiskKeepsThePreviousFile()
 {
-    QFETCH(bool, pdf);
-    const auto kind = pdf ? PrintSettings::FileKind::Pdf : PrintSettings::FileKind::Archive;
+    QFETCH(PrintSettings::FileKind, kind);
     SmallDisk disk(1024);
     if (!disk.mounted())
         QSKIP(qPrintable("cannot mount a small tmpfs here (tests run as root in CI): " +
@@ -138,6 +146,11 @@ void TestOutputFile::fullDiskKeepsThePreviousFile()
     QVERIFY(!good.isEmpty());
 
     disk.fill();
+    // Pages stop at the first failed write; the spreadsheet's rows wait in
+    // the library's own temporary files until the end.
+    bool summaryPrinted = false;
+    m_report.setBandBeforePrint("Summary", [&summaryPrinted] { summaryPrinted = true; });
+    const auto noHandler = qScopeGuard([this] { m_report.setBandBeforePrint("Summary", {}); });
     try {
         printRows(400, path, kind);
         QFAIL("the report was written on a full disk");
@@ -148,6 +161,8 @@ void TestOutputFile::fullDiskKeepsThePreviousFile()
     }
     QCOMPARE(contents(path), good);
     QCOMPARE(disk.entries(), QStringList({QStringLiteral("Report.out"), QStringLiteral("filler")}));
+    if (kind != PrintSettings::FileKind::Spreadsheet)
+        QVERIFY(!summaryPrinted);
 }
 
 void TestOutputFile::failingReportKeepsThePreviousFile_data()
@@ -159,8 +174,7 @@ void TestOutputFile::failingReportKeepsThePreviousFile_data()
 // leaves no half-written report in place of the last good one.
 void TestOutputFile::failingReportKeepsThePreviousFile()
 {
-    QFETCH(bool, pdf);
-    const auto kind = pdf ? PrintSettings::FileKind::Pdf : PrintSettings::FileKind::Archive;
+    QFETCH(PrintSettings::FileKind, kind);
     const QString path = m_dir.filePath(QStringLiteral("failing.out"));
     printRows(3, path, kind);
     const QByteArray good = contents(path);
@@ -174,22 +188,154 @@ void TestOutputFile::failingReportKeepsThePreviousFile()
     QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), before);
 }
 
+void TestOutputFile::newFileIsWrittenAsAnyOther_data()
+{
+    fullDiskKeepsThePreviousFile_data();
+}
+
 // A file that did not exist gets the usual permissions (not a temporary
-// file's owner-only mode); one that existed keeps its own.
+// file's owner-only mode); one that existed keeps its own, a private one
+// stays private.
 void TestOutputFile::newFileIsWrittenAsAnyOther()
 {
+    QFETCH(PrintSettings::FileKind, kind);
+    const QString tag = QString::fromLatin1(QTest::currentDataTag());
     const mode_t old = ::umask(022);
-    const QString fresh = m_dir.filePath(QStringLiteral("fresh.pdf"));
-    printRows(2, fresh, PrintSettings::FileKind::Pdf);
+    const QString fresh = m_dir.filePath(tag + QStringLiteral(" fresh"));
+    printRows(2, fresh, kind);
     ::umask(old);
-    QVERIFY(QFile::permissions(fresh) & QFile::ReadOther);
+    QCOMPARE(QFile::permissions(fresh) & 0x7077,
+             QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
 
-    const QString kept = m_dir.filePath(QStringLiteral("kept.pdf"));
-    printRows(2, kept, PrintSettings::FileKind::Pdf);
-    QVERIFY(QFile::setPermissions(kept, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
-    printRows(5, kept, PrintSettings::FileKind::Pdf);
-    QCOMPARE(QFile::permissions(kept) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup),
-             QFile::ReadGroup);
+    const QString kept = m_dir.filePath(tag + QStringLiteral(" kept"));
+    printRows(2, kept, kind);
+    // Owner, group and others; Qt's "user" bits repeat the owner's for us.
+    for (const auto mode : {QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup,
+                            QFile::ReadOwner | QFile::WriteOwner}) {
+        QVERIFY(QFile::setPermissions(kept, mode));
+        printRows(5, kept, kind);
+        QCOMPARE(QFile::permissions(kept) & 0x7077, mode);
+    }
+}
+
+void TestOutputFile::refusedTargets_data()
+{
+    QTest::addColumn<PrintSettings::FileKind>("kind");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("cause");
+    const std::pair<const char *, PrintSettings::FileKind> kinds[] = {
+        {"PDF", PrintSettings::FileKind::Pdf},
+        {"archive", PrintSettings::FileKind::Archive},
+        {"spreadsheet", PrintSettings::FileKind::Spreadsheet}};
+    for (const auto &[name, kind] : kinds) {
+        const QByteArray n(name);
+        QTest::newRow(n + ", link to another's file") << kind << "link"
+                                                      << "link simbólico";
+        QTest::newRow(n + ", link to nothing") << kind << "dangling"
+                                               << "link simbólico";
+        QTest::newRow(n + ", FIFO") << kind << "fifo"
+                                    << "FIFO";
+        QTest::newRow(n + ", folder") << kind << "folder"
+                                      << "pasta";
+        QTest::newRow(n + ", device") << kind << "device"
+                                      << "dispositivo";
+    }
+}
+
+// Nothing is ever written through a link or over what is not a regular file:
+// a link planted in a shared folder must not turn the report into a weapon
+// against the file it points to, and a FIFO must not hang the writer.
+void TestOutputFile::refusedTargets()
+{
+    QFETCH(PrintSettings::FileKind, kind);
+    QFETCH(QString, target);
+    QFETCH(QString, cause);
+    QTemporaryDir dir;
+    const QString victim = dir.filePath(QStringLiteral("victim.txt"));
+    {
+        QFile file(victim);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("the victim's own words\n");
+    }
+    QString path = dir.filePath(QStringLiteral("Report.out"));
+    const QByteArray name = QFile::encodeName(path);
+    if (target == QLatin1String("link"))
+        QVERIFY(QFile::link(victim, path));
+    else if (target == QLatin1String("dangling"))
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("missing.txt")), path));
+    else if (target == QLatin1String("fifo"))
+        QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+    else if (target == QLatin1String("folder"))
+        QVERIFY(QDir().mkdir(path));
+    else
+        path = QStringLiteral("/dev/null");
+    const QStringList before =
+        QDir(dir.path())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System);
+
+    try {
+        printRows(3, path, kind);
+        QFAIL("the report was written");
+    } catch (const ReportError &e) {
+        QVERIFY2(e.message().startsWith(
+                     QStringLiteral("Não foi possível gravar o arquivo \"%1\": ").arg(path)) &&
+                     e.message().contains(cause),
+                 qPrintable(e.message()));
+    }
+    QCOMPARE(contents(victim), QByteArray("the victim's own words\n"));
+    QCOMPARE(QDir(dir.path())
+                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System),
+             before);
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("missing.txt"))));
+    if (target == QLatin1String("link") || target == QLatin1String("dangling"))
+        QVERIFY(QFileInfo(path).isSymLink());
+}
+
+void TestOutputFile::inputsAreNeverReplaced_data()
+{
+    QTest::addColumn<PrintSettings::FileKind>("kind");
+    QTest::addColumn<QString>("how");
+    QTest::newRow("PDF over the input itself") << PrintSettings::FileKind::Pdf << "same";
+    QTest::newRow("archive by another path") << PrintSettings::FileKind::Archive << "path";
+    QTest::newRow("spreadsheet over a hard link")
+        << PrintSettings::FileKind::Spreadsheet << "hard link";
+    QTest::newRow("PDF over a hard link") << PrintSettings::FileKind::Pdf << "hard link";
+}
+
+// A run's database, settings or password file is refused as an output under
+// any of its names: same device and inode, not same spelling.
+void TestOutputFile::inputsAreNeverReplaced()
+{
+    QFETCH(PrintSettings::FileKind, kind);
+    QFETCH(QString, how);
+    QTemporaryDir dir;
+    QVERIFY(QDir().mkdir(dir.filePath(QStringLiteral("sub"))));
+    const QString input = dir.filePath(QStringLiteral("planta.db"));
+    {
+        QFile file(input);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("SQLite format 3");
+    }
+    OutputFile::protectInput(input, QStringLiteral("o banco de dados"));
+    const auto forget = qScopeGuard([] { OutputFile::forgetInputs(); });
+    QString path = input;
+    if (how == QLatin1String("path"))
+        path = dir.filePath(QStringLiteral("sub/../planta.db"));
+    else if (how == QLatin1String("hard link")) {
+        path = dir.filePath(QStringLiteral("sub/report.out"));
+        QCOMPARE(::link(QFile::encodeName(input).constData(), QFile::encodeName(path).constData()),
+                 0);
+    }
+    try {
+        printRows(3, path, kind);
+        QFAIL("the input was replaced");
+    } catch (const ReportError &e) {
+        QVERIFY2(e.message().contains(
+                     QStringLiteral("é o mesmo arquivo que o banco de dados \"%1\"").arg(input)),
+                 qPrintable(e.message()));
+    }
+    QCOMPARE(contents(input), QByteArray("SQLite format 3"));
+    QCOMPARE(contents(path), QByteArray("SQLite format 3"));
 }
 
 QTEST_MAIN(TestOutputFile)

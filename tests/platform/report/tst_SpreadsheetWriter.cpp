@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -35,6 +37,8 @@ private slots:
     void formats_data();
     void formats();
     void failuresLeaveTheOldFile();
+    void textsASheetCannotHold_data();
+    void textsASheetCannotHold();
 };
 
 void TestSpreadsheetWriter::formats_data()
@@ -123,6 +127,56 @@ void TestSpreadsheetWriter::failuresLeaveTheOldFile()
     QVERIFY(message(dir.filePath(QStringLiteral("falta/pesos.xlsx")))
                 .startsWith(QStringLiteral("Não foi possível gravar o arquivo")));
     QVERIFY(message(QString()).contains(QStringLiteral("Informe o nome do arquivo")));
+}
+
+void TestSpreadsheetWriter::textsASheetCannotHold_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("cell");
+    const QString bad(QChar::ReplacementCharacter);
+    QTest::newRow("plain text") << "Fígado bovino"
+                                << "Fígado bovino";
+    QTest::newRow("tab and line end stay") << "a\tb\nc"
+                                           << "a\tb\nc";
+    QTest::newRow("a control character") << "Rim\x01 A"
+                                         << "Rim" + bad + " A";
+    QTest::newRow("an embedded NUL does not cut the text")
+        << QString::fromUtf16(u"Lín\u0000gua", 7) << "Lín" + bad + "gua";
+    QTest::newRow("non-characters U+FFFE and U+FFFF")
+        << QString::fromUtf16(u"a\uFFFEb\uFFFF") << "a" + bad + "b" + bad;
+    QTest::newRow("a lone surrogate") << QString(QChar(0xD800)) + "x" << bad + "x";
+    QTest::newRow("a character outside the basic plane stays")
+        << QString::fromUtf16(u"boi \U0001F402") << QString::fromUtf16(u"boi \U0001F402");
+    QTest::newRow("longer than a cell: cut with a mark")
+        << QString(40000, QLatin1Char('x')) << QString(32766, QLatin1Char('x')) + QChar(0x2026);
+}
+
+// What a report text holds never makes an unreadable workbook or fails the
+// export: the sheet is read back by another program.
+void TestSpreadsheetWriter::textsASheetCannotHold()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, cell);
+    QCOMPARE(SpreadsheetWriter::cellText(text), cell);
+
+    const QString python = QStringLiteral("/usr/bin/python3");
+    if (!QFileInfo::exists(python))
+        QSKIP("python3 with openpyxl is needed to read the sheet back");
+    QTemporaryDir dir;
+    Report report(LayoutReader::fromJson(smallReport(kLayout)));
+    report.setPipeline("Rows", rows({"NOME", "PESO"}, {{text, 1.5}}));
+    const QString path = dir.filePath(QStringLiteral("textos.xlsx"));
+    SpreadsheetWriter::write(report, path);
+    QProcess p;
+    p.start(python, {QStringLiteral("-c"),
+                     QStringLiteral("import sys, openpyxl\n"
+                                    "ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
+                                    "sys.stdout.buffer.write(ws['A2'].value.encode('utf-8', "
+                                    "'surrogatepass'))\n"),
+                     path});
+    QVERIFY(p.waitForFinished(60000));
+    QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+    QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()), cell);
 }
 
 QTEST_MAIN(TestSpreadsheetWriter)

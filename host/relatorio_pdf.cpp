@@ -6,8 +6,13 @@
 #include "lookup/C_PesquisaGlobal7Report.h"
 #include "platform/data/ConsolePassword.h"
 #include "platform/data/DataError.h"
+#include "platform/data/Query.h"
+#include "platform/report/OutputFile.h"
 #include "platform/ui/Feedback.h"
+#include "platform/ui/RunHandler.h"
+#include "reports/ModuleStatements.h"
 #include "reports/U_RMapeamentoMiudos.h"
+#include "session/ModuleSettings.h"
 #include "session/ShortDate.h"
 #include "session/U_Global_Library.h"
 
@@ -18,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QTextStream>
 #include <exception>
+#include <new>
 
 namespace {
 
@@ -55,6 +61,36 @@ QString userLines(TF_RMapeamentoMiudos &window)
         lines << QStringLiteral("%1 %2").arg(rows.value(row, id).toString(),
                                              window.DBLookupComboBoxLinha->itemText(row));
     return lines.isEmpty() ? QStringLiteral("none") : lines.join(QStringLiteral(", "));
+}
+
+// The codes of --destinations, blanks around each left out.
+QStringList destinationCodes(const QString &option)
+{
+    QStringList codes;
+    for (const QString &code : option.split(QLatin1Char(','))) {
+        if (!code.trimmed().isEmpty())
+            codes << code.trimmed();
+    }
+    return codes;
+}
+
+// A code that the destination picker would never offer filters every row
+// out; the job runs as asked, but says so.
+void warnUnknownDestinations(data::Connection &connection, const QStringList &codes)
+{
+    data::Query known(connection);
+    known.setText(QString::fromUtf8(moduleStatements::KnownDestinations));
+    known.open();
+    QStringList offered;
+    data::RowSet &rows = known.rowSet();
+    for (int row = 0; row < rows.recordCount(); ++row)
+        offered << rows.value(row, 0).toString();
+    for (const QString &code : codes) {
+        if (!offered.contains(code))
+            QTextStream(stderr) << QStringLiteral("Aviso: \"%1\" não é um destino de abate; "
+                                                  "nenhuma linha do relatório o terá.\n")
+                                       .arg(code);
+    }
 }
 
 } // namespace
@@ -117,6 +153,25 @@ int main(int argc, char *argv[])
     }
     if (parser.isSet(password) && parser.isSet(passwordFile))
         return fail(QStringLiteral("Give --password or --password-file, not both."));
+    double companyCode = 0;
+    if (parser.isSet(company)) {
+        bool ok = false;
+        companyCode = parser.value(company).toDouble(&ok);
+        if (!ok)
+            return fail(QStringLiteral("--company takes a number."));
+    }
+
+    // The run's own inputs can never be replaced by its output, under
+    // whatever name they are given; checked before anything is written.
+    const QString outputPath = QFileInfo(parser.value(output)).absoluteFilePath();
+    report::OutputFile::protectInput(parser.value(database), QStringLiteral("o banco de dados"));
+    report::OutputFile::protectInput(ModuleSettings::filePath(),
+                                     QStringLiteral("o arquivo de configuração"));
+    if (parser.isSet(passwordFile))
+        report::OutputFile::protectInput(parser.value(passwordFile),
+                                         QStringLiteral("o arquivo de senha"));
+    if (const QString why = report::OutputFile::refusal(outputPath); !why.isEmpty())
+        return fail(report::OutputFile(outputPath).failure(why));
     QString secret;
     try {
         if (parser.isSet(password))
@@ -143,7 +198,7 @@ int main(int argc, char *argv[])
         c.setParam(QStringLiteral("User_Name"), parser.value(user));
         c.setParam(QStringLiteral("Password"), secret);
         if (parser.isSet(company))
-            c.setParam(QStringLiteral("DEFAULT COMPANY"), parser.value(company));
+            c.setParam(QStringLiteral("DEFAULT COMPANY"), QString::number(companyCode, 'g', 17));
         c.open();
 
         std::unique_ptr<TF_RMapeamentoMiudos> window(
@@ -166,17 +221,20 @@ int main(int argc, char *argv[])
             QDate date = QDate::fromString(parser.value(day), Qt::ISODate);
             if (!date.isValid())
                 date = ShortDate::fromText(parser.value(day));
-            if (!date.isValid())
+            // Year 0 and years before it are no slaughter day.
+            if (!date.isValid() || date.year() < 1)
                 return fail(QStringLiteral("--date: \"%1\" is no date.").arg(parser.value(day)));
             window->cxDateEditDataAbate->setDate(date);
         }
-        if (parser.isSet(destinations))
-            window->edtDestinos->setPlainText(
-                parser.value(destinations).split(QLatin1Char(',')).join(QLatin1Char('\n')));
+        if (parser.isSet(destinations)) {
+            const QStringList codes = destinationCodes(parser.value(destinations));
+            warnUnknownDestinations(c, codes);
+            window->edtDestinos->setPlainText(codes.join(QLatin1Char('\n')));
+        }
 
         report::PrintSettings settings;
         settings.toFile = true;
-        settings.fileName = QFileInfo(parser.value(output)).absoluteFilePath();
+        settings.fileName = outputPath;
         const QString ending = QFileInfo(settings.fileName).suffix().toLower();
         settings.fileKind =
             ending == QLatin1String("xlsx")  ? report::PrintSettings::FileKind::Spreadsheet
@@ -198,6 +256,11 @@ int main(int argc, char *argv[])
         F_PesquisaGlobal7Report = nullptr;
         Global_Library = nullptr;
         QTextStream(stdout) << settings.fileName << '\n';
+    } catch (const std::bad_alloc &) {
+        F_PesquisaGlobal7Report = nullptr;
+        Global_Library = nullptr;
+        return fail(QStringLiteral("%1 O arquivo \"%2\" não foi alterado.")
+                        .arg(ui::outOfMemoryMessage(), outputPath));
     } catch (const std::exception &error) {
         F_PesquisaGlobal7Report = nullptr;
         Global_Library = nullptr;

@@ -279,4 +279,10 @@ inline constexpr char IssueDateFlag[] = R"sql(select data_emissao_relatorio
 inline constexpr char DestinationPicker[] =
     R"sql(select 0 SEL       ,d.sigla "Destino"       ,d.descricao "Descrição"       ,ativo    from velko_pec.destino_abate d  where d.tipo_destino = 'D'    and not exists (select 1 from velko.clausula_in c where c.chave = 1 and c.caracter = d.sigla)  order by sigla )sql";
 
+// Every code the destination picker can offer, for the batch command's check
+// of the codes it is given.
+inline constexpr char KnownDestinations[] = R"sql(select d.sigla
+  from velko_pec.destino_abate d
+ where d.tipo_destino = 'D')sql";
+
 } // namespace moduleStatements

@@ -76,7 +76,9 @@ bool standardInputIsTerminal()
 QString passwordFromFile(const QString &path)
 {
     const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    // Not blocking: opening a FIFO would wait for a writer forever, and a
+    // scheduled job would never end. Only a regular file is read.
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0)
         throw DataError(
             QStringLiteral("cannot read the password file %1: %2").arg(path, systemMessage(errno)));
@@ -85,7 +87,10 @@ QString passwordFromFile(const QString &path)
     };
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        throw DataError(QStringLiteral("the password file %1 is not a regular file").arg(path));
+        throw DataError(
+            QStringLiteral("the password file %1 is not a regular file (a FIFO, a device or a "
+                           "folder cannot hold a password)")
+                .arg(path));
     }
     if (st.st_uid != ::geteuid() && st.st_uid != 0) {
         ::close(fd);

@@ -6,8 +6,14 @@
 #include <QCoreApplication>
 #include <QString>
 #include <exception>
+#include <new>
 
 namespace ui {
+
+QString outOfMemoryMessage()
+{
+    return QStringLiteral("Memória insuficiente para concluir o comando.");
+}
 
 bool runHandler(QWidget *widget, const std::function<void()> &handler)
 {
@@ -17,6 +23,9 @@ bool runHandler(QWidget *widget, const std::function<void()> &handler)
         handler();
         return true;
     } catch (const SilentAbort &) {
+    } catch (const std::bad_alloc &) {
+        // The standard library's own text says nothing to a user.
+        showError(widget, outOfMemoryMessage());
     } catch (const std::exception &e) {
         showError(widget, QString::fromUtf8(e.what()));
     } catch (...) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <functional>
 
 class QWidget;
@@ -11,5 +12,8 @@ namespace ui {
 // Nothing escapes, because an exception must never unwind through Qt's event
 // dispatch. Returns true when the handler ran to its end.
 bool runHandler(QWidget *widget, const std::function<void()> &handler);
+
+// What a command that ran out of memory says instead of "std::bad_alloc".
+QString outOfMemoryMessage();
 
 } // namespace ui

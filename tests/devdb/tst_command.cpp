@@ -29,6 +29,13 @@ private:
     QString m_settings;
 
     // Ana's password in a file of the given mode.
+    QString fifo() const
+    {
+        const QString path = m_dir.filePath(QStringLiteral("password.fifo"));
+        ::mkfifo(QFile::encodeName(path).constData(), 0600);
+        return path;
+    }
+
     QString passwordFile(int mode) const
     {
         const QString path = m_dir.filePath(QStringLiteral("ana-%1.password").arg(mode, 0, 8));
@@ -225,6 +232,15 @@ private slots:
                                                          m_dir.filePath("missing.password"),
                                                          legend}
                                           << 1 << "cannot read the password file";
+        // A FIFO would block the job forever on its opening.
+        for (const auto &[name, file] :
+             {std::pair{"password file is a FIFO", fifo()},
+              std::pair{"password file is a device", QStringLiteral("/dev/null")},
+              std::pair{"password file is a folder", m_dir.path()}})
+            QTest::newRow(name)
+                << QStringList{"sql", "DB",         "--user",   "ana", "--password-file",
+                               file,  "--settings", m_settings, legend}
+                << 1 << "not a regular file";
         QTest::newRow("unknown command") << QStringList{"drop", "DB"} << 2 << "unknown command";
         QTest::newRow("days out of range")
             << QStringList{"create", "new.db", "--days", "0"} << 2 << "--days";

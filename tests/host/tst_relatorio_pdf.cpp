@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <algorithm>
+#include <csignal>
 #include <memory>
 #include <unistd.h>
 #include <vector>
@@ -102,6 +103,37 @@ private:
         if (!p.waitForFinished(60000) || p.exitCode() != 0)
             return QStringLiteral("pdftotext failed: ") + p.readAllStandardError();
         return QString::fromUtf8(p.readAllStandardOutput());
+    }
+
+    // The hand database with line 11 given 1,500 products of one lot each,
+    // for the European Union and China in turn: some thirty pages, fifteen
+    // with either filter. Made once.
+    QString longDatabase()
+    {
+        const QString database = m_dir.filePath(QStringLiteral("long.db"));
+        if (QFile::exists(database))
+            return database;
+        const QString building = database + QStringLiteral(".building");
+        QFile::copy(m_database, building);
+        oradev::Catalog(building).execute(QStringLiteral(R"(
+BEGIN;
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1500)
+INSERT INTO "VELKO_VEN.PRODUTO" SELECT 1000 + i, 40000 + i, 'PRODUTO ' || i, 1, 20, 4 FROM n;
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1500)
+INSERT INTO "VELKO_PCP.LOTE_ENTRADA"
+  SELECT 100000 + i, 11, CASE i % 2 WHEN 0 THEN 100 ELSE 103 END, 1000 + i, 4, 10.5,
+         '2026-12-10 00:00:00', NULL, NULL, NULL FROM n;
+COMMIT;)"));
+        QFile::rename(building, database);
+        return database;
+    }
+
+    // The run's arguments for line 11 of the long database.
+    QStringList longReport(const QString &output)
+    {
+        QStringList a = asAna(output, {QStringLiteral("--line"), QStringLiteral("11")});
+        a[1] = longDatabase();
+        return a;
     }
 
 private slots:
@@ -363,22 +395,8 @@ private slots:
     // theirs, whole, and nothing else is left beside it.
     void concurrentWritersOfOnePath()
     {
-        const QString database = m_dir.filePath(QStringLiteral("long.db"));
-        QVERIFY(QFile::copy(m_database, database));
-        // Line 11 gets 1,500 products of one lot each, for the European Union
-        // and China in turn: some thirty pages, fifteen with either filter.
-        oradev::Catalog(database).execute(QStringLiteral(R"(
-BEGIN;
-WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1500)
-INSERT INTO "VELKO_VEN.PRODUTO" SELECT 1000 + i, 40000 + i, 'PRODUTO ' || i, 1, 20, 4 FROM n;
-WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1500)
-INSERT INTO "VELKO_PCP.LOTE_ENTRADA"
-  SELECT 100000 + i, 11, CASE i % 2 WHEN 0 THEN 100 ELSE 103 END, 1000 + i, 4, 10.5,
-         '2026-12-10 00:00:00', NULL, NULL, NULL FROM n;
-COMMIT;)"));
         auto arguments = [&](const QString &output, const QString &filter) {
-            QStringList a = asAna(output, {QStringLiteral("--line"), QStringLiteral("11")});
-            a[1] = database;
+            QStringList a = longReport(output);
             if (!filter.isEmpty())
                 a << QStringLiteral("--destinations") << filter;
             return a;
@@ -413,6 +431,166 @@ COMMIT;)"));
             QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                      QStringList{QStringLiteral("Report.pdf")});
         }
+    }
+
+    // Inputs a job may be given by mistake: refused with the file's name
+    // before anything is written, the input as it was.
+    void outputThatIsAnInput_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("the database") << "database"
+                                      << "itself"
+                                      << "o banco de dados";
+        QTest::newRow("the database by a hard link") << "database"
+                                                     << "hard link"
+                                                     << "o banco de dados";
+        QTest::newRow("the settings file by another path") << "settings"
+                                                           << "other path"
+                                                           << "o arquivo de configuração";
+        QTest::newRow("the password file") << "password"
+                                           << "itself"
+                                           << "o arquivo de senha";
+        QTest::newRow("a link to the password file") << "password"
+                                                     << "link"
+                                                     << "link simbólico";
+    }
+    void outputThatIsAnInput()
+    {
+        QFETCH(QString, input);
+        QFETCH(QString, how);
+        QFETCH(QString, says);
+        const QString file = input == QLatin1String("database")   ? m_database
+                             : input == QLatin1String("settings") ? m_settings
+                                                                  : m_passwordFile;
+        QString output = file;
+        const QString other = m_dir.filePath(QStringLiteral("other.pdf"));
+        QFile::remove(other);
+        if (how == QLatin1String("hard link")) {
+            QCOMPARE(
+                ::link(QFile::encodeName(file).constData(), QFile::encodeName(other).constData()),
+                0);
+            output = other;
+        } else if (how == QLatin1String("link")) {
+            QVERIFY(QFile::link(file, other));
+            output = other;
+        } else if (how == QLatin1String("other path")) {
+            output = m_dir.path() + QStringLiteral("/./") + QFileInfo(file).fileName();
+        }
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray before = f.readAll();
+        f.close();
+        const Run r = relatorio(asAna(output));
+        QFile::remove(other);
+        QCOMPARE(r.status, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("Não foi possível gravar o arquivo")) &&
+                     r.err.contains(says),
+                 qPrintable(r.err));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+    }
+
+    void batchInputs_data()
+    {
+        QTest::addColumn<QStringList>("more");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("says");
+        QTest::addColumn<QString>("never");
+        QTest::newRow("a company that is no number")
+            << QStringList{"--company", "abc"} << 1 << "--company takes a number"
+            << "";
+        QTest::newRow("a negative year")
+            << QStringList{"--date", "10/12/-2026"} << 1 << "is no date"
+            << "";
+        QTest::newRow("year zero") << QStringList{"--date", "0000-12-10"} << 1 << "is no date"
+                                   << "";
+        QTest::newRow("blanks around codes, one unknown")
+            << QStringList{"--line", "10", "--destinations", " UE , XX,CHN "} << 0
+            << "\"XX\" não é um destino"
+            << "\"UE\"";
+        QTest::newRow("known codes only")
+            << QStringList{"--line", "10", "--destinations", "UE,CHN"} << 0 << ""
+            << "Aviso";
+    }
+    void batchInputs()
+    {
+        QFETCH(QStringList, more);
+        QFETCH(int, status);
+        QFETCH(QString, says);
+        QFETCH(QString, never);
+        const QString output = m_dir.filePath(QStringLiteral("inputs.pdf"));
+        QFile::remove(output);
+        const Run r = relatorio(asAna(output, more));
+        QVERIFY2(r.status == status, qPrintable(r.err));
+        QVERIFY2(r.err.contains(says), qPrintable(r.err));
+        if (!never.isEmpty())
+            QVERIFY2(!r.err.contains(never), qPrintable(r.err));
+        QCOMPARE(QFile::exists(output), status == 0);
+        if (more.contains(QStringLiteral("--destinations"))) {
+            // Trimmed codes filter as the bare ones do.
+            const QString bare = m_dir.filePath(QStringLiteral("bare.pdf"));
+            QCOMPARE(
+                relatorio(asAna(bare, {QStringLiteral("--line"), QStringLiteral("10"),
+                                       QStringLiteral("--destinations"), QStringLiteral("UE,CHN")}))
+                    .status,
+                0);
+            const QStringList rows = detailRows(pdfText(output));
+            QVERIFY(!rows.isEmpty());
+            QCOMPARE(rows, detailRows(pdfText(bare)));
+        }
+    }
+
+    void killedWhileWriting_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::addColumn<QString>("ending");
+        QTest::newRow("spreadsheet, KILL") << int(SIGKILL) << "xlsx";
+        QTest::newRow("spreadsheet, TERM") << int(SIGTERM) << "xlsx";
+        QTest::newRow("spreadsheet, INT") << int(SIGINT) << "xlsx";
+        QTest::newRow("PDF, KILL") << int(SIGKILL) << "pdf";
+    }
+    // A job stopped at any moment leaves the old file, or the new one whole,
+    // and nothing beside it; a private file stays private.
+    void killedWhileWriting()
+    {
+        QFETCH(int, signal);
+        QFETCH(QString, ending);
+        longDatabase(); // built before the clock runs
+        const QString folder = m_dir.filePath(QStringLiteral("killed"));
+        QDir(folder).removeRecursively();
+        QVERIFY(QDir().mkpath(folder));
+        const QString path = QDir(folder).filePath(QStringLiteral("Report.") + ending);
+        int stopped = 0;
+        for (const int delay : {100, 400, 800, 1200, 1800, 2500}) {
+            {
+                QFile old(path);
+                QVERIFY(old.open(QIODevice::WriteOnly));
+                old.write("the old report");
+            }
+            QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+            QProcess p;
+            p.setProcessEnvironment(environment());
+            p.start(QStringLiteral(RELATORIO_PDF), longReport(path));
+            p.closeWriteChannel();
+            QVERIFY(p.waitForStarted());
+            if (!p.waitForFinished(delay)) {
+                ::kill(pid_t(p.processId()), signal);
+                QVERIFY(p.waitForFinished(60000));
+                ++stopped;
+            }
+            QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                     QStringList{QFileInfo(path).fileName()});
+            QFile left(path);
+            QVERIFY(left.open(QIODevice::ReadOnly));
+            const QByteArray bytes = left.readAll();
+            QVERIFY2(bytes == "the old report" ||
+                         bytes.startsWith(ending == QLatin1String("pdf") ? "%PDF" : "PK"),
+                     qPrintable(QStringLiteral("after %1 ms").arg(delay)));
+            QCOMPARE(QFile::permissions(path) & 0x7077, QFile::ReadOwner | QFile::WriteOwner);
+        }
+        QVERIFY(stopped > 0);
     }
 
     // Usage and help come without a display.

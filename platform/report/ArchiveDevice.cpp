@@ -3,7 +3,9 @@
 #include "PageCodec.h"
 #include "ReportError.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <new>
 
 namespace report {
 
@@ -55,10 +57,38 @@ std::unique_ptr<StoredPages> ArchiveReader::read(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         throw ReportError(QStringLiteral("Não foi possível abrir o arquivo \"%1\": %2")
                               .arg(path, file.errorString()));
-    return read(file, path);
+    if (!file.isSequential())
+        return read(file, path);
+    // A pipe tells nothing of what is left to come, and the reader judges
+    // counts by it: the bytes are taken in whole first, up to a limit.
+    QByteArray bytes;
+    for (;;) {
+        const QByteArray chunk = file.read(1 << 20); // waits for the writer; empty at the end
+        if (chunk.isEmpty())
+            break;
+        if (bytes.size() + chunk.size() > maxPipedBytes)
+            throw ReportError(QStringLiteral("O arquivo \"%1\" passa do limite de %2 MB para um "
+                                             "arquivo lido de um pipe.")
+                                  .arg(path)
+                                  .arg(maxPipedBytes >> 20));
+        bytes += chunk;
+    }
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return read(buffer, path);
 }
 
 std::unique_ptr<StoredPages> ArchiveReader::read(QIODevice &device, const QString &path)
+{
+    try {
+        return readPages(device, path);
+    } catch (const std::bad_alloc &) {
+        throw ReportError(
+            QStringLiteral("Memória insuficiente para abrir o arquivo \"%1\".").arg(path));
+    }
+}
+
+std::unique_ptr<StoredPages> ArchiveReader::readPages(QIODevice &device, const QString &path)
 {
     auto invalid = [&](const QString &why) {
         return ReportError(
@@ -78,6 +108,7 @@ std::unique_ptr<StoredPages> ArchiveReader::read(QIODevice &device, const QStrin
     in >> name;
 
     std::vector<Page> pages;
+    PageCodec::ImageBudget budget;
     for (;;) {
         quint8 mark = 0;
         in >> mark;
@@ -94,7 +125,7 @@ std::unique_ptr<StoredPages> ArchiveReader::read(QIODevice &device, const QStrin
             throw invalid(QStringLiteral("marca de página inválida"));
         Page page;
         QString why;
-        if (!PageCodec::read(in, page, &why))
+        if (!PageCodec::read(in, page, &why, nullptr, &budget))
             throw invalid(why);
         // Paper of a millimetre or of kilometres is damage; drawn at page
         // width, it would overflow every pixel count.

@@ -36,6 +36,12 @@ public:
     static std::unique_ptr<StoredPages> read(const QString &path);
     // The same from an open device; path names it in messages.
     static std::unique_ptr<StoredPages> read(QIODevice &device, const QString &path);
+
+    // An archive read from a pipe is held in memory whole before it is read.
+    static constexpr qint64 maxPipedBytes = qint64(1) << 30;
+
+private:
+    static std::unique_ptr<StoredPages> readPages(QIODevice &device, const QString &path);
 };
 
 } // namespace report

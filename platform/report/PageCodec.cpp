@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QIODevice>
+#include <QtEndian>
 
 namespace report::PageCodec {
 
@@ -76,6 +77,86 @@ bool colorAhead(QDataStream &in)
            spec <= QColor::ExtendedRgb;
 }
 
+// The smallest item as stored (a rectangle or a line: type, corners, width,
+// colour), so that an item count can be judged against the bytes left.
+constexpr qint64 minItemBytes = 32;
+
+// A picture as QDataStream stores it (a marker, then a PNG file), read
+// chunk by chunk so that its size is known before anything is decoded.
+bool readImage(QDataStream &in, QImage &image, ImageBudget &budget, QString *why)
+{
+    qint32 marker = 0;
+    in >> marker;
+    if (in.status() != QDataStream::Ok) {
+        *why = QStringLiteral("arquivo incompleto");
+        return false;
+    }
+    if (marker == 0) {
+        image = QImage();
+        return true;
+    }
+    QIODevice &device = *in.device();
+    QByteArray png = device.read(8);
+    if (png != QByteArrayView("\x89PNG\r\n\x1a\n")) {
+        *why = png.size() < 8 ? QStringLiteral("arquivo incompleto")
+                              : QStringLiteral("imagem inválida");
+        return false;
+    }
+    qint64 pixels = -1;
+    for (;;) {
+        const QByteArray head = device.read(8);
+        if (head.size() != 8) {
+            *why = QStringLiteral("arquivo incompleto");
+            return false;
+        }
+        const quint32 length = qFromBigEndian<quint32>(head.constData());
+        const QByteArray type = head.mid(4);
+        if (length > 0x7fffffffu || qint64(length) + 4 > device.bytesAvailable()) {
+            *why = QStringLiteral("arquivo incompleto");
+            return false;
+        }
+        const QByteArray body = device.read(qint64(length) + 4); // data and CRC
+        if (pixels < 0) {
+            if (type != "IHDR" || length != 13) {
+                *why = QStringLiteral("imagem inválida");
+                return false;
+            }
+            const quint32 width = qFromBigEndian<quint32>(body.constData());
+            const quint32 height = qFromBigEndian<quint32>(body.constData() + 4);
+            pixels = qint64(width) * qint64(height);
+            if (width == 0 || height == 0 || pixels > ImageBudget::maxPixels) {
+                *why = QStringLiteral("imagem de %1 × %2 pixels, acima do limite de %3 milhões "
+                                      "de pixels por imagem")
+                           .arg(width)
+                           .arg(height)
+                           .arg(ImageBudget::maxPixels / 1'000'000);
+                return false;
+            }
+        }
+        png += head;
+        png += body;
+        if (type == "IEND")
+            break;
+    }
+    if (const auto known = budget.seen.constFind(png); known != budget.seen.constEnd()) {
+        image = *known;
+        return true;
+    }
+    if (budget.used + pixels * 4 > ImageBudget::maxBytes) {
+        *why = QStringLiteral("as imagens do arquivo passam do limite de %1 MB de memória")
+                   .arg(ImageBudget::maxBytes >> 20);
+        return false;
+    }
+    image = QImage::fromData(png, "PNG");
+    if (image.isNull()) {
+        *why = QStringLiteral("imagem inválida");
+        return false;
+    }
+    budget.used += pixels * 4;
+    budget.seen.insert(png, image);
+    return true;
+}
+
 } // namespace
 
 void prepare(QDataStream &stream)
@@ -94,8 +175,12 @@ void write(QDataStream &out, const Page &page, std::vector<QImage> *images)
         std::visit(writer, item);
 }
 
-bool read(QDataStream &in, Page &page, QString *why, const std::vector<QImage> *images)
+bool read(QDataStream &in, Page &page, QString *why, const std::vector<QImage> *images,
+          ImageBudget *budget)
 {
+    ImageBudget ownBudget;
+    if (!budget)
+        budget = &ownBudget;
     auto fail = [&](const char *reason) {
         *why = QString::fromUtf8(reason);
         return false;
@@ -108,7 +193,7 @@ bool read(QDataStream &in, Page &page, QString *why, const std::vector<QImage> *
     const qint64 left = in.device() ? in.device()->bytesAvailable() : 0;
     if (in.status() != QDataStream::Ok)
         return fail("arquivo incompleto");
-    if (width <= 0 || height <= 0 || qint64(count) > left)
+    if (width <= 0 || height <= 0 || qint64(count) * minItemBytes > left)
         return fail("cabeçalho de página inválido");
     page.number = number;
     page.width = width;
@@ -163,9 +248,13 @@ bool read(QDataStream &in, Page &page, QString *why, const std::vector<QImage> *
         }
         case imageItem: {
             ImageShape image;
-            in >> image.target >> image.clip >> image.image;
+            in >> image.target >> image.clip;
+            if (in.status() != QDataStream::Ok)
+                return fail("arquivo incompleto");
             if (!inReach(image.target) || !inReach(image.clip))
                 return fail("posição fora da página");
+            if (!readImage(in, image.image, *budget, why))
+                return false;
             page.items.emplace_back(std::move(image));
             break;
         }

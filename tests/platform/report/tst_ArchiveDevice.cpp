@@ -5,8 +5,11 @@
 #include "platform/report/ReportError.h"
 #include "platform/report/Viewer.h"
 
+#include <QBuffer>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sys/stat.h>
+#include <thread>
 
 using namespace report;
 
@@ -30,6 +33,9 @@ private slots:
     void damagedFilesAreClearErrors();
     void itemsOutOfReachOrColourless_data();
     void itemsOutOfReachOrColourless();
+    void pictureBudget_data();
+    void pictureBudget();
+    void readFromAPipe();
 
 private:
     QByteArray archiveBytes();
@@ -205,6 +211,115 @@ void TestArchiveDevice::damagedFilesAreClearErrors()
     Viewer viewer;
     QVERIFY_THROWS_EXCEPTION(ReportError, viewer.openArchive(path));
     QVERIFY_THROWS_EXCEPTION(ReportError, ArchiveReader::read(m_dir.filePath("missing.raf")));
+}
+
+namespace {
+
+// An archive of one picture per page: the same picture on every page, or a
+// distinct one each (one dot moved) when `distinct`. Two-colour pictures,
+// cheap to make; the reader counts every pixel at its widest all the same.
+QByteArray picturesArchive(const QString &path, int pages, QSize size, bool distinct)
+{
+    {
+        ArchiveDevice archive(path, QStringLiteral("Fotos"));
+        QImage shared(size, QImage::Format_Mono);
+        shared.fill(0);
+        for (int i = 1; i <= pages; ++i) {
+            QImage image = shared;
+            if (distinct)
+                image.setPixel(i, 0, 1);
+            Page page;
+            page.number = i;
+            page.width = 210000;
+            page.height = 297000;
+            page.items.emplace_back(ImageShape{QRect(0, 0, 100000, 100000), QRect(), image});
+            archive.addPage(page);
+        }
+        archive.finish();
+    }
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+} // namespace
+
+void TestArchiveDevice::pictureBudget_data()
+{
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<bool>("distinct");
+    QTest::addColumn<bool>("hugeHeader");
+    QTest::addColumn<QString>("refusal");
+    // Each picture 3,000 x 3,000: 36 MB decoded at 32 bits a pixel, a few
+    // kilobytes stored; ten of them would pass the archive's budget.
+    QTest::newRow("one picture on ten pages is decoded once") << 10 << false << false << "";
+    QTest::newRow("distinct pictures past the archive's memory")
+        << 8 << true << false << "passam do limite de 256 MB de memória";
+    QTest::newRow("a picture whose header claims 10^10 pixels")
+        << 1 << false << true << "acima do limite de 32 milhões de pixels";
+}
+
+// A small file must not claim memory it does not hold: pictures are judged
+// by their headers before they are decoded, and the refusal says which limit.
+void TestArchiveDevice::pictureBudget()
+{
+    QFETCH(int, pages);
+    QFETCH(bool, distinct);
+    QFETCH(bool, hugeHeader);
+    QFETCH(QString, refusal);
+    const QString path = m_dir.filePath("pictures.raf");
+    QByteArray bytes = picturesArchive(path, pages, QSize(3000, 3000), distinct);
+    QVERIFY(bytes.size() < 10'000 * pages);
+    if (hugeHeader) {
+        const qsizetype ihdr = bytes.indexOf("IHDR");
+        QVERIFY(ihdr > 0);
+        bytes.replace(ihdr + 4, 8, QByteArray::fromHex("000186a0000186a0")); // 100,000 each
+    }
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    if (refusal.isEmpty()) {
+        const auto stored = ArchiveReader::read(buffer, path);
+        QCOMPARE(stored->availablePages(), pages);
+        const auto bits = [&](int index) {
+            return std::get<ImageShape>(stored->page(index).items.front()).image.constBits();
+        };
+        QCOMPARE(bits(pages - 1), bits(0));
+        return;
+    }
+    try {
+        ArchiveReader::read(buffer, path);
+        QFAIL("the archive was read");
+    } catch (const ReportError &e) {
+        QVERIFY2(e.message().contains(refusal), qPrintable(e.message()));
+    }
+}
+
+// relatorio_view /dev/stdin: a pipe gives no size ahead, and the archive
+// still reads as from a file.
+void TestArchiveDevice::readFromAPipe()
+{
+    const QByteArray bytes = archiveBytes();
+    const QString fifo = m_dir.filePath("pipe.raf");
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    std::thread writer([&] {
+        QFile out(fifo);
+        if (out.open(QIODevice::WriteOnly))
+            out.write(bytes);
+    });
+    std::unique_ptr<StoredPages> stored;
+    try {
+        stored = ArchiveReader::read(fifo);
+    } catch (const ReportError &e) {
+        writer.join();
+        QFAIL(qPrintable(e.message()));
+    }
+    writer.join();
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    const auto fromFile = ArchiveReader::read(buffer, fifo);
+    QCOMPARE(stored->availablePages(), fromFile->availablePages());
+    QCOMPARE(stored->page(0).dump(), fromFile->page(0).dump());
 }
 
 QTEST_MAIN(TestArchiveDevice)

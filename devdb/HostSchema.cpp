@@ -208,8 +208,11 @@ void createRoutines(oradev::Catalog &catalog)
 void createRole(oradev::Catalog &catalog, const QString &rolePassword)
 {
     catalog.createRole(QLatin1String(RoleName), rolePassword);
+    // As a plant's role: the module reads the host's tables and writes only
+    // its key list.
     for (const QString &schema : hostSchemas())
-        catalog.grantSchema(schema, QLatin1String(RoleName));
+        catalog.grantSchemaRead(schema, QLatin1String(RoleName));
+    catalog.grantTableWrite(QStringLiteral("VELKO.CLAUSULA_IN"), QLatin1String(RoleName));
 }
 
 void createSchema(oradev::Catalog &catalog, const QString &rolePassword)

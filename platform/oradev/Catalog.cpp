@@ -13,6 +13,8 @@ CREATE TABLE IF NOT EXISTS "ORADEV$USERS" (NAME TEXT PRIMARY KEY, HASH TEXT NOT 
 CREATE TABLE IF NOT EXISTS "ORADEV$ROLES" (NAME TEXT PRIMARY KEY, HASH TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS "ORADEV$ROLE_GRANTS" (ROLE TEXT NOT NULL, GRANTEE TEXT NOT NULL, PRIMARY KEY (ROLE, GRANTEE));
 CREATE TABLE IF NOT EXISTS "ORADEV$SCHEMA_GRANTS" (SCHEMA TEXT NOT NULL, ROLE TEXT NOT NULL, PRIMARY KEY (SCHEMA, ROLE));
+CREATE TABLE IF NOT EXISTS "ORADEV$READ_GRANTS" (SCHEMA TEXT NOT NULL, ROLE TEXT NOT NULL, PRIMARY KEY (SCHEMA, ROLE));
+CREATE TABLE IF NOT EXISTS "ORADEV$WRITE_GRANTS" (NAME TEXT NOT NULL, ROLE TEXT NOT NULL, PRIMARY KEY (NAME, ROLE));
 CREATE TABLE IF NOT EXISTS "ORADEV$TABLES" (NAME TEXT PRIMARY KEY, COLUMNS TEXT NOT NULL, SESSION_PRIVATE INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS "ORADEV$CLOCK" (OFFSET_SECONDS INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS "ORADEV$ROUTINES" (NAME TEXT PRIMARY KEY, KIND TEXT NOT NULL, PARAMS TEXT, BODY TEXT NOT NULL);
@@ -113,6 +115,18 @@ void Catalog::grantSchema(const QString &schema, const QString &role)
 {
     d->exec(QStringLiteral("INSERT OR IGNORE INTO \"ORADEV$SCHEMA_GRANTS\" VALUES (?, ?)"),
             {checkedName(schema, false), checkedName(role, false)});
+}
+
+void Catalog::grantSchemaRead(const QString &schema, const QString &role)
+{
+    d->exec(QStringLiteral("INSERT OR IGNORE INTO \"ORADEV$READ_GRANTS\" VALUES (?, ?)"),
+            {checkedName(schema, false), checkedName(role, false)});
+}
+
+void Catalog::grantTableWrite(const QString &qualifiedName, const QString &role)
+{
+    d->exec(QStringLiteral("INSERT OR IGNORE INTO \"ORADEV$WRITE_GRANTS\" VALUES (?, ?)"),
+            {checkedName(qualifiedName, true), checkedName(role, false)});
 }
 
 void Catalog::createTable(const QString &qualifiedName, const QString &columns, bool sessionPrivate)

@@ -356,6 +356,8 @@ bool Result::prepare(const QString &sql)
         m_translation = driver()->translate(sql);
         for (const QString &table : std::as_const(m_translation.tables))
             session.checkTableVisible(table);
+        if (m_translation.kind == Translation::Kind::Dml)
+            session.checkTableWritable(m_translation.target);
         prepareStatement();
         return true;
     } catch (const OraError &e) {

@@ -38,8 +38,14 @@ public:
     void createUser(const QString &name, const QString &password);
     void createRole(const QString &name, const QString &password);
     void grantRole(const QString &role, const QString &user);
-    // The tables of the schema become visible to sessions that enabled the role.
+    // The tables of the schema become visible to sessions that enabled the
+    // role, to read and to write.
     void grantSchema(const QString &schema, const QString &role);
+    // Read only, as a plant grants SELECT: the role writes only the tables
+    // named by grantTableWrite (INSERT, UPDATE, DELETE); other writes fail
+    // with ORA-01031.
+    void grantSchemaRead(const QString &schema, const QString &role);
+    void grantTableWrite(const QString &qualifiedName, const QString &role);
 
     // columns: Oracle column definitions ("ID NUMBER(10) PRIMARY KEY, NOME
     // VARCHAR2(40)"). A session-private table behaves like a global temporary

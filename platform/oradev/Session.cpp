@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <sodium.h>
@@ -174,8 +175,14 @@ Session::Session(const QString &databaseFile, const QString &user, const QString
         const QByteArray name = m_user.toUtf8();
         sqlite3_bind_text(users.get(), 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
         const int rc = sqlite3_step(users.get());
-        if (rc == SQLITE_DONE)
+        if (rc == SQLITE_DONE) {
+            // As slow as a wrong password, so that the time taken does not
+            // tell which users exist: a stored hash carries the same cost.
+            Statement any(m_db, QStringLiteral("SELECT HASH FROM \"ORADEV$USERS\" LIMIT 1"));
+            if (any.ok() && sqlite3_step(any.get()) == SQLITE_ROW)
+                verifyPassword(password, any.text(0));
             throw logonDenied();
+        }
         if (rc != SQLITE_ROW)
             throw openError();
         if (!verifyPassword(password, users.text(0)))
@@ -254,8 +261,22 @@ void Session::loadCatalog()
     }
     {
         Statement s(m_db, QStringLiteral("SELECT SCHEMA, ROLE FROM \"ORADEV$SCHEMA_GRANTS\""));
+        while (nextRow(s.get())) {
+            m_schemaRoles[s.text(0)].append(s.text(1));
+            m_schemaWriters[s.text(0)].append(s.text(1));
+        }
+    }
+    // Files made before read-only grants existed have neither table: their
+    // schema grants stay read-write.
+    if (hasTable("ORADEV$READ_GRANTS")) {
+        Statement s(m_db, QStringLiteral("SELECT SCHEMA, ROLE FROM \"ORADEV$READ_GRANTS\""));
         while (nextRow(s.get()))
             m_schemaRoles[s.text(0)].append(s.text(1));
+    }
+    if (hasTable("ORADEV$WRITE_GRANTS")) {
+        Statement s(m_db, QStringLiteral("SELECT NAME, ROLE FROM \"ORADEV$WRITE_GRANTS\""));
+        while (nextRow(s.get()))
+            m_tableWriters[s.text(0)].append(s.text(1));
     }
     {
         Statement s(m_db, QStringLiteral("SELECT NAME FROM \"ORADEV$TABLES\""));
@@ -336,7 +357,11 @@ void Session::setRole(const QString &role, const QString &password)
     Statement s(m_db, QStringLiteral("SELECT HASH FROM \"ORADEV$ROLES\" WHERE NAME = ?"));
     const QByteArray name = role.toUtf8();
     sqlite3_bind_text(s.get(), 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
-    if (sqlite3_step(s.get()) != SQLITE_ROW || !m_grantedRoles.contains(role))
+    // A damaged catalog is said as such, not as a role that is not there.
+    const int rc = s.ok() ? sqlite3_step(s.get()) : SQLITE_ERROR;
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        throw openError();
+    if (rc != SQLITE_ROW || !m_grantedRoles.contains(role))
         throw OraError(1924, QStringLiteral("role '%1' not granted or does not exist").arg(role));
     if (!verifyPassword(password, s.text(0)))
         throw OraError(1979, QStringLiteral("missing or invalid password for role '%1'").arg(role));
@@ -361,6 +386,28 @@ void Session::checkTableVisible(const QString &qualifiedName) const
     const auto it = m_tables.constFind(qualifiedName);
     if (it == m_tables.constEnd() || !isSchemaVisible(it.value()))
         throw OraError(942, QStringLiteral("table or view does not exist"));
+}
+
+void Session::checkTableWritable(const QString &qualifiedName) const
+{
+    checkTableVisible(qualifiedName);
+    const QString schema = m_tables.value(qualifiedName);
+    if (schema == m_user)
+        return;
+    const auto enabled = [this](const QStringList &roles) {
+        return std::any_of(roles.begin(), roles.end(),
+                           [this](const QString &role) { return m_enabledRoles.contains(role); });
+    };
+    if (!enabled(m_schemaWriters.value(schema)) && !enabled(m_tableWriters.value(qualifiedName)))
+        throw OraError(1031, QStringLiteral("insufficient privileges"));
+}
+
+bool Session::hasTable(const char *name) const
+{
+    Statement s(m_db,
+                QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"));
+    sqlite3_bind_text(s.get(), 1, name, -1, SQLITE_STATIC);
+    return nextRow(s.get());
 }
 
 bool Session::isRoutine(const QString &upperDottedName) const

@@ -62,6 +62,10 @@ public:
     void setRole(const QString &role, const QString &password);
     // ORA-00942 unless the table exists and its schema is visible.
     void checkTableVisible(const QString &qualifiedName) const;
+    // ORA-01031 unless an enabled role may write the table (or it is the
+    // user's own).
+    void checkTableWritable(const QString &qualifiedName) const;
+    bool hasTable(const char *name) const;
     bool isSchemaVisible(const QString &schema) const;
 
     bool isRoutine(const QString &upperDottedName) const;
@@ -120,8 +124,10 @@ private:
     QString m_user;
     QSet<QString> m_grantedRoles;
     QSet<QString> m_enabledRoles;
-    QHash<QString, QStringList> m_schemaRoles; // schema -> roles that see it
-    QHash<QString, QString> m_tables;          // qualified name -> schema
+    QHash<QString, QStringList> m_schemaRoles;   // schema -> roles that see it
+    QHash<QString, QStringList> m_schemaWriters; // schema -> roles that write all its tables
+    QHash<QString, QStringList> m_tableWriters;  // table -> roles that write it
+    QHash<QString, QString> m_tables;            // qualified name -> schema
     QHash<QString, Routine> m_routines;
     QHash<QString, QVariant> m_state;
     QString m_numericCharacters = QStringLiteral(".,");

@@ -73,6 +73,7 @@ void Writer::writeStatement(const Statement &s)
         if (isDual(s.target.table))
             unsupported(QStringLiteral("DML on DUAL"), s.target.offset);
         QString sql = QStringLiteral("INSERT INTO ") + tableName(s.target.table);
+        m_out.target = dotted(s.target.table);
         if (!s.columns.isEmpty()) {
             QStringList cols;
             for (const Name &c : s.columns)
@@ -96,6 +97,7 @@ void Writer::writeStatement(const Statement &s)
         if (isDual(s.target.table))
             unsupported(QStringLiteral("DML on DUAL"), s.target.offset);
         const QString alias = s.target.alias ? s.target.alias->text : s.target.table.back().text;
+        m_out.target = dotted(s.target.table);
         QString sql = (s.kind == Statement::Kind::Update ? QStringLiteral("UPDATE ")
                                                          : QStringLiteral("DELETE FROM ")) +
                       tableName(s.target.table) + QStringLiteral(" AS ") + quoted(alias);

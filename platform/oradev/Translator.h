@@ -62,6 +62,8 @@ struct Translation
     // Every table that the statement names, qualified and upper case
     // ("APP.KEY_LIST"), so the driver can check that the session sees it.
     QStringList tables;
+    // Dml: the table whose rows change, as in tables.
+    QString target;
 
     // Upper-case names of the bind variables, each once, in order of first use.
     QStringList binds;

@@ -133,6 +133,36 @@ private slots:
         QCOMPARE(value(bare, lines), QStringLiteral("6"));
     }
 
+    void roleWritesOnlyTheKeyList_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("the key list") << "INSERT INTO VELKO.CLAUSULA_IN (CHAVE, CARACTER) "
+                                         "VALUES (7, 'UE')"
+                                      << "";
+        QTest::newRow("the key list, emptied") << "DELETE VELKO.CLAUSULA_IN WHERE CHAVE = 7" << "";
+        QTest::newRow("a company given to oneself")
+            << "INSERT INTO VELKO.USUARIO_EMPRESA VALUES ('BETO', 1)" << "ORA-01031";
+        QTest::newRow("lots changed")
+            << "UPDATE VELKO_PCP.LOTE_ENTRADA SET PESO = 0" << "ORA-01031";
+        QTest::newRow("destinations removed")
+            << "DELETE FROM VELKO_PEC.DESTINO_ABATE" << "ORA-01031";
+        QTest::newRow("a table one may not see") << "DELETE FROM VELKO.NADA" << "ORA-00942";
+    }
+    // The module's role reads the host's tables and writes only its key
+    // list, as a plant grants it: a user cannot widen its own rights.
+    void roleWritesOnlyTheKeyList()
+    {
+        QFETCH(QString, statement);
+        QFETCH(QString, error);
+        const QSqlDatabase db = ana();
+        const QString companies = QStringLiteral("SELECT count(*) FROM VELKO.USUARIO_EMPRESA");
+        const QString before = value(db, companies);
+        const QString result = run(db, statement);
+        QVERIFY2(error.isEmpty() ? result.isEmpty() : result.startsWith(error), qPrintable(result));
+        QCOMPARE(value(db, companies), before);
+    }
+
     void languageSettingsOfTheHost()
     {
         const QSqlDatabase db = handFixture::open(m_file, nextName(), QStringLiteral("ana"),

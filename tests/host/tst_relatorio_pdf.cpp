@@ -326,12 +326,14 @@ private slots:
         QVERIFY(!detailRows(alone.value(QStringLiteral("UE"))).isEmpty());
         QVERIFY(!detailRows(alone.value(QStringLiteral("CHN"))).isEmpty());
 
-        // The writer: its own destination list under the report's key, and
-        // lots of another line written and removed again.
+        // The writer: its own destination list under the report's key, and,
+        // as the host application, lots of another line written and removed
+        // again (the module's role may not write them).
         QSqlDatabase writer = handFixture::open(m_database, QStringLiteral("writer"),
                                                 QStringLiteral("ana"), handFixture::AnaPassword);
         QVERIFY2(writer.isOpen(), qPrintable(writer.lastError().text()));
         QSqlQuery write(writer);
+        oradev::Catalog host(m_database);
         auto writeRound = [&](int round) {
             bool ok = write.exec(QStringLiteral("DELETE FROM VELKO.CLAUSULA_IN WHERE CHAVE = 1"));
             for (const QString &code : {QStringLiteral("RUS"), QStringLiteral("PA"),
@@ -339,16 +341,15 @@ private slots:
                 ok = ok && write.exec(QStringLiteral("INSERT INTO VELKO.CLAUSULA_IN (CHAVE, "
                                                      "CARACTER) VALUES (1, '%1')")
                                           .arg(code));
-            ok = ok && write.prepare(QStringLiteral("INSERT INTO VELKO_PCP.LOTE_ENTRADA VALUES "
-                                                    "(:id, 11, 100, 1, 4, 10, :dia, NULL, NULL, "
-                                                    "NULL)"));
-            write.bindValue(QStringLiteral(":id"), 1000 + round);
-            write.bindValue(QStringLiteral(":dia"), QDateTime(QDate(2026, 12, 10), QTime(0, 0)));
-            ok = ok && write.exec();
-            ok = ok && write.exec(QStringLiteral("DELETE FROM VELKO_PCP.LOTE_ENTRADA WHERE "
-                                                 "ID_LOTE_ENTRADA = %1")
-                                      .arg(1000 + round));
-            return ok;
+            if (!ok)
+                return false;
+            host.execute(QStringLiteral("INSERT INTO \"VELKO_PCP.LOTE_ENTRADA\" VALUES (%1, 11, "
+                                        "100, 1, 4, 10, '2026-12-10 00:00:00', NULL, NULL, NULL)")
+                             .arg(1000 + round));
+            host.execute(QStringLiteral("DELETE FROM \"VELKO_PCP.LOTE_ENTRADA\" WHERE "
+                                        "ID_LOTE_ENTRADA = %1")
+                             .arg(1000 + round));
+            return true;
         };
         QVERIFY2(writeRound(0), qPrintable(write.lastError().text()));
 

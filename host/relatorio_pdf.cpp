@@ -204,6 +204,9 @@ int main(int argc, char *argv[])
         std::unique_ptr<TF_RMapeamentoMiudos> window(
             TCF_Print_Form7::Create<TF_RMapeamentoMiudos>());
         window->show();
+        // The window's statements failed and said so: nothing else to ask of it.
+        if (feedback.failed)
+            return 1;
         if (parser.isSet(line)) {
             bool ok = false;
             const double key = parser.value(line).toDouble(&ok);

@@ -140,14 +140,17 @@ private slots:
         QTest::newRow("the key list") << "INSERT INTO VELKO.CLAUSULA_IN (CHAVE, CARACTER) "
                                          "VALUES (7, 'UE')"
                                       << "";
-        QTest::newRow("the key list, emptied") << "DELETE VELKO.CLAUSULA_IN WHERE CHAVE = 7" << "";
+        QTest::newRow("the key list, emptied") << "DELETE VELKO.CLAUSULA_IN WHERE CHAVE = 7"
+                                               << "";
         QTest::newRow("a company given to oneself")
-            << "INSERT INTO VELKO.USUARIO_EMPRESA VALUES ('BETO', 1)" << "ORA-01031";
-        QTest::newRow("lots changed")
-            << "UPDATE VELKO_PCP.LOTE_ENTRADA SET PESO = 0" << "ORA-01031";
-        QTest::newRow("destinations removed")
-            << "DELETE FROM VELKO_PEC.DESTINO_ABATE" << "ORA-01031";
-        QTest::newRow("a table one may not see") << "DELETE FROM VELKO.NADA" << "ORA-00942";
+            << "INSERT INTO VELKO.USUARIO_EMPRESA VALUES ('BETO', 1)"
+            << "ORA-01031";
+        QTest::newRow("lots changed") << "UPDATE VELKO_PCP.LOTE_ENTRADA SET PESO = 0"
+                                      << "ORA-01031";
+        QTest::newRow("destinations removed") << "DELETE FROM VELKO_PEC.DESTINO_ABATE"
+                                              << "ORA-01031";
+        QTest::newRow("a table one may not see") << "DELETE FROM VELKO.NADA"
+                                                 << "ORA-00942";
     }
     // The module's role reads the host's tables and writes only its key
     // list, as a plant grants it: a user cannot widen its own rights.

@@ -543,6 +543,55 @@ private slots:
         }
     }
 
+    void damagedDatabase_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::newRow("a damaged page in the roles table") << "roles";
+        QTest::newRow("a file cut short") << "cut";
+    }
+    // Damage is said as damage, once: not as a role that is not granted, and
+    // not followed by errors of the statements that could not run.
+    void damagedDatabase()
+    {
+        QFETCH(QString, damage);
+        const QString database = m_dir.filePath(QStringLiteral("damaged.db"));
+        QFile::remove(database);
+        QVERIFY(QFile::copy(m_database, database));
+        QFile file(database);
+        if (damage == QLatin1String("roles")) {
+            qint64 page = 0, size = 0;
+            {
+                QSqlDatabase db =
+                    QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("pages"));
+                db.setDatabaseName(database);
+                QVERIFY(db.open());
+                QSqlQuery q(db);
+                QVERIFY(q.exec(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = "
+                                              "'ORADEV$ROLES'")) &&
+                        q.next());
+                page = q.value(0).toLongLong();
+                QVERIFY(q.exec(QStringLiteral("PRAGMA page_size")) && q.next());
+                size = q.value(0).toLongLong();
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("pages"));
+            QVERIFY(page > 1);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.seek((page - 1) * size));
+            file.write(QByteArray(int(size), '\xA5'));
+        } else {
+            QVERIFY(file.resize(file.size() * 2 / 3));
+        }
+        file.close();
+        QStringList arguments = asAna(m_dir.filePath(QStringLiteral("damaged.pdf")));
+        arguments[1] = database;
+        const Run r = relatorio(arguments);
+        QCOMPARE(r.status, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("is damaged or cut short")), qPrintable(r.err));
+        QVERIFY2(!r.err.contains(QStringLiteral("ORA-01924")) &&
+                     !r.err.contains(QStringLiteral("not found")),
+                 qPrintable(r.err));
+    }
+
     void killedWhileWriting_data()
     {
         QTest::addColumn<int>("signal");

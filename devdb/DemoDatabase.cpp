@@ -13,15 +13,75 @@
 #include <QStringDecoder>
 #include <QTemporaryFile>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace devdb {
 
 namespace {
+
+// The database being built, for a signal handler: nothing but unlink() and
+// raise() may run there, so the name waits ready in a plain buffer.
+char buildingPath[4096];
+constexpr int cleanedSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+struct sigaction previousActions[std::size(cleanedSignals)];
+
+void removeBuildingAndRaise(int signal)
+{
+    static const char *const endings[] = {"", "-journal", "-wal", "-shm"};
+    char path[sizeof buildingPath + 16];
+    for (const char *ending : endings) {
+        size_t n = 0;
+        for (const char *c = buildingPath; *c; ++c)
+            path[n++] = *c;
+        for (const char *c = ending; *c; ++c)
+            path[n++] = *c;
+        path[n] = '\0';
+        ::unlink(path);
+    }
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);
+}
+
+// An interrupted build (Ctrl+C, a stopped job) leaves no half-built file
+// behind; only SIGKILL can.
+class RemovedOnSignal
+{
+public:
+    explicit RemovedOnSignal(const QString &path)
+    {
+        const QByteArray name = QFile::encodeName(path);
+        if (name.size() >= qsizetype(sizeof buildingPath))
+            return;
+        std::memcpy(buildingPath, name.constData(), size_t(name.size()) + 1);
+        struct sigaction action
+        {
+        };
+        action.sa_handler = removeBuildingAndRaise;
+        sigemptyset(&action.sa_mask);
+        for (size_t i = 0; i < std::size(cleanedSignals); ++i)
+            sigaction(cleanedSignals[i], &action, &previousActions[i]);
+        m_armed = true;
+    }
+    ~RemovedOnSignal()
+    {
+        if (!m_armed)
+            return;
+        for (size_t i = 0; i < std::size(cleanedSignals); ++i)
+            sigaction(cleanedSignals[i], &previousActions[i], nullptr);
+        buildingPath[0] = '\0';
+    }
+    RemovedOnSignal(const RemovedOnSignal &) = delete;
+    RemovedOnSignal &operator=(const RemovedOnSignal &) = delete;
+
+private:
+    bool m_armed = false;
+};
 
 QString systemError()
 {
@@ -215,6 +275,7 @@ DemoDatabase createDemoDatabase(const DemoDatabaseOptions &options)
         throw DevdbError(QStringLiteral("cannot write in %1: %2")
                              .arg(database.absolutePath(), building.errorString()));
     building.close();
+    const RemovedOnSignal removedOnSignal(building.fileName());
     {
         oradev::Catalog catalog(building.fileName());
         createTables(catalog);

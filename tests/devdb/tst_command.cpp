@@ -10,6 +10,7 @@
 #include "devdb/SqlConsole.h"
 #include "session/ModuleSettings.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -17,7 +18,9 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QtTest>
+#include <csignal>
 #include <sys/stat.h>
+#include <unistd.h>
 
 class tst_Command : public QObject
 {
@@ -272,6 +275,40 @@ private slots:
 
     // At a terminal the password is asked for and not shown; a script that
     // pipes the statement in must give the password in a file.
+    void interruptedCreateLeavesNothing_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("Ctrl+C") << int(SIGINT);
+        QTest::newRow("a stopped job") << int(SIGTERM);
+        QTest::newRow("a closed terminal") << int(SIGHUP);
+    }
+    // A build stopped half-way leaves neither the database nor its
+    // temporary file (nor SQLite's journal) in the folder.
+    void interruptedCreateLeavesNothing()
+    {
+        QFETCH(int, signal);
+        QTemporaryDir dir;
+        QProcess create;
+        create.start(QStringLiteral(DEVDB_PROGRAM),
+                     {QStringLiteral("create"), dir.filePath(QStringLiteral("big.db")),
+                      QStringLiteral("--settings"), dir.filePath(QStringLiteral("big.ini")),
+                      QStringLiteral("--days"), QStringLiteral("1500")});
+        QVERIFY(create.waitForStarted());
+        // Until the temporary database is there, and a little more.
+        QElapsedTimer clock;
+        clock.start();
+        while (QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty() &&
+               clock.elapsed() < 30000)
+            QTest::qWait(10);
+        QTest::qWait(300);
+        QCOMPARE(create.state(), QProcess::Running);
+        ::kill(pid_t(create.processId()), signal);
+        QVERIFY(create.waitForFinished(60000));
+        QCOMPARE(create.exitStatus(), QProcess::CrashExit);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList());
+    }
+
     void passwordAtATerminal()
     {
         const QStringList arguments{QStringLiteral("sql"),

@@ -6,9 +6,11 @@
 #include "ModuleStatements.h"
 #include "devdb/SqlConsole.h"
 
+#include <QElapsedTimer>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <limits>
 
 class tst_Session : public QObject
 {
@@ -164,6 +166,32 @@ private slots:
         const QString result = run(db, statement);
         QVERIFY2(error.isEmpty() ? result.isEmpty() : result.startsWith(error), qPrintable(result));
         QCOMPARE(value(db, companies), before);
+    }
+
+    // Who exists must not show in how long a refusal takes: an unknown user
+    // costs the password check a known one does. Loose on purpose (half).
+    void unknownUserTakesAsLongAsAWrongPassword()
+    {
+        auto fastest = [&](const QString &user) {
+            qint64 best = std::numeric_limits<qint64>::max();
+            for (int i = 0; i < 3; ++i) {
+                QElapsedTimer clock;
+                clock.start();
+                const QSqlDatabase db =
+                    handFixture::open(m_file, nextName(), user, QStringLiteral("wrong"), QString());
+                best = std::min(best, clock.nsecsElapsed());
+                if (db.isOpen())
+                    return qint64(-1);
+            }
+            return best;
+        };
+        const qint64 wrongPassword = fastest(QStringLiteral("ana"));
+        const qint64 unknownUser = fastest(QStringLiteral("ninguem"));
+        QVERIFY(wrongPassword > 0 && unknownUser > 0);
+        QVERIFY2(unknownUser * 2 > wrongPassword,
+                 qPrintable(QStringLiteral("unknown user %1 ms, wrong password %2 ms")
+                                .arg(unknownUser / 1e6)
+                                .arg(wrongPassword / 1e6)));
     }
 
     void languageSettingsOfTheHost()

@@ -267,7 +267,12 @@ int main(int argc, char *argv[])
     } catch (const std::exception &error) {
         F_PesquisaGlobal7Report = nullptr;
         Global_Library = nullptr;
-        return fail(QString::fromLocal8Bit(error.what()));
+        const QString message = QString::fromLocal8Bit(error.what());
+        // The database's own word for a lack of memory.
+        if (message.startsWith(QLatin1String("ORA-04030")))
+            return fail(QStringLiteral("%1 O arquivo \"%2\" não foi alterado. (%3)")
+                            .arg(ui::outOfMemoryMessage(), outputPath, message));
+        return fail(message);
     }
     return 0;
 }

@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <sodium.h>
 #include <sqlite3.h>
@@ -97,8 +98,22 @@ bool verifyPassword(const QString &password, const QString &hash)
         return false;
     const QByteArray utf8 = password.toUtf8();
     const QByteArray stored = hash.toLatin1();
-    return crypto_pwhash_str_verify(stored.constData(), utf8.constData(), quint64(utf8.size())) ==
-           0;
+    if (crypto_pwhash_str_verify(stored.constData(), utf8.constData(), quint64(utf8.size())) == 0)
+        return true;
+    // The check needs the memory the hash names ("m=65536", in KiB), and
+    // libsodium says "no" alike when it could not have it: a process short
+    // of memory must not be told its password is wrong.
+    static const QRegularExpression memory(QStringLiteral("[$,]m=(\\d+)[,$]"));
+    const qint64 kib = memory.match(hash).captured(1).toLongLong();
+    if (kib > 0) {
+        void *probe = std::malloc(size_t(kib) * 1024);
+        if (!probe)
+            throw OraError(4030, QStringLiteral("out of process memory when trying to allocate "
+                                                "%1 KB for the password check")
+                                     .arg(kib));
+        std::free(probe);
+    }
+    return false;
 }
 
 void configureSqlite()

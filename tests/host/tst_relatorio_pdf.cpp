@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <csignal>
 #include <memory>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -590,6 +591,39 @@ private slots:
         QVERIFY2(!r.err.contains(QStringLiteral("ORA-01924")) &&
                      !r.err.contains(QStringLiteral("not found")),
                  qPrintable(r.err));
+    }
+
+    // A job short of memory says so in words, and keeps its old file: here the
+    // log-on's password check is what cannot get its memory.
+    void outOfMemory()
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("AddressSanitizer reserves more address space than the limit");
+#endif
+        const QString output = m_dir.filePath(QStringLiteral("memory.pdf"));
+        {
+            QFile old(output);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("the old report");
+        }
+        QProcess p;
+        p.setProcessEnvironment(environment());
+        p.setChildProcessModifier([] {
+            const rlimit limit{110 << 20, 110 << 20};
+            ::setrlimit(RLIMIT_AS, &limit);
+        });
+        p.start(QStringLiteral(RELATORIO_PDF), asAna(output));
+        p.closeWriteChannel();
+        QVERIFY(p.waitForFinished(60000));
+        const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 1);
+        QVERIFY2(err.contains(QStringLiteral("Memória insuficiente")) &&
+                     !err.contains(QStringLiteral("ORA-01017")),
+                 qPrintable(err));
+        QFile left(output);
+        QVERIFY(left.open(QIODevice::ReadOnly));
+        QCOMPARE(left.readAll(), QByteArray("the old report"));
     }
 
     void killedWhileWriting_data()

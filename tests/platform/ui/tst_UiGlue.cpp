@@ -38,6 +38,9 @@ void TstUiGlue::runHandlerEndsAsTheEventLoopWould_data()
         << 2 << false << QStringList{QStringLiteral("Tipo de dado inválido!")};
     QTest::newRow("an error of unknown type still reaches the box")
         << 3 << false << QStringList{QStringLiteral("Erro desconhecido ao executar o comando.")};
+    QTest::newRow("running out of memory is said in words, not as std::bad_alloc")
+        << 4 << false
+        << QStringList{QStringLiteral("Memória insuficiente para concluir o comando.")};
 }
 
 void TstUiGlue::runHandlerEndsAsTheEventLoopWould()
@@ -56,6 +59,8 @@ void TstUiGlue::runHandlerEndsAsTheEventLoopWould()
             throw std::runtime_error("Tipo de dado inválido!");
         case 3:
             throw 42;
+        case 4:
+            throw std::bad_alloc();
         default:
             break;
         }

@@ -278,6 +278,7 @@ DemoDatabase createDemoDatabase(const DemoDatabaseOptions &options)
     const RemovedOnSignal removedOnSignal(building.fileName());
     {
         oradev::Catalog catalog(building.fileName());
+        catalog.setPasswordCost(options.passwordCost);
         createTables(catalog);
         createRoutines(catalog);
         createRole(catalog, rolePassword);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/oradev/OraDev.h"
+
 #include "DemoData.h"
 
 #include <QList>
@@ -27,6 +29,8 @@ struct DemoDatabaseOptions
     DemoScale scale;
     QString rolePassword; // empty: a random one
     QString userPassword; // empty: a random one per user
+    // Full strength unless a test's throwaway file asks for speed.
+    oradev::PasswordCost passwordCost = oradev::PasswordCost::Interactive;
 };
 
 struct DemoDatabase

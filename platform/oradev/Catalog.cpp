@@ -40,6 +40,7 @@ QString checkedName(const QString &name, bool qualified)
 struct Catalog::Private
 {
     sqlite3 *db = nullptr;
+    PasswordCost passwordCost = PasswordCost::Interactive;
 
     void exec(const QString &sql, const QVariantList &values = {})
     {
@@ -96,13 +97,18 @@ Catalog::~Catalog()
 void Catalog::createUser(const QString &name, const QString &password)
 {
     d->exec(QStringLiteral("INSERT INTO \"ORADEV$USERS\" VALUES (?, ?)"),
-            {checkedName(name, false), hashPassword(password)});
+            {checkedName(name, false), hashPassword(password, d->passwordCost)});
+}
+
+void Catalog::setPasswordCost(PasswordCost cost)
+{
+    d->passwordCost = cost;
 }
 
 void Catalog::createRole(const QString &name, const QString &password)
 {
     d->exec(QStringLiteral("INSERT INTO \"ORADEV$ROLES\" VALUES (?, ?)"),
-            {checkedName(name, false), hashPassword(password)});
+            {checkedName(name, false), hashPassword(password, d->passwordCost)});
 }
 
 void Catalog::grantRole(const QString &role, const QString &user)

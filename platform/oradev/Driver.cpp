@@ -230,12 +230,20 @@ bool Driver::hasFeature(DriverFeature feature) const
 }
 
 bool Driver::open(const QString &db, const QString &user, const QString &password, const QString &,
-                  int, const QString &)
+                  int, const QString &options)
 {
     if (isOpen())
         close();
+    int busyWait = Session::BusyWaitMilliseconds;
+    for (const QString &option : options.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QString name = option.section(QLatin1Char('='), 0, 0).trimmed();
+        bool ok = false;
+        const int value = option.section(QLatin1Char('='), 1).trimmed().toInt(&ok);
+        if (name == QLatin1String("ORADEV_BUSY_WAIT_MS") && ok && value >= 0)
+            busyWait = value;
+    }
     try {
-        m_session = std::make_unique<Session>(db, user, password);
+        m_session = std::make_unique<Session>(db, user, password, busyWait);
         ++m_generation;
         m_translations.clear();
         setOpen(true);

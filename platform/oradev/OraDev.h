@@ -22,6 +22,15 @@
 // error code ("3113") and "ORA-03113: ..." as the text.
 namespace oradev {
 
+// How a password is hashed (Argon2id). Minimum is for throwaway test files
+// only: a log-on costs microseconds instead of a fifth of a second, and so
+// would guessing the password.
+enum class PasswordCost
+{
+    Interactive,
+    Minimum
+};
+
 inline constexpr char DriverName[] = "QORADEV";
 
 // Administration of a development database file, outside any session: what
@@ -35,6 +44,9 @@ public:
     Catalog(const Catalog &) = delete;
     Catalog &operator=(const Catalog &) = delete;
 
+    // How the passwords of users and roles created from now on are hashed;
+    // Interactive unless a test's throwaway file asks for Minimum.
+    void setPasswordCost(PasswordCost cost);
     void createUser(const QString &name, const QString &password);
     void createRole(const QString &name, const QString &password);
     void grantRole(const QString &role, const QString &user);

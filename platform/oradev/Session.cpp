@@ -76,7 +76,7 @@ QString systemMessage(int error)
 
 } // namespace
 
-QString hashPassword(const QString &password)
+QString hashPassword(const QString &password, PasswordCost cost)
 {
     if (sodium_init() < 0)
         throw OraError(600, QStringLiteral("internal error code, arguments: [libsodium]"));
@@ -84,9 +84,11 @@ QString hashPassword(const QString &password)
     char hash[crypto_pwhash_STRBYTES];
     // Argon2id at the interactive limits: a copied database file does not give
     // the passwords away cheaply, and a log-on still takes a fraction of a second.
+    const bool minimum = cost == PasswordCost::Minimum;
     if (crypto_pwhash_str(hash, utf8.constData(), quint64(utf8.size()),
-                          crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+                          minimum ? crypto_pwhash_OPSLIMIT_MIN : crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                          minimum ? crypto_pwhash_MEMLIMIT_MIN
+                                  : crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
         throw OraError(
             4030, QStringLiteral("out of process memory when trying to allocate password hash"));
     return QString::fromLatin1(hash);
@@ -126,8 +128,9 @@ void configureSqlite()
     Q_UNUSED(done);
 }
 
-Session::Session(const QString &databaseFile, const QString &user, const QString &password)
-    : m_file(databaseFile)
+Session::Session(const QString &databaseFile, const QString &user, const QString &password,
+                 int busyWaitMilliseconds)
+    : m_file(databaseFile), m_busyWait(busyWaitMilliseconds)
 {
     configureSqlite();
     // Each way a file can fail to be a database gets its own words: they all
@@ -163,7 +166,7 @@ Session::Session(const QString &databaseFile, const QString &user, const QString
         m_db = nullptr;
         throw error;
     }
-    sqlite3_busy_timeout(m_db, BusyWaitMilliseconds);
+    sqlite3_busy_timeout(m_db, m_busyWait);
     // A double-quoted name that is no column must fail as in Oracle, not
     // turn into a string literal.
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
@@ -224,7 +227,7 @@ OraError Session::openError() const
                                            "locked by another session's writing for more than "
                                            "%2 seconds")
                                 .arg(m_file)
-                                .arg(BusyWaitMilliseconds / 1000));
+                                .arg(m_busyWait / 1000.0));
     case SQLITE_NOTADB:
         return unresolved(
             QStringLiteral("the file \"%1\" is not a database (%2)").arg(m_file, reason));

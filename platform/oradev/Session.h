@@ -1,5 +1,7 @@
 #pragma once
 
+#include "OraDev.h"
+
 #include "OraError.h"
 
 #include <QDateTime>
@@ -51,7 +53,8 @@ public:
     // Logs on; throws ORA-01005 or ORA-01017 for the credentials, ORA-12154
     // naming the file and what is wrong with it, ORA-00054 when another
     // session's writing holds the file locked beyond the busy wait.
-    Session(const QString &databaseFile, const QString &user, const QString &password);
+    Session(const QString &databaseFile, const QString &user, const QString &password,
+            int busyWaitMilliseconds = BusyWaitMilliseconds);
     ~Session();
     Session(const Session &) = delete;
     Session &operator=(const Session &) = delete;
@@ -107,7 +110,8 @@ public:
     // Maps the error SQLite reported for the connection to Oracle's.
     OraError lastError() const;
 
-    // How long a statement waits for another session's write lock.
+    // How long a statement waits for another session's write lock, unless
+    // the connect options say otherwise ("ORADEV_BUSY_WAIT_MS=500").
     static constexpr int BusyWaitMilliseconds = 10000;
 
 private:
@@ -122,6 +126,7 @@ private:
     QString m_file;
     sqlite3 *m_db = nullptr;
     QString m_user;
+    int m_busyWait = BusyWaitMilliseconds;
     QSet<QString> m_grantedRoles;
     QSet<QString> m_enabledRoles;
     QHash<QString, QStringList> m_schemaRoles;   // schema -> roles that see it
@@ -154,8 +159,8 @@ QString numberToText(double value, QChar decimalCharacter);
 QString dateToText(const QDateTime &value, const QString &format);
 
 // Argon2id (libsodium) password hashes; the hash string carries its own salt
-// and limits.
-QString hashPassword(const QString &password);
+// and limits, so checking works alike for both costs.
+QString hashPassword(const QString &password, PasswordCost cost = PasswordCost::Interactive);
 bool verifyPassword(const QString &password, const QString &hash);
 
 } // namespace oradev

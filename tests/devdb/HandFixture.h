@@ -29,6 +29,7 @@ inline const QString BetoPassword = QStringLiteral("beto-secreto");
 inline void build(const QString &file)
 {
     oradev::Catalog c(file);
+    c.setPasswordCost(oradev::PasswordCost::Minimum); // a test file: fast log-ons
     devdb::createSchema(c, RolePassword);
     devdb::createUser(c, QStringLiteral("ANA"), AnaPassword, {1, 2});
     devdb::createUser(c, QStringLiteral("BETO"), BetoPassword, {3});

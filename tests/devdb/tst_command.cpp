@@ -367,6 +367,7 @@ private slots:
         o.settingsFile = m_dir.filePath(QStringLiteral("punctuated.ini"));
         o.scale.days = 1;
         o.scale.lotsPerDay = 5;
+        o.passwordCost = oradev::PasswordCost::Minimum;
         o.rolePassword = QStringLiteral(" Pa,pel; de=teste #1 ");
         o.userPassword = QStringLiteral("demo-1");
         devdb::createDemoDatabase(o);

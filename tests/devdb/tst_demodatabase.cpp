@@ -34,6 +34,7 @@ private:
         o.scale.days = 3;
         o.scale.lines = 3;
         o.scale.lotsPerDay = 400;
+        o.passwordCost = oradev::PasswordCost::Minimum;
         o.scale.lastDay = QDate(2026, 12, 14);
         o.userPassword = QStringLiteral("demo");
         return o;

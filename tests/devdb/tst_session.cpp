@@ -172,13 +172,17 @@ private slots:
     // costs the password check a known one does. Loose on purpose (half).
     void unknownUserTakesAsLongAsAWrongPassword()
     {
+        // A file of its own whose password has the cost devdb gives every
+        // user (the hand fixture's are cheap, for speed).
+        const QString file = m_dir.filePath(QStringLiteral("timing.db"));
+        oradev::Catalog(file).createUser(QStringLiteral("ANA"), handFixture::AnaPassword);
         auto fastest = [&](const QString &user) {
             qint64 best = std::numeric_limits<qint64>::max();
             for (int i = 0; i < 3; ++i) {
                 QElapsedTimer clock;
                 clock.start();
                 const QSqlDatabase db =
-                    handFixture::open(m_file, nextName(), user, QStringLiteral("wrong"), QString());
+                    handFixture::open(file, nextName(), user, QStringLiteral("wrong"), QString());
                 best = std::min(best, clock.nsecsElapsed());
                 if (db.isOpen())
                     return qint64(-1);

@@ -1,6 +1,7 @@
 // The batch report command and the host program as jobs and users run them.
 #include "../devdb/HandFixture.h"
 #include "../devdb/Terminal.h"
+#include "devdb/HostSchema.h"
 #include "session/ModuleSettings.h"
 
 #include <QProcess>
@@ -594,12 +595,19 @@ private slots:
     }
 
     // A job short of memory says so in words, and keeps its old file: here the
-    // log-on's password check is what cannot get its memory.
+    // log-on's password check is what cannot get its memory (a user hashed at
+    // devdb's full cost, unlike the fixture's).
     void outOfMemory()
     {
 #if defined(__SANITIZE_ADDRESS__)
         QSKIP("AddressSanitizer reserves more address space than the limit");
 #endif
+        const QString database = m_dir.filePath(QStringLiteral("memory.db"));
+        if (!QFile::exists(database)) {
+            QVERIFY(QFile::copy(m_database, database));
+            oradev::Catalog c(database);
+            devdb::createUser(c, QStringLiteral("CARLA"), handFixture::AnaPassword, {1});
+        }
         const QString output = m_dir.filePath(QStringLiteral("memory.pdf"));
         {
             QFile old(output);
@@ -612,7 +620,10 @@ private slots:
             const rlimit limit{110 << 20, 110 << 20};
             ::setrlimit(RLIMIT_AS, &limit);
         });
-        p.start(QStringLiteral(RELATORIO_PDF), asAna(output));
+        QStringList arguments = asAna(output);
+        arguments[1] = database;
+        arguments[3] = QStringLiteral("carla");
+        p.start(QStringLiteral(RELATORIO_PDF), arguments);
         p.closeWriteChannel();
         QVERIFY(p.waitForFinished(60000));
         const QString err = QString::fromLocal8Bit(p.readAllStandardError());

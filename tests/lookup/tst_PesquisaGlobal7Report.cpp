@@ -41,6 +41,7 @@ const QString AnaPassword = QStringLiteral("ana-secreta");
 void buildDatabase(const QString &file)
 {
     oradev::Catalog c(file);
+    c.setPasswordCost(oradev::PasswordCost::Minimum); // a test file: fast log-ons
     devdb::createSchema(c, RolePassword);
     devdb::createUser(c, QStringLiteral("ANA"), AnaPassword, {1});
     c.execute(QStringLiteral(R"(

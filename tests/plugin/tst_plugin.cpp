@@ -125,6 +125,7 @@ private slots:
         handFixture::build(m_database);
         {
             oradev::Catalog c(m_database);
+            c.setPasswordCost(oradev::PasswordCost::Minimum); // a test file: fast log-ons
             devdb::createUser(c, QStringLiteral("CAIO"), QStringLiteral("a=b = c"), {1});
         }
         writeRolePassword(handFixture::RolePassword);

@@ -60,6 +60,7 @@ private slots:
         QVERIFY(m_dir.isValid());
         m_file = m_dir.filePath(QStringLiteral("dev.db"));
         oradev::Catalog c(m_file);
+        c.setPasswordCost(oradev::PasswordCost::Minimum); // a test file: fast log-ons
         c.createUser(QStringLiteral("SCOTT"), QStringLiteral("Tiger#1"));
         c.createRole(QStringLiteral("APP_USER"), QStringLiteral("r0le"));
         c.grantRole(QStringLiteral("APP_USER"), QStringLiteral("SCOTT"));

@@ -2,6 +2,7 @@
 // behaviour that results depend on, and the field metadata.
 #include "platform/oradev/OraDev.h"
 
+#include <QElapsedTimer>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
@@ -55,12 +56,13 @@ private:
         return values;
     }
 
-    static QString openError(const QString &file)
+    static QString openError(const QString &file, const QString &options = QString())
     {
         QString text;
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(QLatin1String(oradev::DriverName),
                                                         QStringLiteral("failing"));
+            db.setConnectOptions(options);
             db.setDatabaseName(file);
             db.setUserName(QStringLiteral("scott"));
             db.setPassword(QStringLiteral("Tiger#1"));
@@ -99,6 +101,7 @@ private slots:
         QVERIFY(m_dir.isValid());
         m_file = m_dir.filePath(QStringLiteral("dev.db"));
         oradev::Catalog c(m_file);
+        c.setPasswordCost(oradev::PasswordCost::Minimum); // a test file: fast log-ons
         c.createUser(QStringLiteral("SCOTT"), QStringLiteral("Tiger#1"));
         c.createUser(QStringLiteral("ADAMS"), QStringLiteral("pw2"));
         c.createRole(QStringLiteral("APP_USER"), QStringLiteral("r0le"));
@@ -286,15 +289,20 @@ private slots:
                  qPrintable(error));
     }
 
-    // Another session holds the file locked for writing beyond the busy wait.
+    // Another session holds the file locked for writing beyond the busy wait
+    // (shortened from its ten seconds).
     void lockedByAnotherWriter()
     {
         oradev::Catalog writer(m_file);
         writer.execute(QStringLiteral("BEGIN EXCLUSIVE"));
-        const QString error = openError(m_file);
+        QElapsedTimer clock;
+        clock.start();
+        const QString error = openError(m_file, QStringLiteral("ORADEV_BUSY_WAIT_MS=300"));
+        QVERIFY(clock.elapsed() >= 300);
         writer.execute(QStringLiteral("COMMIT"));
         QVERIFY2(error.startsWith(QLatin1String("ORA-00054")), qPrintable(error));
-        QVERIFY2(error.contains(QStringLiteral("\"%1\" stayed locked").arg(m_file)),
+        QVERIFY2(error.contains(QStringLiteral("\"%1\" stayed locked").arg(m_file)) &&
+                     error.contains(QStringLiteral("more than 0.3 seconds")),
                  qPrintable(error));
     }
 
@@ -668,6 +676,7 @@ private slots:
         const QString file = dir.filePath(QStringLiteral("changing.db"));
         {
             oradev::Catalog c(file);
+            c.setPasswordCost(oradev::PasswordCost::Minimum); // a test file: fast log-ons
             c.createUser(QStringLiteral("SCOTT"), QStringLiteral("Tiger#1"));
             c.createTable(QStringLiteral("SCOTT.T"), QStringLiteral("ID NUMBER(10)"));
             c.execute(QStringLiteral("INSERT INTO \"SCOTT.T\" VALUES (1), (2), (3)"));

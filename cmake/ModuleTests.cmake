@@ -1,6 +1,8 @@
 # add_folder_tests(LIBS lib...): every tst_*.cpp beside the calling
-# CMakeLists.txt becomes one Qt Test executable registered with CTest. Each
-# finds the development driver plugin of the build tree.
+# CMakeLists.txt becomes one Qt Test executable registered with CTest,
+# labelled with its folder under tests/ ("platform/report"), so that
+# `ctest -L platform/report` runs one folder. Each finds the development
+# driver plugin of the build tree.
 function(add_folder_tests)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   # Sanitized code runs a few times slower.
@@ -8,6 +10,7 @@ function(add_folder_tests)
   if(MODULE_SANITIZE)
     set(timeout 1200)
   endif()
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
   foreach(src IN LISTS tests)
     get_filename_component(name ${src} NAME_WE)
@@ -17,6 +20,7 @@ function(add_folder_tests)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=America/Sao_Paulo"
+      LABELS ${folder}
       TIMEOUT ${timeout})
   endforeach()
 endfunction()

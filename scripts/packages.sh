@@ -1,18 +1,25 @@
 # Sourced by the set-up scripts: installs the Debian packages that are missing.
-PACKAGES=(
-  cmake ninja-build g++ pkg-config
-  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev qt6-translations-l10n
-  libsqlite3-dev libsodium-dev libdeflate-dev
-  libxlsxwriter-dev python3-openpyxl
-  fonts-liberation2 poppler-utils qpdf tzdata
+# What building the module and running the demo needs.
+DEMO_PACKAGES=(
+  cmake ninja-build g++ pkg-config ccache
+  qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
+  libsqlite3-dev libsodium-dev libdeflate-dev libxlsxwriter-dev
+  fonts-liberation2 tzdata
+)
+# What the tests need besides: readers of what the report writes, the fuzz
+# targets' compiler, the packaging checks and a real X display.
+TEST_PACKAGES=(
+  "${DEMO_PACKAGES[@]}"
+  libqt6sql6-sqlite python3-openpyxl poppler-utils qpdf
   clang libclang-rt-14-dev
-  qt6-translations-l10n dpkg-dev binutils
+  dpkg-dev binutils
   xvfb openbox xdotool x11-utils imagemagick
 )
 
+# install_missing_packages PACKAGE...
 install_missing_packages() {
   local missing=()
-  for p in "${PACKAGES[@]}"; do
+  for p in "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0

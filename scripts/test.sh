@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test offscreen,
-# the fuzz targets for a short while, and the whole suite again under
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# Installs what is missing, builds everything and runs every test offscreen
+# (first, so that an ordinary failure shows in minutes), then the fuzz targets
+# for a short while, then the whole suite again under AddressSanitizer and
+# UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
-install_missing_packages
+install_missing_packages "${TEST_PACKAGES[@]}"
+# Builds of other trees (another clone, CI after a developer's own build)
+# reuse each other's objects: paths are taken relative to the tree.
+export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1
 
 BUILD=${BUILD_DIR:-build}
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -14,6 +18,8 @@ export QT_QPA_PLATFORM=offscreen
 # Only leaks of objects kept until the process ends on purpose are suppressed,
 # for the fuzz runs and the sanitized suite alike.
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan-suppressions.txt:print_suppressions=0"
+
+ctest --test-dir "$BUILD" --output-on-failure -j2
 
 # Short runs of the fuzz targets: they must find nothing. ASan's quarantine of
 # freed memory is bounded, so that a longer run is not stopped by its size.
@@ -56,6 +62,3 @@ if [ -z "${SKIP_SANITIZERS:-}" ]; then
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir "$BUILD-asan" --output-on-failure -j2
 fi
-
-# The tests last, so that their summary closes the output.
-ctest --test-dir "$BUILD" --output-on-failure -j2

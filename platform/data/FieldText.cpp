@@ -15,11 +15,6 @@ QString &dateFormat()
     return format;
 }
 
-QString &timeFormat()
-{
-    static QString format = QStringLiteral("HH:mm:ss");
-    return format;
-}
 
 QLocale numberLocale()
 {
@@ -59,14 +54,9 @@ QString shortDateFormat()
     return dateFormat();
 }
 
-void setLongTimeFormat(const QString &format)
-{
-    timeFormat() = format;
-}
-
 QString longTimeFormat()
 {
-    return timeFormat();
+    return QStringLiteral("HH:mm:ss");
 }
 
 QString fieldText(const QVariant &value, FieldType type)
@@ -96,7 +86,7 @@ QString fieldText(const QVariant &value, FieldType type)
         const QDateTime dt = value.toDateTime();
         if (type == FieldType::Date || dt.time() == QTime(0, 0))
             return dt.date().toString(dateFormat());
-        return dt.toString(dateFormat() + QLatin1Char(' ') + timeFormat());
+        return dt.toString(dateFormat() + QLatin1Char(' ') + longTimeFormat());
     }
     case QMetaType::Bool:
         return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");

@@ -12,7 +12,6 @@ namespace data {
 void setShortDateFormat(const QString &format);
 QString shortDateFormat();
 // Joined to the date for date-times whose time of day is not midnight.
-void setLongTimeFormat(const QString &format);
 QString longTimeFormat();
 
 // A field value as text for the user: numbers with QLocale()'s decimal

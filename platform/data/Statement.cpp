@@ -18,22 +18,6 @@ void Statement::addLine(const QString &line)
     textChanged();
 }
 
-void Statement::insertLine(qsizetype index, const QString &line)
-{
-    if (index < 0 || index > m_lines.size())
-        throw DataError(QStringLiteral("List index out of bounds (%1)").arg(index));
-    m_lines.insert(index, line);
-    textChanged();
-}
-
-void Statement::removeLine(qsizetype index)
-{
-    if (index < 0 || index >= m_lines.size())
-        throw DataError(QStringLiteral("List index out of bounds (%1)").arg(index));
-    m_lines.removeAt(index);
-    textChanged();
-}
-
 void Statement::setLines(const QStringList &lines)
 {
     m_lines = lines;

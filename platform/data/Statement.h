@@ -21,8 +21,6 @@ public:
     void setText(const QString &text);
     // One entry, whatever line breaks it holds.
     void addLine(const QString &line);
-    void insertLine(qsizetype index, const QString &line);
-    void removeLine(qsizetype index);
     void setLines(const QStringList &lines);
     void clear();
     const QStringList &lines() const { return m_lines; }

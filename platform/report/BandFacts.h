@@ -13,7 +13,8 @@ enum class BandOccurrence
     PageTop,    // at the top of every page
     EachRow,    // once for every row of the pipeline
     PageBottom, // at the bottom of every page
-    AfterRows   // once, after the last row
+    AfterRows,  // once, after the last row
+    Count       // not an occurrence: how many there are, for tables sized by them
 };
 
 // What the layout reader and the page generator both know of a band kind: a

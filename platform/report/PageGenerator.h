@@ -67,7 +67,7 @@ private:
         int left = 0; // offset of the sub-report inside the printable area
         std::vector<std::pair<const Component *, int>> totals;
         // The layout's bands by when they print, each list in print order.
-        std::array<std::vector<const Band *>, int(BandOccurrence::AfterRows) + 1> occurring;
+        std::array<std::vector<const Band *>, int(BandOccurrence::Count)> occurring;
 
         const std::vector<const Band *> &bands(BandOccurrence occurs) const
         {

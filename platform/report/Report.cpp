@@ -67,11 +67,6 @@ std::shared_ptr<const PipelineSource> Report::pipeline(const QString &name) cons
     return m_pipelines.value(name.toLower());
 }
 
-bool Report::hasComponent(const QString &name) const
-{
-    return m_states.contains(name.toLower());
-}
-
 ComponentState &Report::component(const QString &name)
 {
     auto it = m_states.find(name.toLower());

@@ -43,7 +43,6 @@ public:
 
     // ReportError for a name the layout does not have.
     ComponentState &component(const QString &name);
-    bool hasComponent(const QString &name) const;
 
     void setBeforePrint(std::function<void()> handler) { m_beforePrint = std::move(handler); }
     // ReportError for a band name the layout does not have.

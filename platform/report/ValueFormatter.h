@@ -24,7 +24,6 @@ public:
     // Patterns in the same date language; the defaults follow the locale.
     void setShortDatePattern(const QString &pattern) { m_shortDate = pattern; }
     QString shortDatePattern() const { return m_shortDate; }
-    void setLongTimePattern(const QString &pattern) { m_longTime = pattern; }
     QString longTimePattern() const { return m_longTime; }
 
     QString format(const QVariant &value, const QString &format = QString()) const;

@@ -15,7 +15,7 @@
 
 using namespace data;
 
-class tst_OraDev : public QObject
+class tst_ConnectionOnOraDev : public QObject
 {
     Q_OBJECT
 
@@ -313,5 +313,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_OraDev)
-#include "tst_oradev.moc"
+QTEST_GUILESS_MAIN(tst_ConnectionOnOraDev)
+#include "tst_connection_on_oradev.moc"

@@ -23,6 +23,11 @@ Session &sessionOf(sqlite3_context *ctx)
     return *static_cast<Session *>(sqlite3_user_data(ctx));
 }
 
+const TextRules &rulesOf(sqlite3_context *ctx)
+{
+    return *static_cast<const TextRules *>(sqlite3_user_data(ctx));
+}
+
 QVariant toVariant(sqlite3_value *v)
 {
     switch (sqlite3_value_type(v)) {
@@ -79,13 +84,13 @@ void resultText(sqlite3_context *ctx, const QString &text)
 }
 
 // A value as Oracle converts it to text implicitly.
-QString implicitText(Session &s, sqlite3_value *v)
+QString implicitText(const TextRules &rules, sqlite3_value *v)
 {
     switch (sqlite3_value_type(v)) {
     case SQLITE_INTEGER:
         return QString::number(sqlite3_value_int64(v));
     case SQLITE_FLOAT:
-        return numberToText(sqlite3_value_double(v), s.decimalCharacter());
+        return numberToText(sqlite3_value_double(v), rules.decimal);
     case SQLITE_TEXT:
         return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(v)),
                                  sqlite3_value_bytes(v));
@@ -103,7 +108,7 @@ QString implicitText(Session &s, sqlite3_value *v)
 // on every row.
 void concatFn(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
-    Session &s = sessionOf(ctx);
+    const TextRules &rules = rulesOf(ctx);
     QVarLengthArray<char, 256> text;
     for (int i = 0; i < argc; ++i) {
         switch (sqlite3_value_type(argv[i])) {
@@ -123,7 +128,7 @@ void concatFn(sqlite3_context *ctx, int argc, sqlite3_value **argv)
             break;
         }
         default: {
-            const QByteArray utf8 = implicitText(s, argv[i]).toUtf8();
+            const QByteArray utf8 = implicitText(rules, argv[i]).toUtf8();
             text.append(utf8.constData(), utf8.size());
             break;
         }
@@ -183,7 +188,7 @@ void foldFn(sqlite3_context *ctx, int, sqlite3_value **argv)
         sqlite3_result_null(ctx);
         return;
     }
-    resultText(ctx, (implicitText(sessionOf(ctx), argv[0]).*Fold)());
+    resultText(ctx, (implicitText(rulesOf(ctx), argv[0]).*Fold)());
 }
 
 void trimFn(sqlite3_context *ctx, int, sqlite3_value **argv)
@@ -193,7 +198,7 @@ void trimFn(sqlite3_context *ctx, int, sqlite3_value **argv)
         return;
     }
     // TRIM without a character removes blanks only, not tabs or line breaks.
-    QString t = implicitText(sessionOf(ctx), argv[0]);
+    QString t = implicitText(rulesOf(ctx), argv[0]);
     qsizetype from = 0, to = t.size();
     while (from < to && t.at(from) == QLatin1Char(' '))
         ++from;
@@ -318,7 +323,7 @@ void call(sqlite3_context *ctx, int argc, sqlite3_value **argv, bool stable)
         auto *site = static_cast<CallSite *>(sqlite3_get_auxdata(ctx, 0));
         std::unique_ptr<CallSite> unkept;
         if (!site) {
-            const Routine &r = s.routine(implicitText(s, argv[0]), true);
+            const Routine &r = s.routine(implicitText(s.textRules(), argv[0]), true);
             if (argc - 1 != r.parameters.size())
                 throw OraError(
                     6553,
@@ -384,13 +389,13 @@ void callStableFn(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 void stateGetFn(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     Session &s = sessionOf(ctx);
-    resultVariant(ctx, s.state(implicitText(s, argv[0])));
+    resultVariant(ctx, s.state(implicitText(s.textRules(), argv[0])));
 }
 
 void stateSetFn(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     Session &s = sessionOf(ctx);
-    s.setState(implicitText(s, argv[0]), toVariant(argv[1]));
+    s.setState(implicitText(s.textRules(), argv[0]), toVariant(argv[1]));
     sqlite3_result_null(ctx);
 }
 
@@ -398,7 +403,7 @@ void nlsSetFn(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     Session &s = sessionOf(ctx);
     try {
-        s.setNls(implicitText(s, argv[0]), implicitText(s, argv[1]));
+        s.setNls(implicitText(s.textRules(), argv[0]), implicitText(s.textRules(), argv[1]));
         sqlite3_result_null(ctx);
     } catch (const OraError &e) {
         resultError(ctx, e);
@@ -417,7 +422,7 @@ void raiseFn(sqlite3_context *ctx, int, sqlite3_value **argv)
                                      .arg(-code)));
         return;
     }
-    resultError(ctx, OraError(code, implicitText(s, argv[1])));
+    resultError(ctx, OraError(code, implicitText(s.textRules(), argv[1])));
 }
 
 } // namespace
@@ -564,38 +569,102 @@ QVariant columnValue(sqlite3_stmt *stmt, int column)
     return toVariant(sqlite3_column_value(stmt, column));
 }
 
+namespace {
+
+// What a function needs from its connection: nothing but the text rules, or
+// the session itself.
+enum class Needs
+{
+    TextRules,
+    Session,
+    Nothing // SQLite's own: only named here for the stability of bodies
+};
+
+// Every function the translator's SQLite text and the routine bodies may
+// call: a new one is one row.
+struct SqlFunction
+{
+    const char *name;
+    int args; // -1: any number
+    void (*fn)(sqlite3_context *, int, sqlite3_value **);
+    Needs needs;
+    // SQLite may call it once for arguments that are all constants.
+    bool deterministic;
+    // Same arguments, same result within a statement's run: a routine body
+    // that calls only such functions is stable (SYSDATE is fixed for a
+    // statement in Oracle; a routine call is not looked into).
+    bool stableInBodies;
+    bool changesSession = false;
+};
+
+const SqlFunction functions[] = {
+    {"oradev_concat", -1, concatFn, Needs::TextRules, true, true},
+    {"oradev_div", 2, divFn, Needs::TextRules, true, true},
+    {"oradev_upper", 1, foldFn<&QString::toUpper>, Needs::TextRules, true, true},
+    {"oradev_lower", 1, foldFn<&QString::toLower>, Needs::TextRules, true, true},
+    {"oradev_trim", 1, trimFn, Needs::TextRules, true, true},
+    {"oradev_user", 0, userFn, Needs::Session, true, true},
+    {"oradev_sysdate", 0, sysdateFn, Needs::Session, false, true},
+    {"oradev_call", -1, callFn, Needs::Session, false, false},
+    // The same for functions the catalog marks stable: SQLite calls one
+    // whose arguments are all binds and constants once per statement,
+    // and each call site remembers its last results.
+    {"oradev_call_stable", -1, callStableFn, Needs::Session, true, false},
+    {"oradev_state_get", 1, stateGetFn, Needs::Session, false, true},
+    {"oradev_state_set", 2, stateSetFn, Needs::Session, false, false, true},
+    {"oradev_nls_set", 2, nlsSetFn, Needs::Session, false, false, true},
+    {"oradev_raise", 2, raiseFn, Needs::Session, false, true},
+    {"random", 0, nullptr, Needs::Nothing, false, false},
+    {"randomblob", 1, nullptr, Needs::Nothing, false, false},
+    {"changes", 0, nullptr, Needs::Nothing, false, false},
+    {"total_changes", 0, nullptr, Needs::Nothing, false, false},
+    {"last_insert_rowid", 0, nullptr, Needs::Nothing, false, false},
+};
+
+void registerRows(sqlite3 *db, Needs needs, void *userData)
+{
+    for (const SqlFunction &f : functions) {
+        if (f.needs != needs)
+            continue;
+        const int flags = SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0);
+        sqlite3_create_function_v2(db, f.name, f.args, flags, userData, f.fn, nullptr, nullptr,
+                                   nullptr);
+    }
+}
+
+QSet<QString> names(bool (*keep)(const SqlFunction &))
+{
+    QSet<QString> out;
+    for (const SqlFunction &f : functions) {
+        if (keep(f))
+            out.insert(QString::fromLatin1(f.name));
+    }
+    return out;
+}
+
+} // namespace
+
+void registerTextFunctions(sqlite3 *db, const TextRules &rules)
+{
+    registerRows(db, Needs::TextRules, const_cast<TextRules *>(&rules));
+}
+
 void registerFunctions(Session &session)
 {
-    struct Fn
-    {
-        const char *name;
-        int args;
-        void (*fn)(sqlite3_context *, int, sqlite3_value **);
-        bool deterministic;
-    };
-    static const Fn functions[] = {
-        {"oradev_concat", -1, concatFn, true},
-        {"oradev_div", 2, divFn, true},
-        {"oradev_upper", 1, foldFn<&QString::toUpper>, true},
-        {"oradev_lower", 1, foldFn<&QString::toLower>, true},
-        {"oradev_trim", 1, trimFn, true},
-        {"oradev_user", 0, userFn, true},
-        {"oradev_sysdate", 0, sysdateFn, false},
-        {"oradev_call", -1, callFn, false},
-        // The same for functions the catalog marks stable: SQLite calls one
-        // whose arguments are all binds and constants once per statement,
-        // and each call site remembers its last results.
-        {"oradev_call_stable", -1, callStableFn, true},
-        {"oradev_state_get", 1, stateGetFn, false},
-        {"oradev_state_set", 2, stateSetFn, false},
-        {"oradev_nls_set", 2, nlsSetFn, false},
-        {"oradev_raise", 2, raiseFn, false},
-    };
-    for (const Fn &f : functions) {
-        const int flags = SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0);
-        sqlite3_create_function_v2(session.handle(), f.name, f.args, flags, &session, f.fn, nullptr,
-                                   nullptr, nullptr);
-    }
+    registerTextFunctions(session.handle(), session.textRules());
+    registerRows(session.handle(), Needs::Session, &session);
+}
+
+const QSet<QString> &functionsUnstableInBodies()
+{
+    static const QSet<QString> set = names([](const SqlFunction &f) { return !f.stableInBodies; });
+    return set;
+}
+
+const QSet<QString> &functionsChangingTheSession()
+{
+    static const QSet<QString> set = names([](const SqlFunction &f) { return f.changesSession; });
+    return set;
 }
 
 } // namespace oradev

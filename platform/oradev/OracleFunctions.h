@@ -56,7 +56,10 @@ struct OracleFunction
     Written (*write)(FunctionCall &call) = nullptr;
     // What the writing writes: a pattern of SQLite text with %1 ... %9 for
     // the written arguments and %* for all of them, or the SQLite function's
-    // name.
+    // name. A %N past the arguments given is written NULL, so a left-out
+    // argument reads as a NULL one; where Oracle's default for a left-out
+    // argument is something else (REPLACE's third is the empty text, not
+    // NULL), the row needs a writing of its own (writeReplace).
     const char *sqlite = nullptr;
     ResultType result = ResultType::Unknown;
     bool aggregate = false; // takes DISTINCT

@@ -333,13 +333,8 @@ QSet<QString> calledFunctions(const QString &body)
 
 void Session::markStableFunctions()
 {
-    // SQLite's functions that differ from call to call, ours that change the
-    // session, and calls of routines (whose bodies are not looked into).
-    static const QSet<QString> unstable = {
-        "random",         "randomblob",        "changes",
-        "total_changes",  "last_insert_rowid", "oradev_state_set",
-        "oradev_nls_set", "oradev_call",       "oradev_call_stable"};
-    static const QSet<QString> changesSession = {"oradev_state_set", "oradev_nls_set"};
+    const QSet<QString> &unstable = functionsUnstableInBodies();
+    const QSet<QString> &changesSession = functionsChangingTheSession();
     // A function that changes the session's state or language settings could
     // run in the middle of any query and change what the others read: then
     // none is stable.
@@ -477,6 +472,7 @@ void Session::setNls(const QString &name, const QString &value)
                 12705,
                 QStringLiteral("Cannot access NLS data files or invalid environment specified"));
         m_numericCharacters = value;
+        m_textRules.decimal = value.at(0);
     } else if (key == QLatin1String("NLS_DATE_FORMAT")) {
         m_dateFormat = value;
     } else {

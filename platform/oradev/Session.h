@@ -32,6 +32,13 @@ struct Routine
     bool stable = false;
 };
 
+// What the functions that only convert values need of a session: Oracle's
+// implicit number-to-text conversion writes the session's decimal character.
+struct TextRules
+{
+    QChar decimal = QLatin1Char('.');
+};
+
 // A function of the catalog as its calls run it: the body prepared once and
 // kept between calls (a report calls its functions once per row), and the
 // argument each of the body's bind variables takes.
@@ -85,7 +92,8 @@ public:
     }
 
     void setNls(const QString &name, const QString &value);
-    QChar decimalCharacter() const { return m_numericCharacters.at(0); }
+    QChar decimalCharacter() const { return m_textRules.decimal; }
+    const TextRules &textRules() const { return m_textRules; }
     const QString &dateFormat() const { return m_dateFormat; }
 
     QDateTime now() const;
@@ -136,6 +144,7 @@ private:
     QHash<QString, Routine> m_routines;
     QHash<QString, QVariant> m_state;
     QString m_numericCharacters = QStringLiteral(".,");
+    TextRules m_textRules; // the first of m_numericCharacters
     QString m_dateFormat = QStringLiteral("DD-MON-RR");
     QDateTime m_clock;
     std::unordered_map<const Routine *, std::unique_ptr<FunctionCall>> m_calls;
@@ -150,6 +159,15 @@ QVariant columnValue(sqlite3_stmt *stmt, int column);
 
 // Registers the oradev_* functions on a session's connection.
 void registerFunctions(Session &session);
+// Only those that need no session (||, /, UPPER, LOWER, TRIM): the
+// translator's tests run them on plain SQLite.
+void registerTextFunctions(sqlite3 *db, const TextRules &rules);
+// Names (lower case) of the functions, SQLite's own among them, whose result
+// may differ between two calls with the same arguments within a statement,
+// and of those that change the session; a routine body calling one is not
+// stable.
+const QSet<QString> &functionsUnstableInBodies();
+const QSet<QString> &functionsChangingTheSession();
 
 // Settles SQLite's process-wide options before the first connection opens.
 void configureSqlite();

@@ -1,8 +1,9 @@
 #pragma once
 
-// Translated statements run on plain SQLite, with stand-ins for the
-// functions the driver registers: what a translation computes, without a
-// driver or a session.
+// Translated statements run on plain SQLite with the functions the driver
+// registers (stand-ins only for the few that need a session): what a
+// translation computes, without a driver or a session.
+#include "platform/oradev/Session.h"
 #include "platform/oradev/Translator.h"
 
 #include <QList>
@@ -32,36 +33,9 @@ inline void resultText(sqlite3_context *ctx, const QString &s)
 // The session's user as the stand-in of USER gives it.
 inline constexpr char SessionUser[] = "APP_USER";
 
-// Stand-ins for the functions the driver registers, close enough to show
-// that the translated text computes what Oracle would.
-inline void concatFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
-{
-    resultText(ctx, text(argv[0]) + text(argv[1]));
-}
-
-inline void divFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
-{
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
-        sqlite3_result_null(ctx);
-        return;
-    }
-    const double divisor = sqlite3_value_double(argv[1]);
-    if (divisor == 0) {
-        sqlite3_result_error(ctx, "ORA-01476: divisor is equal to zero", -1);
-        return;
-    }
-    sqlite3_result_double(ctx, sqlite3_value_double(argv[0]) / divisor);
-}
-
-inline void caseFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
-{
-    const char *name = static_cast<const char *>(sqlite3_user_data(ctx));
-    const QString s = text(argv[0]);
-    resultText(ctx, qstrcmp(name, "upper") == 0   ? s.toUpper()
-                    : qstrcmp(name, "lower") == 0 ? s.toLower()
-                                                  : s.trimmed());
-}
-
+// The functions that need a session stand in for it here: USER and SYSDATE
+// answer fixed values, and a routine call is the test's to answer. The
+// others are the driver's own (registerTextFunctions).
 inline void userFunction(sqlite3_context *ctx, int, sqlite3_value **)
 {
     resultText(ctx, QString::fromLatin1(SessionUser));
@@ -100,11 +74,6 @@ public:
             void (*function)(sqlite3_context *, int, sqlite3_value **);
             const char *data;
         } functions[] = {
-            {"oradev_concat", 2, concatFunction, nullptr},
-            {"oradev_div", 2, divFunction, nullptr},
-            {"oradev_upper", 1, caseFunction, "upper"},
-            {"oradev_lower", 1, caseFunction, "lower"},
-            {"oradev_trim", 1, caseFunction, "trim"},
             {"oradev_user", 0, userFunction, nullptr},
             {"oradev_sysdate", 0, sysdateFunction, nullptr},
             {"oradev_call", -1, call, nullptr},
@@ -112,6 +81,7 @@ public:
         for (const auto &f : functions)
             sqlite3_create_function(m_db, f.name, f.args, SQLITE_UTF8, const_cast<char *>(f.data),
                                     f.function, nullptr, nullptr);
+        oradev::registerTextFunctions(m_db, m_rules);
         exec(R"(
             CREATE TABLE "T.A" (ID, X);
             CREATE TABLE "T.B" (ID, A_ID, K, Y);
@@ -208,6 +178,7 @@ public:
 private:
     oradev::RoutineLookup m_isRoutine;
     sqlite3 *m_db = nullptr;
+    oradev::TextRules m_rules; // a decimal point, as the tests' numbers are written
 };
 
 inline QStringList names(const oradev::Translation &t)

@@ -76,7 +76,7 @@ void TestTranslator::expressionValues_data()
     QTest::newRow("division keeps the fraction") << "10/4"
                                                  << "2.5";
     QTest::newRow("precedence") << "1 + 2 * 3 - 4 / 2"
-                                << "5.0";
+                                << "5";
     QTest::newRow("unary minus twice") << "- -3 + -(2)"
                                        << "1";
     QTest::newRow("numbers") << ".5 + 1e3 + 2."
@@ -134,7 +134,7 @@ void TestTranslator::expressionValues_data()
     QTest::newRow("aggregates")
         << "(select count(*) || count(x) || sum(id) || avg(id) || min(x) || count(distinct x)"
            " from t.a)"
-        << "3262.0a12";
+        << "3262a12";
     QTest::newRow("date literal") << "DATE '2024-5-7'"
                                   << "2024-05-07 00:00:00";
     QTest::newRow("comments and hints") << "/*+ hint */ 1 -- rest\n + /* x */ 1"

@@ -1,5 +1,6 @@
 #include "SpreadsheetWriter.h"
 
+#include "BandFacts.h"
 #include "NumberKind.h"
 #include "OutputFile.h"
 #include "PageGenerator.h"
@@ -27,6 +28,16 @@ constexpr int alignSlack = 2000;
 QString writeError(const QString &path, const QString &why)
 {
     return QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(path, why);
+}
+
+// The band whose texts make the sheet's columns.
+const Band *columnsBand(const ReportLayout &layout)
+{
+    for (const BandFacts &facts : bandTable) {
+        if (facts.inSheet == InSheet::Columns)
+            return layout.band(facts.kind);
+    }
+    return nullptr;
 }
 
 struct Column
@@ -73,16 +84,14 @@ public:
     void band(const PlacedBand &placed)
     {
         const Band &band = *placed.band;
-        if (band.kind == BandKind::PageFooter)
-            return;
-        // The header repeats on every page; the sheet needs it once.
-        if (band.kind == BandKind::PageHeader && placed.pageNumber > 1)
+        const InSheet use = bandFacts(band.kind).inSheet;
+        if (use == InSheet::Nothing || (use == InSheet::LinesOnce && placed.pageNumber > 1))
             return;
         if (m_row > 0 && placed.layout != m_lastLayout)
             ++m_row; // a blank row between the report and each sub-report
         m_lastLayout = placed.layout;
 
-        if (band.kind == BandKind::Detail) {
+        if (use == InSheet::Columns) {
             columns(placed.layout); // makes the index
             const auto &index = m_detailIndex[placed.layout];
             for (const PlacedText &t : placed.texts) {
@@ -152,7 +161,7 @@ private:
         if (found != m_columns.end())
             return found->second;
         std::vector<const Component *> texts;
-        if (const Band *detail = layout->band(BandKind::Detail)) {
+        if (const Band *detail = columnsBand(*layout)) {
             for (const Component &c : detail->components) {
                 if (c.isText())
                     texts.push_back(&c);

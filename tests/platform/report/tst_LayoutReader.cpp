@@ -1,9 +1,30 @@
 #include "ReportFixtures.h"
+#include "platform/report/BandFacts.h"
 #include "platform/report/ReportError.h"
 
 #include <QtTest>
 
 using namespace report;
+
+// The band kinds as the reader's messages list them, from the band table: in
+// print order by their titles, or the layout types a sub-report may have.
+static QString bandTitles()
+{
+    QStringList titles;
+    for (const BandFacts &facts : bandTable)
+        titles << QString::fromUtf8(facts.title);
+    return titles.join(QStringLiteral(", "));
+}
+
+static QString subReportTypes()
+{
+    QStringList types;
+    for (const BandFacts &facts : bandTable) {
+        if (facts.inSubReport)
+            types << QString::fromLatin1(facts.type);
+    }
+    return types.join(QStringLiteral(", "));
+}
 
 static const char kLabel[] =
     R"({"type":"detail","height":4000,"components":[{"kind":"label","name":"L","caption":"x"}]})";
@@ -90,12 +111,11 @@ void TestLayoutReader::rejectsBadLayouts_data()
         << "fora da ordem de impressão";
     QTest::newRow("repeated band, the print order named")
         << smallReport(R"({"type":"detail","height":1},{"type":"detail","height":1})")
-        << "bandas repetidas ou fora da ordem de impressão (título, cabeçalho, detalhe, rodapé, "
-           "resumo)";
+        << "bandas repetidas ou fora da ordem de impressão (" + bandTitles() + ")";
     QTest::newRow("page header in a sub-report")
         << smallReport(
                R"({"type":"summary","height":4000,"components":[{"kind":"subReport","name":"S","pipeline":"P","report":{"bands":[{"type":"pageHeader","height":1}]}}]})")
-        << "components[0].report.bands[0]): \"type\" deve ser um de: title, detail, summary";
+        << "components[0].report.bands[0]): \"type\" deve ser um de: " + subReportTypes();
     QTest::newRow("key of another kind")
         << smallReport(
                R"({"type":"detail","height":4000,"components":[{"kind":"dataText","name":"D","field":"F","caption":"x"}]})")

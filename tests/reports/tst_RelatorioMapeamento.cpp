@@ -15,6 +15,7 @@
 #include "session/U_RotinasBanco.h"
 
 #include <QFile>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
@@ -608,6 +609,25 @@ private slots:
         QCOMPARE(rows[2].toArray()[1].toArray()[3].toString(), QStringLiteral("dd/mm/yyyy"));
         QCOMPARE(lines.count(QStringLiteral("A:Mapeamento de Miúdos")), 1);
 
+        // Columns are found by their headings, so that a new column moves no
+        // assertion.
+        QHash<QString, int> sheetColumn;
+        for (const QJsonValue &heading : rows[6].toArray())
+            sheetColumn.insert(heading.toArray()[2].toString(), heading.toArray()[0].toInt());
+        const auto at = [&](const QString &heading) {
+            if (!sheetColumn.contains(heading))
+                qFatal("no column \"%s\"", qPrintable(heading));
+            return sheetColumn.value(heading);
+        };
+        // A row's cell under a heading: [column, kind, value, format].
+        const auto under = [&](const QJsonArray &row, const QString &heading) {
+            for (const QJsonValue &c : row) {
+                if (c.toArray()[0].toInt() == at(heading))
+                    return c.toArray();
+            }
+            return QJsonArray();
+        };
+
         // The details, in the report's order, typed.
         const data::RowSet &data = f->cds_Relatorio;
         const int peso = data.field(QStringLiteral("PESO")).index();
@@ -616,32 +636,35 @@ private slots:
         int volumes = 0;
         for (int i = 0; i < 70; ++i) {
             const QJsonArray row = rows[7 + i].toArray();
-            QCOMPARE(row.size(), 9);
-            const auto cell = [&](int col) { return row[col].toArray(); };
-            QCOMPARE(cell(0)[1].toString(), QStringLiteral("n"));
-            QCOMPARE(cell(0)[2].toInt(), 501 + i % 3);
-            QCOMPARE(cell(1)[2].toString(), QStringLiteral("ITEM %1").arg(i, 3, 10, QChar('0')));
-            QCOMPARE(cell(2)[2].toString(), QStringLiteral("BR111-344"));
-            QCOMPARE(cell(3)[2].toInt(), 2);
-            QCOMPARE(cell(4)[2].toInt(), data.value(i, volume).toInt());
-            QCOMPARE(cell(5)[1].toString(), QStringLiteral("n"));
-            QCOMPARE(cell(5)[2].toDouble(), data.value(i, peso).toDouble());
-            QCOMPARE(cell(5)[3].toString(), QStringLiteral("#,##0.000;-#,##0.000"));
-            QCOMPARE(cellText(QJsonArray{cell(6), cell(7), cell(8)}),
-                     QStringLiteral("G:RESFRIADO H:A I:UNIÃO EUROPEIA"));
-            weights += cell(5)[2].toDouble();
-            volumes += cell(4)[2].toInt();
+            QCOMPARE(row.size(), sheetColumn.size());
+            const auto cell = [&](const char *heading) {
+                return under(row, QString::fromUtf8(heading));
+            };
+            QCOMPARE(cell("Produto")[1].toString(), QStringLiteral("n"));
+            QCOMPARE(cell("Produto")[2].toInt(), 501 + i % 3);
+            QCOMPARE(cell("Descrição")[2].toString(),
+                     QStringLiteral("ITEM %1").arg(i, 3, 10, QChar('0')));
+            QCOMPARE(cell("Rastreabilidade")[2].toString(), QStringLiteral("BR111-344"));
+            QCOMPARE(cell("Peças")[2].toInt(), 2);
+            QCOMPARE(cell("Volume(cx)")[2].toInt(), data.value(i, volume).toInt());
+            QCOMPARE(cell("Peso(Kg)")[1].toString(), QStringLiteral("n"));
+            QCOMPARE(cell("Peso(Kg)")[2].toDouble(), data.value(i, peso).toDouble());
+            QCOMPARE(cell("Peso(Kg)")[3].toString(), QStringLiteral("#,##0.000;-#,##0.000"));
+            QCOMPARE(cell("Conservação")[2].toString(), QStringLiteral("RESFRIADO"));
+            QCOMPARE(cell("Classificação")[2].toString(), QStringLiteral("A"));
+            QCOMPARE(cell("Destino")[2].toString(), QStringLiteral("UNIÃO EUROPEIA"));
+            weights += cell("Peso(Kg)")[2].toDouble();
+            volumes += cell("Volume(cx)")[2].toInt();
         }
 
         // The totals under their columns, equal to the sums of the cells.
         const QJsonArray total = rows[77].toArray();
         QCOMPARE(cellText(total).left(8), QStringLiteral("A:Total "));
-        QCOMPARE(total[1].toArray()[0].toInt(), 4);
-        QCOMPARE(total[1].toArray()[2].toInt(), volumes);
-        QCOMPARE(total[2].toArray()[0].toInt(), 5);
-        QVERIFY(qAbs(total[2].toArray()[2].toDouble() - weights) < 1e-6);
-        QCOMPARE(total[2].toArray()[3].toString(), QStringLiteral("#,##0.000;-#,##0.000"));
-        QCOMPARE(total[3].toArray()[2].toString(), QStringLiteral("kg"));
+        QCOMPARE(under(total, QStringLiteral("Volume(cx)"))[2].toInt(), volumes);
+        const QJsonArray weightTotal = under(total, QStringLiteral("Peso(Kg)"));
+        QVERIFY(qAbs(weightTotal[2].toDouble() - weights) < 1e-6);
+        QCOMPARE(weightTotal[3].toString(), QStringLiteral("#,##0.000;-#,##0.000"));
+        QCOMPARE(under(total, QStringLiteral("Conservação"))[2].toString(), QStringLiteral("kg"));
 
         // The condemnation summary and the legend, as their statements return them.
         QStringList tail = lines.mid(78);

@@ -16,6 +16,7 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+struct sqlite3_value;
 
 namespace oradev {
 
@@ -156,6 +157,8 @@ private:
 // it: the empty text is NULL, dates as 'YYYY-MM-DD HH:MM:SS'.
 void bindValue(sqlite3_stmt *stmt, int index, const QVariant &value);
 QVariant columnValue(sqlite3_stmt *stmt, int column);
+// A SQLite value as a Qt one: integers, doubles, texts, blobs, NULL.
+QVariant toVariant(sqlite3_value *value);
 
 // Registers the oradev_* functions on a session's connection.
 void registerFunctions(Session &session);

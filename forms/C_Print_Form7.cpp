@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScopedValueRollback>
 #include <QTimer>
 
 QPointer<TCF_Preview7> CF_Preview7;
@@ -116,15 +117,9 @@ void TCF_Print_Form7::runGuarded(const TSpeedButton::ClickHandler &action, QObje
         focused->clearFocus();
     if (BotaoClicado)
         throw ui::SilentAbort();
-    BotaoClicado = true;
-    try {
-        if (action)
-            action(Sender);
-    } catch (...) {
-        BotaoClicado = false;
-        throw;
-    }
-    BotaoClicado = false;
+    const QScopedValueRollback clicked(BotaoClicado, true);
+    if (action)
+        action(Sender);
 }
 
 void TCF_Print_Form7::B_VisualizaClick(QObject *) {}

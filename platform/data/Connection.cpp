@@ -3,6 +3,7 @@
 #include "Decimal.h"
 
 #include <QAtomicInteger>
+#include <QScopedValueRollback>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -138,14 +139,8 @@ void Connection::open()
     if (m_afterConnect) {
         // A lost link inside the hook must not start another reconnect
         // within this one: the hook's error goes to whoever opened.
-        m_inAfterConnect = true;
-        try {
-            m_afterConnect(*this);
-        } catch (...) {
-            m_inAfterConnect = false;
-            throw;
-        }
-        m_inAfterConnect = false;
+        const QScopedValueRollback inHook(m_inAfterConnect, true);
+        m_afterConnect(*this);
     }
 }
 

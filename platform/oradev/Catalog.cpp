@@ -2,6 +2,7 @@
 #include "Session.h"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <sqlite3.h>
 
 namespace oradev {
@@ -139,15 +140,13 @@ void Catalog::createTable(const QString &qualifiedName, const QString &columns, 
 {
     const QString name = checkedName(qualifiedName, true);
     d->exec(QStringLiteral("SAVEPOINT create_table"));
-    try {
-        d->exec(QStringLiteral("CREATE TABLE \"%1\" (%2)").arg(name, columns));
-        d->exec(QStringLiteral("INSERT INTO \"ORADEV$TABLES\" VALUES (?, ?, ?)"),
-                {name, columns, sessionPrivate ? 1 : 0});
-        d->exec(QStringLiteral("RELEASE create_table"));
-    } catch (...) {
-        d->exec(QStringLiteral("ROLLBACK TO create_table; RELEASE create_table"));
-        throw;
-    }
+    auto undo = qScopeGuard(
+        [this] { d->exec(QStringLiteral("ROLLBACK TO create_table; RELEASE create_table")); });
+    d->exec(QStringLiteral("CREATE TABLE \"%1\" (%2)").arg(name, columns));
+    d->exec(QStringLiteral("INSERT INTO \"ORADEV$TABLES\" VALUES (?, ?, ?)"),
+            {name, columns, sessionPrivate ? 1 : 0});
+    d->exec(QStringLiteral("RELEASE create_table"));
+    undo.dismiss();
 }
 
 void Catalog::createFunction(const QString &name, const QStringList &parameters,

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -177,42 +178,41 @@ Session::Session(const QString &databaseFile, const QString &user, const QString
     // system calls; in memory they cost about a megabyte more at 100,000 rows.
     sqlite3_exec(m_db, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr);
 
-    try {
-        Statement users(m_db, QStringLiteral("SELECT HASH FROM \"ORADEV$USERS\" WHERE NAME = ?"));
-        if (!users.ok())
-            throw openError();
-        if (user.isEmpty())
-            throw logonDenied();
-        if (password.isEmpty())
-            throw OraError(1005, QStringLiteral("null password given; logon denied"));
-        // Unquoted user names are case-insensitive in Oracle; passwords are not.
-        m_user =
-            user.startsWith(QLatin1Char('"')) && user.endsWith(QLatin1Char('"')) && user.size() > 1
-                ? user.mid(1, user.size() - 2)
-                : user.toUpper();
-        const QByteArray name = m_user.toUtf8();
-        sqlite3_bind_text(users.get(), 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
-        const int rc = sqlite3_step(users.get());
-        if (rc == SQLITE_DONE) {
-            // As slow as a wrong password, so that the time taken does not
-            // tell which users exist: a stored hash carries the same cost.
-            Statement any(m_db, QStringLiteral("SELECT HASH FROM \"ORADEV$USERS\" LIMIT 1"));
-            if (any.ok() && sqlite3_step(any.get()) == SQLITE_ROW)
-                verifyPassword(password, any.text(0));
-            throw logonDenied();
-        }
-        if (rc != SQLITE_ROW)
-            throw openError();
-        if (!verifyPassword(password, users.text(0)))
-            throw logonDenied();
-        loadCatalog();
-        createPrivateTables();
-        registerFunctions(*this);
-    } catch (...) {
+    // A failed log-on leaves no connection behind.
+    auto closeOnFailure = qScopeGuard([this] {
         sqlite3_close(m_db);
         m_db = nullptr;
-        throw;
+    });
+    Statement users(m_db, QStringLiteral("SELECT HASH FROM \"ORADEV$USERS\" WHERE NAME = ?"));
+    if (!users.ok())
+        throw openError();
+    if (user.isEmpty())
+        throw logonDenied();
+    if (password.isEmpty())
+        throw OraError(1005, QStringLiteral("null password given; logon denied"));
+    // Unquoted user names are case-insensitive in Oracle; passwords are not.
+    m_user = user.startsWith(QLatin1Char('"')) && user.endsWith(QLatin1Char('"')) && user.size() > 1
+                 ? user.mid(1, user.size() - 2)
+                 : user.toUpper();
+    const QByteArray name = m_user.toUtf8();
+    sqlite3_bind_text(users.get(), 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+    const int rc = sqlite3_step(users.get());
+    if (rc == SQLITE_DONE) {
+        // As slow as a wrong password, so that the time taken does not
+        // tell which users exist: a stored hash carries the same cost.
+        Statement any(m_db, QStringLiteral("SELECT HASH FROM \"ORADEV$USERS\" LIMIT 1"));
+        if (any.ok() && sqlite3_step(any.get()) == SQLITE_ROW)
+            verifyPassword(password, any.text(0));
+        throw logonDenied();
     }
+    if (rc != SQLITE_ROW)
+        throw openError();
+    if (!verifyPassword(password, users.text(0)))
+        throw logonDenied();
+    loadCatalog();
+    createPrivateTables();
+    registerFunctions(*this);
+    closeOnFailure.dismiss();
 }
 
 OraError Session::openError() const

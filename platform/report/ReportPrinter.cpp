@@ -12,6 +12,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QPrinter>
+#include <QScopeGuard>
 #include <memory>
 #include <type_traits>
 
@@ -81,13 +82,8 @@ void ReportPrinter::print(Report &report, const PrintSettings &settings)
 {
     const QString previous = report.deviceType();
     report.setDeviceType(QStringLiteral("Printer"));
-    try {
-        send(report, report.layout().documentName, settings);
-    } catch (...) {
-        report.setDeviceType(previous);
-        throw;
-    }
-    report.setDeviceType(previous);
+    const auto restore = qScopeGuard([&] { report.setDeviceType(previous); });
+    send(report, report.layout().documentName, settings);
 }
 
 bool ReportPrinter::printWithDialog(Report &report, QWidget *parent)

@@ -131,9 +131,9 @@ private:
         checkKeys(fo, p, {"name", "size", "bold", "italic", "color"});
         f.family = text(fo, "name", p, f.family);
         f.pointSize = number(fo, "size", p, f.pointSize);
-        f.bold = flag(fo, "bold", p, false);
-        f.italic = flag(fo, "italic", p, false);
-        f.color = color(fo, "color", p, Qt::black);
+        f.bold = flag(fo, "bold", p, f.bold);
+        f.italic = flag(fo, "italic", p, f.italic);
+        f.color = color(fo, "color", p, f.color);
         if (!f.color.isValid())
             fail(p, QStringLiteral("a cor do texto não pode ser \"none\""));
         return f;
@@ -215,13 +215,13 @@ Component Reader::component(const QJsonObject &o, const QString &path, BandKind 
     if (m_names.contains(c.name.toLower()))
         fail(path, QStringLiteral("nome repetido \"%1\"").arg(c.name));
     m_names.insert(c.name.toLower());
-    c.left = length(o, "left", path, 0);
-    c.top = length(o, "top", path, 0);
-    c.width = length(o, "width", path, 0);
-    c.height = length(o, "height", path, 0);
+    c.left = length(o, "left", path, c.left);
+    c.top = length(o, "top", path, c.top);
+    c.width = length(o, "width", path, c.width);
+    c.height = length(o, "height", path, c.height);
     if (c.width < 0 || c.height < 0)
         fail(path, QStringLiteral("largura e altura não podem ser negativas"));
-    c.visible = flag(o, "visible", path, true);
+    c.visible = flag(o, "visible", path, c.visible);
     (this->*entry.read)(o, path, c, bandKind, child);
     return c;
 }
@@ -229,12 +229,12 @@ Component Reader::component(const QJsonObject &o, const QString &path, BandKind 
 void Reader::readText(const QJsonObject &o, const QString &path, Component &c)
 {
     c.font = font(o, path);
-    c.alignment = choice<TextAlignment>(o, "alignment", path, TextAlignment::Left,
+    c.alignment = choice<TextAlignment>(o, "alignment", path, c.alignment,
                                         {{"left", TextAlignment::Left},
                                          {"center", TextAlignment::Center},
                                          {"right", TextAlignment::Right}});
-    c.autoSize = flag(o, "autoSize", path, false);
-    c.wordWrap = flag(o, "wordWrap", path, false);
+    c.autoSize = flag(o, "autoSize", path, c.autoSize);
+    c.wordWrap = flag(o, "wordWrap", path, c.wordWrap);
     if (c.autoSize && c.wordWrap)
         fail(path, QStringLiteral("\"autoSize\" e \"wordWrap\" não combinam"));
 }
@@ -258,7 +258,7 @@ void Reader::readSystemVariable(const QJsonObject &o, const QString &path, Compo
     readText(o, path, c);
     if (!o.contains(QStringLiteral("variable")))
         fail(path, QStringLiteral("falta \"variable\""));
-    c.variable = choice<SystemVariable>(o, "variable", path, SystemVariable::PrintDateTime,
+    c.variable = choice<SystemVariable>(o, "variable", path, c.variable,
                                         {{"printDateTime", SystemVariable::PrintDateTime},
                                          {"printDate", SystemVariable::PrintDate},
                                          {"printTime", SystemVariable::PrintTime},
@@ -268,30 +268,30 @@ void Reader::readSystemVariable(const QJsonObject &o, const QString &path, Compo
 
 void Reader::readRectangle(const QJsonObject &o, const QString &path, Component &c, BandKind, bool)
 {
-    c.outline = flag(o, "outline", path, true);
-    c.fill = color(o, "fill", path, Qt::white);
+    c.outline = flag(o, "outline", path, c.outline);
+    c.fill = color(o, "fill", path, c.fill);
 }
 
 void Reader::readLine(const QJsonObject &o, const QString &path, Component &c, BandKind, bool)
 {
     c.orientation = choice<LineOrientation>(
-        o, "orientation", path, LineOrientation::Horizontal,
+        o, "orientation", path, c.orientation,
         {{"horizontal", LineOrientation::Horizontal}, {"vertical", LineOrientation::Vertical}});
-    c.position = choice<LinePosition>(o, "position", path, LinePosition::Start,
+    c.position = choice<LinePosition>(o, "position", path, c.position,
                                       {{"top", LinePosition::Start},
                                        {"left", LinePosition::Start},
                                        {"center", LinePosition::Center},
                                        {"bottom", LinePosition::End},
                                        {"right", LinePosition::End}});
-    c.weight = number(o, "weight", path, 0.75);
-    c.fullHeight = flag(o, "fullHeight", path, false);
+    c.weight = number(o, "weight", path, c.weight);
+    c.fullHeight = flag(o, "fullHeight", path, c.fullHeight);
 }
 
 void Reader::readImage(const QJsonObject &o, const QString &path, Component &c, BandKind, bool)
 {
-    c.center = flag(o, "center", path, true);
-    c.stretch = flag(o, "stretch", path, true);
-    c.keepAspect = flag(o, "keepAspect", path, true);
+    c.center = flag(o, "center", path, c.center);
+    c.stretch = flag(o, "stretch", path, c.stretch);
+    c.keepAspect = flag(o, "keepAspect", path, c.keepAspect);
 }
 
 void Reader::readSubReport(const QJsonObject &o, const QString &path, Component &c, BandKind band,
@@ -301,9 +301,9 @@ void Reader::readSubReport(const QJsonObject &o, const QString &path, Component 
         fail(path, QStringLiteral("sub-relatórios só podem estar na banda de resumo do "
                                   "relatório principal"));
     c.pipeline = text(o, "pipeline", path, QString(), true);
-    c.keepTogether = flag(o, "keepTogether", path, true);
+    c.keepTogether = flag(o, "keepTogether", path, c.keepTogether);
     c.shiftRelativeTo = text(o, "shiftRelativeTo", path);
-    c.shiftGap = length(o, "shiftGap", path, 0);
+    c.shiftGap = length(o, "shiftGap", path, c.shiftGap);
     const QString p = path + QStringLiteral(".report");
     c.child = std::make_shared<ReportLayout>(
         readReport(object(o.value(QStringLiteral("report")), p), p, true));
@@ -321,7 +321,7 @@ Band Reader::band(const QJsonObject &o, const QString &path, bool child)
         if (!child || facts.inSubReport)
             types.append({QLatin1String(facts.type), facts.kind});
     }
-    b.kind = choice<BandKind>(o, "type", path, BandKind::Detail, types);
+    b.kind = choice<BandKind>(o, "type", path, b.kind, types);
     b.name = text(o, "name", path);
     if (!b.name.isEmpty()) {
         if (m_names.contains(b.name.toLower()))
@@ -331,7 +331,7 @@ Band Reader::band(const QJsonObject &o, const QString &path, bool child)
     b.height = length(o, "height", path, 0, true);
     if (b.height < 0)
         fail(path, QStringLiteral("a altura não pode ser negativa"));
-    b.grows = flag(o, "grows", path, false);
+    b.grows = flag(o, "grows", path, b.grows);
     const QJsonValue comps = o.value(QStringLiteral("components"));
     if (!comps.isUndefined() && !comps.isArray())
         fail(path, QStringLiteral("\"components\" deve ser uma lista"));
@@ -373,7 +373,7 @@ ReportLayout Reader::readReport(const QJsonObject &o, const QString &path, bool 
         if (r.deviceType != QLatin1String("Screen") && r.deviceType != QLatin1String("Printer"))
             fail(path, QStringLiteral("\"deviceType\" deve ser \"Screen\" ou \"Printer\""));
         r.pipeline = text(o, "pipeline", path, QString(), true);
-        r.cachePages = flag(o, "cachePages", path, true);
+        r.cachePages = flag(o, "cachePages", path, r.cachePages);
 
         const QString pp = path + QStringLiteral("page");
         const QJsonObject page = object(o.value(QStringLiteral("page")), pp);

@@ -1,6 +1,7 @@
 // A host without a Qt application object: the module makes its own at
 // DBSyncXE, and the process still ends cleanly with a report window open.
 #include "../devdb/HandFixture.h"
+#include "../forms/PreviewWatch.h"
 #include "ButtonPictures.h"
 #include "ModuleExports.h"
 #include "session/ModuleSettings.h"
@@ -62,16 +63,9 @@ private slots:
         QCOMPARE(buttonPictures::missing(report, buttonPictures::ReportWindow), QStringList());
         QCOMPARE(buttonPictures::missing(picker, buttonPictures::Picker), QStringList());
         QStringList previewMissing{QStringLiteral("no preview")};
-        QTimer poll;
-        poll.setInterval(20);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            QWidget *modal = QApplication::activeModalWidget();
-            if (!modal || modal->objectName() != QLatin1String("CF_Preview7"))
-                return;
-            previewMissing = buttonPictures::missing(modal, buttonPictures::Preview);
-            modal->close();
+        const PreviewWatch watch(PreviewWatch::Until::Shown, [&](QWidget *preview) {
+            previewMissing = buttonPictures::missing(preview, buttonPictures::Preview);
         });
-        poll.start();
         QTest::mouseClick(report->findChild<QAbstractButton *>(QStringLiteral("B_Visualiza")),
                           Qt::LeftButton);
         QCOMPARE(previewMissing, QStringList());

@@ -1,6 +1,7 @@
 // The library as a host meets it: loaded at run time, reached through its
 // four exports, on a small development database.
 #include "../devdb/HandFixture.h"
+#include "../forms/PreviewWatch.h"
 #include "ButtonPictures.h"
 #include "ModuleExports.h"
 #include "devdb/HostSchema.h"
@@ -285,20 +286,9 @@ private slots:
         memo->setFocus();
         QTest::keyClicks(memo, QStringLiteral("UE"));
         QString status;
-        QTimer poll;
-        poll.setInterval(20);
-        connect(&poll, &QTimer::timeout, this, [&] {
-            QWidget *modal = QApplication::activeModalWidget();
-            if (!modal || modal->objectName() != QLatin1String("CF_Preview7"))
-                return;
-            auto *label = modal->findChild<QLabel *>(QStringLiteral("L_Status"));
-            if (!label || !label->text().startsWith(QStringLiteral("Página")))
-                return;
-            poll.stop();
-            status = label->text();
-            modal->close();
+        const PreviewWatch watch(PreviewWatch::Until::FirstPage, [&](QWidget *preview) {
+            status = preview->findChild<QLabel *>(QStringLiteral("L_Status"))->text();
         });
-        poll.start();
         QTest::mouseClick(w->findChild<QAbstractButton *>(QStringLiteral("B_Visualiza")),
                           Qt::LeftButton);
         QCOMPARE(status, QStringLiteral("Página 1 de 1"));

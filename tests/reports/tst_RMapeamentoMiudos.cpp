@@ -1,6 +1,7 @@
 // The report window on the hand-made plant: its defaults, the destination
 // filter, the picker and the report command.
 #include "../devdb/HandFixture.h"
+#include "../forms/PreviewWatch.h"
 #include "forms/DateEdit.h"
 #include "lookup/C_PesquisaGlobal7Report.h"
 #include "platform/report/Report.h"
@@ -156,20 +157,11 @@ private slots:
     {
         auto w = openWindowOnTheDay();
         QPointer<QWidget> preview;
-        QTimer poll;
-        poll.setInterval(20);
-        connect(&poll, &QTimer::timeout, this, [&] {
-            QWidget *modal = QApplication::activeModalWidget();
-            if (!modal || modal->objectName() != QLatin1String("CF_Preview7"))
-                return;
-            poll.stop();
-            preview = modal;
-            modal->close();
-        });
-        poll.start();
+        const PreviewWatch watch(PreviewWatch::Until::Shown,
+                                 [&](QWidget *shown) { preview = shown; });
         QTest::mouseClick(w->B_Visualiza, Qt::LeftButton);
-        QVERIFY(!poll.isActive()); // it was shown
-        QVERIFY(!preview);         // and released once closed
+        QVERIFY(watch.seen()); // it was shown
+        QVERIFY(!preview);     // and released once closed
         QCOMPARE(w->ppRelatorio().deviceType(), QStringLiteral("Screen"));
         QVERIFY(w->cds_Relatorio.recordCount() > 0);
         QVERIFY(!w->BotaoClicado);
@@ -364,20 +356,9 @@ private slots:
         QCOMPARE(seen, (QStringList{"rows " + wait, "band " + wait}));
 
         seen.clear();
-        QTimer poll;
-        poll.setInterval(20);
-        connect(&poll, &QTimer::timeout, this, [&] {
-            QWidget *modal = QApplication::activeModalWidget();
-            if (!modal || modal->objectName() != QLatin1String("CF_Preview7"))
-                return;
-            auto *status = modal->findChild<QLabel *>(QStringLiteral("L_Status"));
-            if (!status || !status->text().startsWith(QStringLiteral("Página")))
-                return;
-            poll.stop();
+        const PreviewWatch watch(PreviewWatch::Until::FirstPage, [&](QWidget *) {
             seen.append(QStringLiteral("preview %1").arg(cursor()));
-            modal->close();
         });
-        poll.start();
         QTest::mouseClick(w->B_Visualiza, Qt::LeftButton);
         QCOMPARE(seen, (QStringList{"rows " + wait, "band " + wait, "preview -1"}));
         QCOMPARE(cursor(), -1);

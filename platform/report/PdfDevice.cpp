@@ -1,6 +1,8 @@
 #include "PdfDevice.h"
 
 #include "FontCatalog.h"
+#include "PdfContent.h"
+#include "PdfNumbers.h"
 #include "ReportError.h"
 #include "TrueTypeSubset.h"
 
@@ -13,60 +15,9 @@
 
 namespace report {
 
+using namespace pdf;
+
 namespace {
-
-// Points from micrometres, written with two decimals: 3.5 micrometres of
-// resolution, far below what any printer shows.
-template <typename Buffer> void appendHundredths(Buffer &out, long long hundredths)
-{
-    // Written back to front into a small buffer and appended at once: the
-    // content streams hold several numbers for every text and rule.
-    char text[32];
-    char *end = text + sizeof text;
-    char *p = end;
-    const bool negative = hundredths < 0;
-    unsigned long long rest =
-        negative ? 0ULL - (unsigned long long)hundredths : (unsigned long long)hundredths;
-    const int fraction = int(rest % 100);
-    rest /= 100;
-    if (fraction) {
-        if (fraction % 10)
-            *--p = char('0' + fraction % 10);
-        *--p = char('0' + fraction / 10);
-        *--p = '.';
-    }
-    do {
-        *--p = char('0' + rest % 10);
-        rest /= 10;
-    } while (rest);
-    if (negative)
-        *--p = '-';
-    out.append(p, end - p);
-}
-
-long long hundredths(double value)
-{
-    return std::llround(value * 100);
-}
-
-template <typename Buffer> void appendNumber(Buffer &out, double value)
-{
-    appendHundredths(out, hundredths(value));
-}
-
-constexpr double pointsPerMicrometre = 72.0 / 25400.0;
-
-void appendColour(std::string &out, const QColor &c, const char *op)
-{
-    appendNumber(out, c.redF());
-    out += ' ';
-    appendNumber(out, c.greenF());
-    out += ' ';
-    appendNumber(out, c.blueF());
-    out += ' ';
-    out += op;
-    out += '\n';
-}
 
 QByteArray pdfString(const QString &text)
 {
@@ -205,6 +156,49 @@ const PdfDevice::Image &PdfDevice::image(const QImage &picture)
     return *m_images.insert(picture.cacheKey(), img);
 }
 
+int PdfDevice::encode(const TextRun &t, Font &f)
+{
+    const FontFace &face = *f.face;
+    // The glyph codes, two bytes each as the font's encoding wants them; the
+    // width comes from the same pass.
+    std::string &codes = m_codes;
+    const QString &text = t.text;
+    codes.resize(size_t(text.size()) * 4); // two bytes a glyph, each escaped at most
+    char *code = codes.data();
+    double units = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            c = QChar::surrogateToUcs4(char16_t(c), text[++i].unicode());
+        const FontFace::Glyph &glyph = face.glyph(c);
+        units += glyph.advance;
+        const quint32 g = glyph.index;
+        if (g >= f.used.size())
+            f.used.resize(std::max<size_t>(g + 1, 256), Font::Unused);
+        if (f.used[g] == Font::Unused)
+            f.used[g] = c;
+        for (const char byte : {char(g >> 8), char(g)}) {
+            switch (byte) {
+            case '(':
+            case ')':
+            case '\\':
+                *code++ = '\\';
+                *code++ = byte;
+                break;
+            case '\r': // a bare CR in a string would read as a line end
+                *code++ = '\\';
+                *code++ = 'r';
+                break;
+            default:
+                *code++ = byte;
+            }
+        }
+    }
+    codes.resize(size_t(code - codes.data()));
+    return int(
+        std::lround(units * FontFace::micrometresPerUnit(t.font.pointSize, face.unitsPerEm())));
+}
+
 void PdfDevice::addPage(const Page &page)
 {
     if (!m_file.isOpen()) {
@@ -213,207 +207,30 @@ void PdfDevice::addPage(const Page &page)
     }
     const double height = page.height * pointsPerMicrometre;
     auto x = [](int um) { return um * pointsPerMicrometre; };
-    auto y = [&](int um) { return height - um * pointsPerMicrometre; };
     // A std::string: appending a character is inlined, which a page of some
     // ten thousand numbers notices.
     std::string &out = m_content;
-    out.clear();
+    PdfContent content(out, page.height);
     QList<QByteArray> images;
-
-    // An operator is written only when its value changes: a listing's texts
-    // share one text object, and its rules one path, until something else
-    // comes between them.
-    struct State
-    {
-        QColor fill = Qt::black;
-        QColor stroke = Qt::black;
-        long long lineWidth = -1; // hundredths of a point; -1: PDF's default
-        const Font *font = nullptr;
-        long long fontSize = 0;
-    } state;
-    enum class Open
-    {
-        Nothing,
-        Text,
-        Path
-    } open = Open::Nothing;
-    long long lineX = 0, lineY = 0; // where the text object's line starts
-    auto close = [&] {
-        if (open == Open::Text)
-            out += "ET\n";
-        else if (open == Open::Path)
-            out += "S\n";
-        open = Open::Nothing;
-    };
-    auto setFill = [&](const QColor &c) {
-        if (c != state.fill) {
-            state.fill = c;
-            appendColour(out, c, "rg");
-        }
-    };
-    auto setStroke = [&](const QColor &c, long long width) {
-        if (c != state.stroke) {
-            state.stroke = c;
-            appendColour(out, c, "RG");
-        }
-        if (width != state.lineWidth) {
-            state.lineWidth = width;
-            appendHundredths(out, width);
-            out += " w\n";
-        }
-    };
-    auto appendPoint = [&](QPoint p, const char *op) {
-        appendNumber(out, x(p.x()));
-        out += ' ';
-        appendNumber(out, y(p.y()));
-        out += op;
-    };
-    out += "0 0 0 rg\n";
-
     for (const Primitive &item : page.items) {
         if (const TextRun *t = std::get_if<TextRun>(&item)) {
             Font &f = font(t->font);
-            const FontFace &face = *f.face;
-            // The glyph codes, two bytes each as the font's encoding wants
-            // them; the width comes from the same pass.
-            std::string &codes = m_codes;
-            const QString &text = t->text;
-            codes.resize(size_t(text.size()) * 4); // two bytes a glyph, each escaped at most
-            char *code = codes.data();
-            double units = 0;
-            for (qsizetype i = 0; i < text.size(); ++i) {
-                char32_t c = text[i].unicode();
-                if (QChar::isHighSurrogate(c) && i + 1 < text.size() &&
-                    text[i + 1].isLowSurrogate())
-                    c = QChar::surrogateToUcs4(char16_t(c), text[++i].unicode());
-                const FontFace::Glyph &glyph = face.glyph(c);
-                units += glyph.advance;
-                const quint32 g = glyph.index;
-                if (g >= f.used.size())
-                    f.used.resize(std::max<size_t>(g + 1, 256), Font::Unused);
-                if (f.used[g] == Font::Unused)
-                    f.used[g] = c;
-                for (const char byte : {char(g >> 8), char(g)}) {
-                    switch (byte) {
-                    case '(':
-                    case ')':
-                    case '\\':
-                        *code++ = '\\';
-                        *code++ = byte;
-                        break;
-                    case '\r': // a bare CR in a string would read as a line end
-                        *code++ = '\\';
-                        *code++ = 'r';
-                        break;
-                    default:
-                        *code++ = byte;
-                    }
-                }
-            }
-            codes.resize(size_t(code - codes.data()));
-            const int width = int(std::lround(
-                units * FontFace::micrometresPerUnit(t->font.pointSize, face.unitsPerEm())));
-            const bool clip = t->x < t->clip.left() || t->x + width > t->clip.x() + t->clip.width();
-            State outside;
-            if (clip) {
-                close();
-                outside = state;
-                out += "q ";
-                appendNumber(out, x(t->clip.x()));
-                out += ' ';
-                appendNumber(out, y(t->clip.y() + t->clip.height() * 2));
-                out += ' ';
-                appendNumber(out, x(t->clip.width()));
-                out += ' ';
-                appendNumber(out, x(t->clip.height() * 3));
-                out += " re W n\n";
-            } else if (open == Open::Path) {
-                close();
-            }
-            setFill(t->font.color);
-            if (open != Open::Text) {
-                out += "BT\n";
-                open = Open::Text;
-                lineX = lineY = 0;
-            }
-            const long long size = hundredths(t->font.pointSize);
-            if (state.font != &f || state.fontSize != size) {
-                state.font = &f;
-                state.fontSize = size;
-                out += '/';
-                out += f.resource.constData();
-                out += ' ';
-                appendHundredths(out, size);
-                out += " Tf\n";
-            }
-            // Td moves from the start of the last line.
-            const long long tx = hundredths(x(t->x)), ty = hundredths(y(t->baseline));
-            appendHundredths(out, tx - lineX);
-            out += ' ';
-            appendHundredths(out, ty - lineY);
-            lineX = tx;
-            lineY = ty;
-            out += " Td (";
-            out += codes;
-            out += ") Tj\n";
-            if (clip) {
-                out += "ET Q\n";
-                open = Open::Nothing;
-                state = outside;
-            }
+            const int width = encode(*t, f);
+            content.text(*t, &f, f.resource, m_codes, width);
         } else if (const RectShape *r = std::get_if<RectShape>(&item)) {
-            close();
-            if (r->fill.isValid())
-                setFill(r->fill);
-            if (r->penWidth > 0)
-                setStroke(Qt::black, hundredths(x(r->penWidth)));
-            appendNumber(out, x(r->rect.x()));
-            out += ' ';
-            appendNumber(out, y(r->rect.y() + r->rect.height()));
-            out += ' ';
-            appendNumber(out, x(r->rect.width()));
-            out += ' ';
-            appendNumber(out, x(r->rect.height()));
-            out += r->fill.isValid() ? (r->penWidth > 0 ? " re B\n" : " re f\n") : " re S\n";
+            content.rect(*r);
         } else if (const LineShape *l = std::get_if<LineShape>(&item)) {
-            // Rules of one colour and width make one path.
-            const long long width = hundredths(x(l->width));
-            if (open != Open::Path || l->color != state.stroke || width != state.lineWidth) {
-                close();
-                setStroke(l->color, width);
-                open = Open::Path;
-            }
-            appendPoint(l->from, " m ");
-            appendPoint(l->to, " l\n");
+            content.line(*l);
         } else if (const ImageShape *i = std::get_if<ImageShape>(&item)) {
             if (i->image.isNull())
                 continue;
-            close();
             const Image &img = image(i->image);
             if (!images.contains(img.resource))
                 images << img.resource;
-            out += "q ";
-            appendNumber(out, x(i->clip.x()));
-            out += ' ';
-            appendNumber(out, y(i->clip.y() + i->clip.height()));
-            out += ' ';
-            appendNumber(out, x(i->clip.width()));
-            out += ' ';
-            appendNumber(out, x(i->clip.height()));
-            out += " re W n ";
-            appendNumber(out, x(i->target.width()));
-            out += " 0 0 ";
-            appendNumber(out, x(i->target.height()));
-            out += ' ';
-            appendNumber(out, x(i->target.x()));
-            out += ' ';
-            appendNumber(out, y(i->target.y() + i->target.height()));
-            out += " cm /";
-            out += img.resource.constData();
-            out += " Do Q\n";
+            content.image(*i, img.resource);
         }
     }
-    close();
+    content.finish();
 
     const int contents = reserveObject();
     writeStream(contents, QByteArray(), QByteArray::fromRawData(out.data(), qsizetype(out.size())),

@@ -58,6 +58,9 @@ private:
     Font &font(const FontSpec &spec);
     Font &namedFont(const FontSpec &spec);
     const Image &image(const QImage &picture);
+    // The run's glyph codes into m_codes, escaped for a PDF string; the
+    // glyphs are marked used. Returns the run's width in micrometres.
+    int encode(const TextRun &t, Font &f);
     void writeFont(const Font &font, int object);
 
     QString m_path;

@@ -21,6 +21,7 @@
 #include <QCommandLineParser>
 #include <QFileInfo>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QTextStream>
 #include <exception>
 #include <new>
@@ -193,6 +194,10 @@ int main(int argc, char *argv[])
         Global_Library = &library;
         TF_PesquisaGlobal7Report picker(nullptr);
         F_PesquisaGlobal7Report = &picker;
+        const auto forget = qScopeGuard([] {
+            F_PesquisaGlobal7Report = nullptr;
+            Global_Library = nullptr;
+        });
         data::Connection &c = library.DBXConnection;
         c.setParam(QStringLiteral("Database"), parser.value(database));
         c.setParam(QStringLiteral("User_Name"), parser.value(user));
@@ -256,17 +261,11 @@ int main(int argc, char *argv[])
             QTextStream(stderr) << QStringLiteral("Relatório sem linhas para %1 em %2: %3 tem "
                                                   "uma página em branco.\n")
                                        .arg(lineName, dayText, settings.fileName);
-        F_PesquisaGlobal7Report = nullptr;
-        Global_Library = nullptr;
         QTextStream(stdout) << settings.fileName << '\n';
     } catch (const std::bad_alloc &) {
-        F_PesquisaGlobal7Report = nullptr;
-        Global_Library = nullptr;
         return fail(QStringLiteral("%1 O arquivo \"%2\" não foi alterado.")
                         .arg(ui::outOfMemoryMessage(), outputPath));
     } catch (const std::exception &error) {
-        F_PesquisaGlobal7Report = nullptr;
-        Global_Library = nullptr;
         const QString message = QString::fromLocal8Bit(error.what());
         // The database's own word for a lack of memory.
         if (message.startsWith(QLatin1String("ORA-04030")))

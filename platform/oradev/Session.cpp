@@ -471,7 +471,7 @@ void Session::setNls(const QString &name, const QString &value)
             throw OraError(
                 12705,
                 QStringLiteral("Cannot access NLS data files or invalid environment specified"));
-        m_numericCharacters = value;
+        // Only the decimal character is read: nothing writes group separators.
         m_textRules.decimal = value.at(0);
     } else if (key == QLatin1String("NLS_DATE_FORMAT")) {
         m_dateFormat = value;

@@ -144,8 +144,7 @@ private:
     QHash<QString, QString> m_tables;            // qualified name -> schema
     QHash<QString, Routine> m_routines;
     QHash<QString, QVariant> m_state;
-    QString m_numericCharacters = QStringLiteral(".,");
-    TextRules m_textRules; // the first of m_numericCharacters
+    TextRules m_textRules; // NLS_NUMERIC_CHARACTERS as far as conversions read it
     QString m_dateFormat = QStringLiteral("DD-MON-RR");
     QDateTime m_clock;
     std::unordered_map<const Routine *, std::unique_ptr<FunctionCall>> m_calls;

@@ -34,10 +34,10 @@ void ArchiveDevice::addPage(const Page &page)
     }
     m_out << pageMark;
     PageCodec::write(m_out, page);
-    // The first failed write ends the report: the pages after it would only
-    // meet the same full disk.
-    if (m_out.status() != QDataStream::Ok)
-        throw ReportError(m_file.failure(m_file.device().errorString()));
+    // Each page reaches the file before the next is made: the first failed
+    // write ends the report, and the pages after it would only meet the
+    // same full disk.
+    m_file.flush();
     ++m_pages;
 }
 

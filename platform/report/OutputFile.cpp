@@ -72,8 +72,10 @@ mode_t currentUmask()
 
 } // namespace
 
-// Writes straight to the descriptor, so that a failure is seen at the write
-// that met it, with the system's cause, and not at a later flush.
+// Collects what a stream writes (an archive's page is many small fields)
+// and hands it to the descriptor at each flush, so that a failure is met at
+// the flush that met it, with the system's cause; after a failure every write
+// fails at once.
 class OutputFile::Sink : public QIODevice
 {
 public:
@@ -81,8 +83,28 @@ public:
     {
         QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
     }
-    int error() const { return m_error; }
     bool isSequential() const override { return true; }
+
+    bool flushBuffer()
+    {
+        if (m_error != 0)
+            return false;
+        qsizetype done = 0;
+        while (done < m_buffer.size()) {
+            const ssize_t n =
+                ::write(m_fd, m_buffer.constData() + done, size_t(m_buffer.size() - done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                m_error = n < 0 ? errno : ENOSPC;
+                setErrorString(systemMessage(m_error));
+                return false;
+            }
+            done += n;
+        }
+        m_buffer.clear();
+        return true;
+    }
 
 protected:
     qint64 readData(char *, qint64) override { return -1; }
@@ -90,27 +112,24 @@ protected:
     {
         if (m_error != 0)
             return -1;
-        qint64 done = 0;
-        while (done < size) {
-            const ssize_t n = ::write(m_fd, data + done, size_t(size - done));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0) {
-                m_error = n < 0 ? errno : ENOSPC;
-                setErrorString(systemMessage(m_error));
-                return -1;
-            }
-            done += n;
-        }
-        return done;
+        m_buffer.append(data, size);
+        if (m_buffer.size() >= flushAt && !flushBuffer())
+            return -1;
+        return size;
     }
 
 private:
+    static constexpr qsizetype flushAt = 1 << 16;
     int m_fd;
     int m_error = 0;
+    QByteArray m_buffer;
 };
 
-OutputFile::OutputFile(const QString &path) : m_path(path) {}
+OutputFile::OutputFile(const QString &path)
+    : m_path(path), m_folder(QFile::encodeName(QFileInfo(path).absolutePath())),
+      m_name(QFile::encodeName(QFileInfo(path).fileName()))
+{
+}
 
 OutputFile::~OutputFile()
 {
@@ -167,15 +186,13 @@ void OutputFile::open()
         throw ReportError(QStringLiteral("Informe o nome do arquivo."));
     if (const QString why = refusal(m_path); !why.isEmpty())
         fail(why);
-    const QFileInfo target(m_path);
-    const QByteArray folder = QFile::encodeName(target.absolutePath());
     // An unnamed file is given its name through /proc at commit.
     const bool unnamed = ::access("/proc/self/fd", X_OK) == 0;
-    m_fd = unnamed ? ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600) : -1;
+    m_fd = unnamed ? ::open(m_folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600) : -1;
     if (!unnamed || (m_fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL))) {
         // A file system without unnamed files: a private named one, removed
         // on every failure (only a killed process can leave it).
-        QByteArray name = folder + '/' + '.' + QFile::encodeName(target.fileName()) + ".XXXXXX";
+        QByteArray name = m_folder + "/." + m_name + ".XXXXXX";
         m_fd = ::mkostemp(name.data(), O_CLOEXEC);
         if (m_fd >= 0)
             m_namedTemporary = name;
@@ -194,19 +211,29 @@ void OutputFile::write(const QByteArray &bytes)
 {
     if (m_sink->write(bytes) != bytes.size())
         fail(m_sink->errorString());
+    flush();
+}
+
+void OutputFile::flush()
+{
+    if (!m_sink->flushBuffer())
+        fail(m_sink->errorString());
+}
+
+QByteArray OutputFile::temporaryName() const
+{
+    return m_namedTemporary.isEmpty() ? "/proc/self/fd/" + QByteArray::number(m_fd)
+                                      : m_namedTemporary;
 }
 
 QString OutputFile::temporaryPath() const
 {
-    if (!m_namedTemporary.isEmpty())
-        return QFile::decodeName(m_namedTemporary);
-    return QStringLiteral("/proc/self/fd/%1").arg(m_fd);
+    return QFile::decodeName(temporaryName());
 }
 
 void OutputFile::commit()
 {
-    if (m_sink->error() != 0)
-        fail(m_sink->errorString());
+    flush();
     // The data on the disk before the name points at it: a crash right after
     // the rename must not leave an empty report in place of the old one.
     if (::fsync(m_fd) != 0)
@@ -222,10 +249,9 @@ void OutputFile::commit()
     QByteArray named = m_namedTemporary;
     if (named.isEmpty()) {
         // An unnamed file gets a name only for the instant of the rename.
-        const QByteArray self = "/proc/self/fd/" + QByteArray::number(m_fd);
-        const QByteArray folder = QFile::encodeName(QFileInfo(m_path).absolutePath());
+        const QByteArray self = temporaryName();
         for (int attempt = 0;; ++attempt) {
-            named = folder + "/." + QFile::encodeName(QFileInfo(m_path).fileName()) + '.' +
+            named = m_folder + "/." + m_name + '.' +
                     QByteArray::number(QRandomGenerator::system()->generate64(), 16) + ".tmp";
             if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, named.constData(),
                          AT_SYMLINK_FOLLOW) == 0)
@@ -243,8 +269,7 @@ void OutputFile::commit()
     if (::rename(named.constData(), target.constData()) != 0)
         fail(systemMessage(errno));
     m_namedTemporary.clear();
-    const int folder = ::open(QFile::encodeName(QFileInfo(m_path).absolutePath()).constData(),
-                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int folder = ::open(m_folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0) {
         ::fsync(folder);
         ::close(folder);

@@ -28,10 +28,13 @@ public:
     const QString &path() const { return m_path; }
     bool isOpen() const { return m_fd >= 0; }
     void open();
-    // Unbuffered; after its first failed write every later write fails at
-    // once with the same cause.
+    // Buffered: what it takes reaches the file at flush(); after the first
+    // failure every later write fails at once with the same cause.
     QIODevice &device();
+    // Writes the bytes through to the file.
     void write(const QByteArray &bytes);
+    // Hands what the device holds to the file; ReportError when that fails.
+    void flush();
     // A name under which a library that opens files by name can write the
     // temporary file's contents (it truncates what was written before).
     QString temporaryPath() const;
@@ -54,8 +57,11 @@ private:
     class Sink;
     void fail(const QString &cause);
     void discard();
+    QByteArray temporaryName() const;
 
     QString m_path;
+    QByteArray m_folder; // encoded, as the system calls take it
+    QByteArray m_name;
     int m_fd = -1;
     QByteArray m_namedTemporary; // only where no unnamed file could be made
     std::unique_ptr<Sink> m_sink;

@@ -25,11 +25,6 @@ constexpr int sameLine = 1000;
 // A text this close to a detail column's left or right edge stands under it.
 constexpr int alignSlack = 2000;
 
-QString writeError(const QString &path, const QString &why)
-{
-    return QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(path, why);
-}
-
 // The band whose texts make the sheet's columns.
 const Band *columnsBand(const ReportLayout &layout)
 {
@@ -51,17 +46,17 @@ struct Column
 class Sheet
 {
 public:
-    Sheet(const QString &tempPath, const QString &finalPath) : m_path(finalPath)
+    explicit Sheet(const OutputFile &file) : m_file(file)
     {
-        m_tempName = QFile::encodeName(tempPath);
+        m_tempName = QFile::encodeName(file.temporaryPath());
         lxw_workbook_options options{};
         options.constant_memory = LXW_TRUE;
         m_book = workbook_new_opt(m_tempName.constData(), &options);
         if (!m_book)
-            throw ReportError(writeError(m_path, QStringLiteral("sem memória")));
+            throw ReportError(m_file.failure(QStringLiteral("sem memória")));
         m_sheet = workbook_add_worksheet(m_book, "Relatório");
         if (!m_sheet)
-            throw ReportError(writeError(m_path, QStringLiteral("planilha não criada")));
+            throw ReportError(m_file.failure(QStringLiteral("planilha não criada")));
     }
     ~Sheet()
     {
@@ -133,7 +128,7 @@ public:
         m_book = nullptr;
         const lxw_error error = workbook_close(book);
         if (error != LXW_NO_ERROR)
-            throw ReportError(writeError(m_path, reason(error)));
+            throw ReportError(m_file.failure(reason(error)));
     }
 
 private:
@@ -148,10 +143,10 @@ private:
     void check(lxw_error error)
     {
         if (error == LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE)
-            throw ReportError(writeError(
-                m_path, QStringLiteral("o relatório tem mais linhas do que cabem numa planilha")));
+            throw ReportError(m_file.failure(
+                QStringLiteral("o relatório tem mais linhas do que cabem numa planilha")));
         if (error != LXW_NO_ERROR)
-            throw ReportError(writeError(m_path, QString::fromUtf8(lxw_strerror(error))));
+            throw ReportError(m_file.failure(QString::fromUtf8(lxw_strerror(error))));
     }
 
     // The detail band's texts from left to right are the layout's columns.
@@ -266,7 +261,7 @@ private:
         return true;
     }
 
-    QString m_path;
+    const OutputFile &m_file;
     QByteArray m_tempName;
     lxw_workbook *m_book = nullptr;
     lxw_worksheet *m_sheet = nullptr;
@@ -341,7 +336,7 @@ void SpreadsheetWriter::write(Report &report, const QString &path)
     // gets the temporary file's name.
     OutputFile file(path);
     file.open();
-    Sheet sheet(file.temporaryPath(), path);
+    Sheet sheet(file);
     sheet.setWidths(report.layout());
     PageGenerator generator(report);
     generator.setBandListener([&sheet](const PlacedBand &band) { sheet.band(band); });

@@ -657,8 +657,15 @@ private slots:
         QDir(folder).removeRecursively();
         QVERIFY(QDir().mkpath(folder));
         const QString path = QDir(folder).filePath(QStringLiteral("Report.") + ending);
+        // Kill at fractions of a whole run's time: a fixed delay may outlast
+        // the run on a fast machine and stop nothing.
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(relatorio(longReport(path)).status, 0);
+        const qint64 whole = clock.elapsed();
         int stopped = 0;
-        for (const int delay : {100, 400, 800, 1200, 1800, 2500}) {
+        for (const double share : {0.05, 0.2, 0.4, 0.6, 0.8, 0.95}) {
+            const int delay = std::max(1, int(double(whole) * share));
             {
                 QFile old(path);
                 QVERIFY(old.open(QIODevice::WriteOnly));

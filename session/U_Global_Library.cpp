@@ -3,6 +3,7 @@
 #include "platform/data/Command.h"
 #include "platform/data/DataError.h"
 #include "session/ModuleSettings.h"
+#include "session/SessionMapRules.h"
 #include "session/SqlDrivers.h"
 
 #include <QLocale>
@@ -42,14 +43,7 @@ TGlobal_Library::~TGlobal_Library()
 
 data::MapRules TGlobal_Library::mapRules()
 {
-    using data::FieldType;
-    return {
-        {FieldType::FmtBCD, {0, 38}, {1, 38}, FieldType::Double},
-        {FieldType::BCD, {0, 2}, {0, 0}, FieldType::SByte},
-        {FieldType::BCD, {3, 4}, {0, 0}, FieldType::Int16},
-        {FieldType::BCD, {5, 8}, {0, 0}, FieldType::Int32},
-        {FieldType::DateTime, {}, {}, FieldType::DateTimeStamp},
-    };
+    return sessionMapRules();
 }
 
 void TGlobal_Library::FormCreate(QObject *)

@@ -1,7 +1,8 @@
 // The connection layer over the development Oracle driver: the type map
 // rules on real columns, the after-connect hook, and reconnection after a
 // lost link.
-#include "SessionMapRules.h"
+#include "../oradev/AppCatalog.h"
+#include "session/SessionMapRules.h"
 #include "platform/data/Command.h"
 #include "platform/data/Connection.h"
 #include "platform/data/DataError.h"
@@ -28,13 +29,13 @@ private:
     {
         auto c = std::make_unique<Connection>(QLatin1String(oradev::DriverName));
         c->setParam(QStringLiteral("Database"), m_file);
-        c->setParam(QStringLiteral("User_Name"), QStringLiteral("scott"));
-        c->setParam(QStringLiteral("Password"), QStringLiteral("Tiger#1"));
+        c->setParam(QStringLiteral("User_Name"), appCatalog::User);
+        c->setParam(QStringLiteral("Password"), appCatalog::Password);
         c->setParam(QStringLiteral("DEFAULT COMPANY"), QStringLiteral("12"));
         c->setMapRules(sessionMapRules());
         c->setAfterConnect([connects](Connection &conn) {
             Command cmd(conn);
-            cmd.setText(QStringLiteral("SET ROLE APP_USER IDENTIFIED BY r0le"));
+            cmd.setText(appCatalog::SetRole);
             cmd.execute();
             cmd.setText(QStringLiteral("BEGIN APP.PKG.SET_EMPRESA(:empresa); END;"));
             cmd.setFloat(QStringLiteral("empresa"),
@@ -60,11 +61,7 @@ private slots:
         QVERIFY(m_dir.isValid());
         m_file = m_dir.filePath(QStringLiteral("dev.db"));
         oradev::Catalog c(m_file);
-        c.setPasswordCost(oradev::PasswordCost::Minimum); // a test file: fast log-ons
-        c.createUser(QStringLiteral("SCOTT"), QStringLiteral("Tiger#1"));
-        c.createRole(QStringLiteral("APP_USER"), QStringLiteral("r0le"));
-        c.grantRole(QStringLiteral("APP_USER"), QStringLiteral("SCOTT"));
-        c.grantSchema(QStringLiteral("APP"), QStringLiteral("APP_USER"));
+        appCatalog::createUsers(c);
         c.createTable(QStringLiteral("APP.ITEM"),
                       QStringLiteral("ID NUMBER(10), KIND NUMBER(6,0), SMALL NUMBER(3,0), "
                                      "BIG NUMBER(9,0), TINY NUMBER(2), HUGE NUMBER(20,2), "
@@ -247,7 +244,7 @@ private slots:
             if (++connects == 2)
                 oradev::failNextStatementAsLostLink(conn.database());
             Command cmd(conn);
-            cmd.setText(QStringLiteral("SET ROLE APP_USER IDENTIFIED BY r0le"));
+            cmd.setText(appCatalog::SetRole);
             if (duringSetUp)
                 cmd.execute();
         });
@@ -285,7 +282,7 @@ private slots:
             reconnecting << conn.isReconnecting();
             Command cmd(conn);
             cmd.setText(refuse ? QStringLiteral("SET ROLE APP_USER IDENTIFIED BY wrong")
-                               : QStringLiteral("SET ROLE APP_USER IDENTIFIED BY r0le"));
+                               : appCatalog::SetRole);
             cmd.execute();
         });
         c->open();

@@ -1,6 +1,6 @@
 // Statement text as lines and its named parameters, found in the text and
 // bound without regard to case.
-#include "SessionMapRules.h"
+#include "session/SessionMapRules.h"
 #include "platform/data/DataError.h"
 #include "platform/data/Decimal.h"
 #include "platform/data/Placeholders.h"

@@ -1,6 +1,6 @@
 // Driver types to field types: the source type from the driver's metadata,
 // the map rules, and the exact conversion of the values.
-#include "SessionMapRules.h"
+#include "session/SessionMapRules.h"
 #include "platform/data/DataError.h"
 #include "platform/data/Decimal.h"
 #include "platform/data/TypeMapping.h"

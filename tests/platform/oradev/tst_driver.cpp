@@ -1,5 +1,6 @@
 // The development driver through Qt SQL: sessions, rights, Oracle's
 // behaviour that results depend on, and the field metadata.
+#include "AppCatalog.h"
 #include "platform/oradev/OraDev.h"
 
 #include <QElapsedTimer>
@@ -24,8 +25,8 @@ private:
     QString m_file;
     int m_connections = 0;
 
-    QSqlDatabase connect(const QString &user = QStringLiteral("scott"),
-                         const QString &password = QStringLiteral("Tiger#1"), bool withRole = true)
+    QSqlDatabase connect(const QString &user = appCatalog::User,
+                         const QString &password = appCatalog::Password, bool withRole = true)
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QLatin1String(oradev::DriverName),
                                                     QStringLiteral("c%1").arg(++m_connections));
@@ -33,7 +34,7 @@ private:
         db.setUserName(user);
         db.setPassword(password);
         if (db.open() && withRole)
-            run(db, QStringLiteral("SET ROLE APP_USER IDENTIFIED BY r0le"));
+            run(db, appCatalog::SetRole);
         return db;
     }
 
@@ -101,13 +102,7 @@ private slots:
         QVERIFY(m_dir.isValid());
         m_file = m_dir.filePath(QStringLiteral("dev.db"));
         oradev::Catalog c(m_file);
-        c.setPasswordCost(oradev::PasswordCost::Minimum); // a test file: fast log-ons
-        c.createUser(QStringLiteral("SCOTT"), QStringLiteral("Tiger#1"));
-        c.createUser(QStringLiteral("ADAMS"), QStringLiteral("pw2"));
-        c.createRole(QStringLiteral("APP_USER"), QStringLiteral("r0le"));
-        c.grantRole(QStringLiteral("APP_USER"), QStringLiteral("SCOTT"));
-        c.grantRole(QStringLiteral("APP_USER"), QStringLiteral("ADAMS"));
-        c.grantSchema(QStringLiteral("APP"), QStringLiteral("APP_USER"));
+        appCatalog::createUsers(c);
         c.createTable(
             QStringLiteral("APP.ITEM"),
             QStringLiteral("ID NUMBER(10) PRIMARY KEY, NAME VARCHAR2(40), KIND NUMBER(6), "
@@ -577,7 +572,7 @@ private slots:
                  QVariantList{7.0});
         QCOMPARE(oraCode(run(db, QStringLiteral("BEGIN APP.NOPE; END;"))), QStringLiteral("6550"));
 
-        QSqlDatabase other = connect(QStringLiteral("adams"), QStringLiteral("pw2"));
+        QSqlDatabase other = connect(appCatalog::OtherUser, appCatalog::OtherPassword);
         QCOMPARE(column(run(other, QStringLiteral("select nvl(APP.PKG.GET_VALUE, 0) from dual"))),
                  QVariantList{0});
     }
@@ -707,7 +702,7 @@ private slots:
     void sessionPrivateRows()
     {
         QSqlDatabase a = connect();
-        QSqlDatabase b = connect(QStringLiteral("adams"), QStringLiteral("pw2"));
+        QSqlDatabase b = connect(appCatalog::OtherUser, appCatalog::OtherPassword);
         QSqlQuery ins =
             run(a,
                 QStringLiteral(

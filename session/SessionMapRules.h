@@ -4,7 +4,8 @@
 
 // The map rules the module's session sets on its connection: large
 // decimals with a fraction as doubles, small whole numbers as integers,
-// date-times as date-time stamps.
+// date-times as date-time stamps. A header of its own so that the data
+// layer's tests run on the very rules the session uses.
 inline data::MapRules sessionMapRules()
 {
     using data::FieldType;

@@ -76,33 +76,17 @@ void callFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         sqlite3_result_error(ctx, "unexpected routine call", -1);
 }
 
-// The host's tables the statements read, as the driver stores them.
+// The host's tables as the development database declares them.
 class ModuleDatabase : public translatorFixture::Database
 {
 public:
     ModuleDatabase() : Database(knownRoutine, callFunction)
     {
-        exec(R"(
-            CREATE TABLE "VELKO.CLAUSULA_IN" (CHAVE, NUMERO, DATA, CARACTER);
-            CREATE TABLE "VELKO_FIS.EMPRESA" (CODIGO_EMPRESA, LOGOTIPO, SIF, CIDADE, UF);
-            CREATE TABLE "VELKO_PEC.PARAMETROS" (CODIGO_EMPRESA, DATA_EMISSAO_RELATORIO);
-            CREATE TABLE "VELKO_PEC.DESTINO_ABATE" (ID_DESTINO_ABATE, SIGLA, DESCRICAO,
-                TIPO_DESTINO, CLASSIFICACAO_RASTREABILIDADE, LIMITE_PH, ATIVO);
-            CREATE TABLE "VELKO_PCP.LINHA_PRODUCAO" (ID_LINHA_PRODUCAO, CODIGO_EMPRESA, DESCRICAO,
-                ATIVA, TIPO_PROCESSO, SIF, LOCAL_PRODUCAO);
-            CREATE TABLE "VELKO_PCP.LOTE_ENTRADA" (ID_LINHA_PRODUCAO, SEQUENCIAL_PRODUTO,
-                ID_ITEM_TABELA_PCP, DATA_PRODUCAO, DATA_ABATE, QUANTIDADE, PESO,
-                ID_ITEM_LOTE_DEVOLUCAO, ID_ITEM_RECEPCAO_PRODUTO);
-            CREATE TABLE "VELKO_VEN.PRODUTO" (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO,
-                ID_TIPO_CONSERVACAO, PESO_LIQUIDO, QUANTIDADE_EMBALAGEM);
-            CREATE TABLE "VELKO_VEN.TIPO_CONSERVACAO" (ID_TIPO_CONSERVACAO, DESCRICAO);
-            CREATE TABLE "VELKO_PCP.ITEM_TABELA_PCP" (ID_ITEM_TABELA_PCP, ID_TABELA_PCP,
-                CODIGO_EMPRESA, DATA_ABATE, ID_ORDEM_VENDA, SEQUENCIAL_PRODUTO);
-            CREATE TABLE "VELKO_VEN.ORDEM_VENDA" (ID_ORDEM_VENDA, ID_DESTINO_ABATE);
-            CREATE TABLE "VELKO_PCP.MOVIMENTO_CONDENACAO" (ID_LINHA_PRODUCAO, ID_MOTIVO_CONDENACAO,
-                SEQUENCIAL_PRODUTO, ID_TABELA_PCP, PESO, QUANTIDADE, DATA_MOVIMENTO);
-            CREATE TABLE "VELKO_PCP.MOTIVO_CONDENACAO" (ID_MOTIVO_CONDENACAO, DESCRICAO);
-        )");
+        for (const devdb::HostTable &t : devdb::hostTables())
+            exec(QStringLiteral("CREATE TABLE \"%1\" (%2)")
+                     .arg(QLatin1String(t.name), QLatin1String(t.columns))
+                     .toUtf8()
+                     .constData());
     }
 };
 
@@ -210,19 +194,31 @@ void TestModuleStatements::reportStatementComputesOracleRows()
 {
     ModuleDatabase db;
     db.exec(R"(
-        INSERT INTO "VELKO_FIS.EMPRESA" VALUES (1, NULL, '1234', 'Cidade', 'UF');
-        INSERT INTO "VELKO_PCP.LINHA_PRODUCAO" VALUES (7, 1, 'Miúdos', 1, 'M', NULL, NULL);
-        INSERT INTO "VELKO_VEN.PRODUTO" VALUES (1, 501, 'Fígado', 1, 10, 2), (2, 502, 'Coração', NULL, 5, 1);
-        INSERT INTO "VELKO_VEN.TIPO_CONSERVACAO" VALUES (1, 'Congelado');
-        INSERT INTO "VELKO_PEC.DESTINO_ABATE" VALUES (9, 'UE', 'União Europeia', 'D', 'A', 6.2, 1);
-        INSERT INTO "VELKO_VEN.ORDEM_VENDA" VALUES (30, 9), (31, NULL);
-        INSERT INTO "VELKO_PCP.ITEM_TABELA_PCP" VALUES (20, 200, 1, '2024-05-17 00:00:00', 30, 1),
-                                                      (21, 201, 1, NULL, 31, 2);
-        INSERT INTO "VELKO_PCP.LOTE_ENTRADA" VALUES
-            (7, 1, 20, '2024-05-17 00:00:00', NULL, 3, 1.5, NULL, NULL),
-            (7, 1, 20, '2024-05-17 00:00:00', NULL, 2, 1.0, NULL, NULL),
-            (7, 2, 21, '2024-05-16 00:00:00', '2024-05-17 00:00:00', 4, 2.0, NULL, NULL),
-            (7, 2, 21, '2024-05-17 00:00:00', NULL, 1, 0.5, 99, NULL);
+        INSERT INTO "VELKO_FIS.EMPRESA" (CODIGO_EMPRESA, RAZAO_SOCIAL, SIF, CIDADE, UF)
+            VALUES (1, 'Frigorífico', 1234, 'Cidade', 'UF');
+        INSERT INTO "VELKO_PCP.LINHA_PRODUCAO" (ID_LINHA_PRODUCAO, CODIGO_EMPRESA, DESCRICAO,
+            TIPO_PROCESSO, ATIVA) VALUES (7, 1, 'Miúdos', 'M', 1);
+        INSERT INTO "VELKO_VEN.PRODUTO" (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO,
+            ID_TIPO_CONSERVACAO, PESO_LIQUIDO, QUANTIDADE_EMBALAGEM)
+            VALUES (1, 501, 'Fígado', 1, 10, 2), (2, 502, 'Coração', NULL, 5, 1);
+        INSERT INTO "VELKO_VEN.TIPO_CONSERVACAO" (ID_TIPO_CONSERVACAO, DESCRICAO)
+            VALUES (1, 'Congelado');
+        INSERT INTO "VELKO_PEC.DESTINO_ABATE" (ID_DESTINO_ABATE, SIGLA, DESCRICAO, TIPO_DESTINO,
+            CLASSIFICACAO_RASTREABILIDADE, LIMITE_PH, ATIVO)
+            VALUES (9, 'UE', 'União Europeia', 'D', 'A', 6.2, 1);
+        INSERT INTO "VELKO_VEN.ORDEM_VENDA" (ID_ORDEM_VENDA, CODIGO_EMPRESA, DATA_EMISSAO,
+            ID_DESTINO_ABATE) VALUES (30, 1, '2024-05-10 00:00:00', 9),
+                                     (31, 1, '2024-05-10 00:00:00', NULL);
+        INSERT INTO "VELKO_PCP.ITEM_TABELA_PCP" (ID_ITEM_TABELA_PCP, ID_TABELA_PCP,
+            CODIGO_EMPRESA, DATA_ABATE, ID_ORDEM_VENDA, SEQUENCIAL_PRODUTO)
+            VALUES (20, 200, 1, '2024-05-17 00:00:00', 30, 1), (21, 201, 1, NULL, 31, 2);
+        INSERT INTO "VELKO_PCP.LOTE_ENTRADA" (ID_LOTE_ENTRADA, ID_LINHA_PRODUCAO,
+            SEQUENCIAL_PRODUTO, ID_ITEM_TABELA_PCP, DATA_PRODUCAO, DATA_ABATE, QUANTIDADE, PESO,
+            ID_ITEM_LOTE_DEVOLUCAO, ID_ITEM_RECEPCAO_PRODUTO) VALUES
+            (1, 7, 1, 20, '2024-05-17 00:00:00', NULL, 3, 1.5, NULL, NULL),
+            (2, 7, 1, 20, '2024-05-17 00:00:00', NULL, 2, 1.0, NULL, NULL),
+            (3, 7, 2, 21, '2024-05-16 00:00:00', '2024-05-17 00:00:00', 4, 2.0, NULL, NULL),
+            (4, 7, 2, 21, '2024-05-17 00:00:00', NULL, 1, 0.5, 99, NULL);
     )");
     const QVariantMap values = {
         {"ID_LINHA_PRODUCAO", 7}, {"DATA_ABATE", "2024-05-17 00:00:00"}, {"FILTRAR_DESTINOS", 0}};
@@ -281,7 +277,8 @@ void TestModuleStatements::sessionStatements()
     QCOMPARE(db.scalar("select count(*) from velko.clausula_in"), "1");
     QCOMPARE(db.scalar(kDataServidor), "2024-05-17 10:20:30");
     db.exec(
-        R"(INSERT INTO "VELKO_FIS.EMPRESA" (CODIGO_EMPRESA, LOGOTIPO) VALUES (1, 'BM'), (2, 'XX'))");
+        R"(INSERT INTO "VELKO_FIS.EMPRESA" (CODIGO_EMPRESA, RAZAO_SOCIAL, LOGOTIPO)
+              VALUES (1, 'A', 'BM'), (2, 'B', 'XX'))");
     QCOMPARE(db.scalar(kLogotipo), "BM");
 }
 

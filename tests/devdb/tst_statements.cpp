@@ -2,6 +2,7 @@
 // hand-made plant, against rows worked out by hand.
 #include "HandFixture.h"
 #include "ModuleStatements.h"
+#include "../reports/ReportRows.h"
 #include "devdb/SqlConsole.h"
 
 #include <QSqlRecord>
@@ -143,27 +144,11 @@ private slots:
     void reportRowsOfOneLineAndDay()
     {
         const Binds binds = reportBinds(10, 0);
-        QCOMPARE(header(m_db, moduleStatements::ReportRows, binds),
-                 (QStringList{"SIF",
-                              "CODIGO_RASTREABILIDADE",
-                              "TOTAL_ABATIDO",
-                              "ORDEM_PRODUCAO",
-                              "QUANTIDADE",
-                              "VOLUME",
-                              "PESO",
-                              "DATA_PRODUCAO",
-                              "CODIGO_PRODUTO",
-                              "DESCRICAO_PRODUTO",
-                              "CONSERVACAO",
-                              "DESTINO",
-                              "SIGLA_DESTINO",
-                              "TIPO_PROCESSO",
-                              "CLASSIFICACAO",
-                              "NOME_USUARIO",
-                              "LINHA_PRODUCAO",
-                              "ID_LINHA_PRODUCAO",
-                              "DATA_ABATE",
-                              "USUARIO"}));
+        // Every column the report's layout reads (the fixtures' row shape),
+        // by name: the statement may carry others.
+        const QStringList columns = header(m_db, moduleStatements::ReportRows, binds);
+        for (const data::FieldDef &field : reportRowFields())
+            QVERIFY2(columns.contains(field.name), qPrintable(field.name));
 
         const QStringList varying = {"CLASSIFICACAO",  "DESTINO",       "DESCRICAO_PRODUTO",
                                      "ORDEM_PRODUCAO", "QUANTIDADE",    "VOLUME",

@@ -489,21 +489,20 @@ private slots:
         QTest::addColumn<QStringList>("patterns");
         const QStringList both{"503\\s+LÍNGUA\\s+6\\s+CISTICERCOSE", "Total\\s+14\\n",
                                "Legenda\\s+A - LISTA A", "Data do Abate: 10/12/2026"};
+        // Values, not rows: where a column stands is the page listings' to say.
         QTest::newRow("pt_BR")
             << "pt_BR"
-            << both + QStringList{"501\\s+ITEM 000\\s+BR111-344\\s+2\\s+1\\s+-1\\.234,500\\s+"
-                                  "RESFRIADO\\s+A\\s+UNIÃO",
-                                  "ITEM 010\\s+BR111-344\\s+2\\s+1\\s+10,250",
+            << both + QStringList{"\\s-1\\.234,500\\s", "\\s10,250\\s",
                                   "Total\\s+70\\s+1\\.197,750 kg",
                                   "Emissão: 15/12/2026 17:05:09\\s+Page 2"};
         QTest::newRow("en_US: the module's date, a 12-hour clock")
             << "en_US"
-            << both + QStringList{"ITEM 000\\s+BR111-344\\s+2\\s+1\\s+-1,234\\.500\\s+RESFRIADO",
+            << both + QStringList{"\\s-1,234\\.500\\s", "\\s10\\.250\\s",
                                   "Total\\s+70\\s+1,197\\.750 kg",
                                   "Emissão: 15/12/2026 5:05:09 PM\\s+Page 2"};
         QTest::newRow("C: the slash where the locale has no separator")
             << "C"
-            << both + QStringList{"ITEM 000\\s+BR111-344\\s+2\\s+1\\s+-1,234\\.500\\s+RESFRIADO",
+            << both + QStringList{"\\s-1,234\\.500\\s", "\\s10\\.250\\s",
                                   "Total\\s+70\\s+1,197\\.750 kg",
                                   "Emissão: 15/12/2026 17:05:09\\s+Page 2"};
     }

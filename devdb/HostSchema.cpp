@@ -2,16 +2,21 @@
 
 #include "platform/oradev/OraDev.h"
 
-#include <iterator>
-
 namespace devdb {
 
 namespace {
 
+struct Table
+{
+    const char *name;
+    const char *columns;
+    bool sessionPrivate = false;
+};
+
 // Oracle types as the host declares them, so that the connection layer's type
 // mapping sees what Oracle would report: identifiers NUMBER(10), small codes
 // NUMBER(4) or NUMBER(6), quantities NUMBER(12), weights NUMBER(12,3).
-const HostTable Tables[] = {
+const Table Tables[] = {
     {"VELKO.CLAUSULA_IN",
      "CHAVE NUMBER(10) NOT NULL, NUMERO NUMBER, DATA DATE, CARACTER VARCHAR2(4000)",
      // Like the host's global temporary table: rows survive commits but belong
@@ -85,14 +90,9 @@ QStringList hostSchemas()
             QStringLiteral("VELKO_PCP"), QStringLiteral("VELKO_VEN")};
 }
 
-QList<HostTable> hostTables()
-{
-    return QList<HostTable>(std::begin(Tables), std::end(Tables));
-}
-
 void createTables(oradev::Catalog &catalog)
 {
-    for (const HostTable &t : Tables)
+    for (const Table &t : Tables)
         catalog.createTable(QLatin1String(t.name), QLatin1String(t.columns), t.sessionPrivate);
 }
 

@@ -17,16 +17,6 @@ inline constexpr char RoleName[] = "VELKO_USER";
 // The schemas whose tables and routines the role makes visible.
 QStringList hostSchemas();
 
-// A table by its qualified name and its columns as Oracle declares them;
-// a session-private one is the host's global temporary table.
-struct HostTable
-{
-    const char *name;
-    const char *columns;
-    bool sessionPrivate = false;
-};
-QList<HostTable> hostTables();
-
 // Tables and primary keys only: bulk loads add the indexes afterwards.
 void createTables(oradev::Catalog &catalog);
 void createIndexes(oradev::Catalog &catalog);

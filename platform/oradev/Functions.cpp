@@ -484,14 +484,9 @@ QSet<QString> names(bool (*keep)(const SqlFunction &))
 
 } // namespace
 
-void registerTextFunctions(sqlite3 *db, const TextRules &rules)
-{
-    registerRows(db, Needs::TextRules, const_cast<TextRules *>(&rules));
-}
-
 void registerFunctions(Session &session)
 {
-    registerTextFunctions(session.handle(), session.textRules());
+    registerRows(session.handle(), Needs::TextRules, const_cast<TextRules *>(&session.textRules()));
     registerRows(session.handle(), Needs::Session, &session);
 }
 

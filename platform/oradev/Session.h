@@ -161,9 +161,6 @@ QVariant toVariant(sqlite3_value *value);
 
 // Registers the oradev_* functions on a session's connection.
 void registerFunctions(Session &session);
-// Only those that need no session (||, /, UPPER, LOWER, TRIM): the
-// translator's tests run them on plain SQLite.
-void registerTextFunctions(sqlite3 *db, const TextRules &rules);
 // Names (lower case) of the functions, SQLite's own among them, whose result
 // may differ between two calls with the same arguments within a statement,
 // and of those that change the session; a routine body calling one is not

@@ -2,6 +2,7 @@
 // alone: they translate, SQLite takes the text, and the report's rows come
 // out as Oracle computes them.
 #include "devdb/HostSchema.h"
+#include "platform/oradev/OraDev.h"
 #include "reports/ModuleStatements.h"
 #include "tests/platform/oradev/TranslatorFixture.h"
 
@@ -10,8 +11,6 @@
 using oradev::OraError;
 using oradev::Translation;
 using translatorFixture::names;
-using translatorFixture::resultText;
-using translatorFixture::text;
 
 namespace {
 
@@ -60,34 +59,28 @@ QString multipleSearchStatement(const QString &sql, const QString &searchLine,
         .join('\n');
 }
 
-// Stand-ins for the host's routines.
-void callFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+// The host's tables as the development database declares them, and its
+// routines as fixed answers, so that the rows below are worked out by hand
+// (the development database's own bodies are the driver tests' to run).
+void createHost(oradev::Catalog &c)
 {
-    const QString name = text(argv[0]);
-    if (name == "VELKO.PKG_VELKO.GET_EMPRESA" && argc == 1)
-        sqlite3_result_int(ctx, 1);
-    else if (name == "VELKO.PERMISSAO_EMPRESA" && argc == 2)
-        sqlite3_result_int(ctx, 1);
-    else if (name == "VELKO_PCP.PKG_PARAMETROS.FORMATA_COD_RASTREABILIDADE" && argc == 4)
-        resultText(ctx, "R-" + text(argv[2]));
-    else if (name == "VELKO_PEC.PKG_ORDEM_COMPRA_GADO.TOTAL_ABATIDO_RASTREADO" && argc == 3)
-        sqlite3_result_int(ctx, 40);
-    else
-        sqlite3_result_error(ctx, "unexpected routine call", -1);
+    devdb::createTables(c);
+    for (const QString &schema : devdb::hostSchemas())
+        c.grantSchema(schema, QStringLiteral("FIXTURE"));
+    c.createFunction(QStringLiteral("VELKO.PKG_VELKO.GET_EMPRESA"), {}, QStringLiteral("1"));
+    c.createFunction(QStringLiteral("VELKO.PERMISSAO_EMPRESA"), {QStringLiteral("P_EMPRESA")},
+                     QStringLiteral("1"));
+    c.createFunction(QStringLiteral("VELKO_PCP.PKG_PARAMETROS.FORMATA_COD_RASTREABILIDADE"),
+                     {QStringLiteral("P1"), QStringLiteral("P2"), QStringLiteral("P3")},
+                     QStringLiteral("'R-' || :P2"));
+    c.createFunction(QStringLiteral("VELKO_PEC.PKG_ORDEM_COMPRA_GADO.TOTAL_ABATIDO_RASTREADO"),
+                     {QStringLiteral("P1"), QStringLiteral("P2")}, QStringLiteral("40"));
 }
 
-// The host's tables as the development database declares them.
 class ModuleDatabase : public translatorFixture::Database
 {
 public:
-    ModuleDatabase() : Database(knownRoutine, callFunction)
-    {
-        for (const devdb::HostTable &t : devdb::hostTables())
-            exec(QStringLiteral("CREATE TABLE \"%1\" (%2)")
-                     .arg(QLatin1String(t.name), QLatin1String(t.columns))
-                     .toUtf8()
-                     .constData());
-    }
+    ModuleDatabase() : Database(createHost) {}
 };
 
 } // namespace

@@ -1,12 +1,17 @@
 #pragma once
 
-// Translated statements run on plain SQLite with the functions the driver
-// registers (stand-ins only for the few that need a session): what a
-// translation computes, without a driver or a session.
+// What a translation computes: translated statements run on a session's
+// connection with the driver's own functions.
+#include "platform/oradev/OraDev.h"
 #include "platform/oradev/Session.h"
 #include "platform/oradev/Translator.h"
 
+#include <QDateTime>
 #include <QList>
+#include <QTemporaryDir>
+#include <QFile>
+#include <map>
+#include <memory>
 #include <QStringList>
 #include <QTest>
 #include <QVariantMap>
@@ -15,73 +20,36 @@
 
 namespace translatorFixture {
 
-inline QString text(sqlite3_value *v)
-{
-    return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(v)));
-}
-
-inline void resultText(sqlite3_context *ctx, const QString &s)
-{
-    if (s.isEmpty()) {
-        sqlite3_result_null(ctx);
-        return;
-    }
-    const QByteArray utf8 = s.toUtf8();
-    sqlite3_result_text(ctx, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-}
-
-// The session's user as the stand-in of USER gives it.
+// The user the fixture logs on as, and the moment its SYSDATE answers.
 inline constexpr char SessionUser[] = "APP_USER";
-
-// The functions that need a session stand in for it here: USER and SYSDATE
-// answer fixed values, and a routine call is the test's to answer. The
-// others are the driver's own (registerTextFunctions).
-inline void userFunction(sqlite3_context *ctx, int, sqlite3_value **)
+inline QDateTime sessionClock()
 {
-    resultText(ctx, QString::fromLatin1(SessionUser));
+    return QDateTime(QDate(2024, 5, 17), QTime(10, 20, 30));
 }
 
-inline void sysdateFunction(sqlite3_context *ctx, int, sqlite3_value **)
-{
-    resultText(ctx, "2024-05-17 10:20:30");
-}
-
-// oradev_call(name, args...): a test answers the routines it knows.
-using CallFunction = void (*)(sqlite3_context *, int, sqlite3_value **);
-
-inline void refuseCall(sqlite3_context *ctx, int, sqlite3_value **)
-{
-    sqlite3_result_error(ctx, "unexpected routine call", -1);
-}
-
-// An in-memory database with tables under their quoted qualified names, as
-// the driver stores them: T.A, T.B and T.C with a few rows; a test adds its
-// own.
+// A development database of its own, logged on: translated statements run on
+// the session's SQLite connection with every function the driver registers
+// (USER, SYSDATE and routine calls included), without the Qt driver around
+// them. Tables T.A, T.B and T.C hold a few rows; a test adds its own.
 class Database
 {
 public:
-    explicit Database(oradev::RoutineLookup isRoutine, CallFunction call = refuseCall)
-        : m_isRoutine(std::move(isRoutine))
+    // catalog: the test's routines and grants, made before the log-on; the
+    // session enables role FIXTURE, which a test may grant schemas to.
+    using CatalogSetUp = void (*)(oradev::Catalog &);
+    explicit Database(CatalogSetUp catalog = nullptr)
     {
-        sqlite3_open(":memory:", &m_db);
+        const QString file = m_dir.filePath(QStringLiteral("fixture.db"));
+        QFile::copy(catalogFile(catalog), file);
+        m_session = std::make_unique<oradev::Session>(file, QLatin1String(SessionUser), Password);
+        m_session->setRole(QStringLiteral("FIXTURE"), Password);
+        m_session->setClock(sessionClock());
+        m_db = m_session->handle();
+        // A throwaway file: nothing to keep safe from a crash.
+        exec("PRAGMA synchronous = OFF");
         // A misspelt column must fail, not turn into a string literal.
         sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
         sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
-        const struct
-        {
-            const char *name;
-            int args;
-            void (*function)(sqlite3_context *, int, sqlite3_value **);
-            const char *data;
-        } functions[] = {
-            {"oradev_user", 0, userFunction, nullptr},
-            {"oradev_sysdate", 0, sysdateFunction, nullptr},
-            {"oradev_call", -1, call, nullptr},
-        };
-        for (const auto &f : functions)
-            sqlite3_create_function(m_db, f.name, f.args, SQLITE_UTF8, const_cast<char *>(f.data),
-                                    f.function, nullptr, nullptr);
-        oradev::registerTextFunctions(m_db, m_rules);
         exec(R"(
             CREATE TABLE "T.A" (ID, X);
             CREATE TABLE "T.B" (ID, A_ID, K, Y);
@@ -91,13 +59,13 @@ public:
             INSERT INTO "T.C" VALUES (100, 10, 'c1');
         )");
     }
-    ~Database() { sqlite3_close(m_db); }
     Database(const Database &) = delete;
     Database &operator=(const Database &) = delete;
 
     oradev::Translation translated(const QString &oracle) const
     {
-        return oradev::translate(oracle, m_isRoutine);
+        return oradev::translate(
+            oracle, [this](const QString &name) { return m_session->isRoutine(name); });
     }
 
     void exec(const char *sql)
@@ -176,9 +144,34 @@ public:
     }
 
 private:
-    oradev::RoutineLookup m_isRoutine;
+    static constexpr char Password[] = "fixture";
+
+    // Each set-up's catalog is made once per test run and copied: a new
+    // catalog costs a file sync per object.
+    static QString catalogFile(CatalogSetUp catalog)
+    {
+        static QTemporaryDir dir;
+        static std::map<CatalogSetUp, QString> made;
+        const auto known = made.find(catalog);
+        if (known != made.end())
+            return known->second;
+        const QString file = dir.filePath(QStringLiteral("catalog%1.db").arg(made.size()));
+        {
+            oradev::Catalog c(file);
+            c.setPasswordCost(oradev::PasswordCost::Minimum);
+            c.createUser(QLatin1String(SessionUser), QLatin1String(Password));
+            c.createRole(QStringLiteral("FIXTURE"), QLatin1String(Password));
+            c.grantRole(QStringLiteral("FIXTURE"), QLatin1String(SessionUser));
+            if (catalog)
+                catalog(c);
+        }
+        made.emplace(catalog, file);
+        return file;
+    }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<oradev::Session> m_session;
     sqlite3 *m_db = nullptr;
-    oradev::TextRules m_rules; // a decimal point, as the tests' numbers are written
 };
 
 inline QStringList names(const oradev::Translation &t)

@@ -18,11 +18,7 @@ Translation translated(const QString &oracle)
     return oradev::translate(oracle, knownRoutine);
 }
 
-class Database : public translatorFixture::Database
-{
-public:
-    Database() : translatorFixture::Database(knownRoutine) {}
-};
+using translatorFixture::Database;
 
 } // namespace
 

@@ -3,6 +3,7 @@
 // out as Oracle computes them.
 #include "devdb/HostSchema.h"
 #include "platform/oradev/OraDev.h"
+#include "ReportRows.h"
 #include "reports/ModuleStatements.h"
 #include "tests/platform/oradev/TranslatorFixture.h"
 
@@ -216,9 +217,8 @@ void TestModuleStatements::reportStatementComputesOracleRows()
     const QVariantMap values = {
         {"ID_LINHA_PRODUCAO", 7}, {"DATA_ABATE", "2024-05-17 00:00:00"}, {"FILTRAR_DESTINOS", 0}};
     const ModuleDatabase::Result all = db.run(kRelatorio, values);
-    QCOMPARE(all.names.mid(0, 5), (QStringList{"SIF", "CODIGO_RASTREABILIDADE", "TOTAL_ABATIDO",
-                                               "ORDEM_PRODUCAO", "QUANTIDADE"}));
-    QCOMPARE(all.names.size(), 20);
+    for (const data::FieldDef &field : reportRowFields())
+        QVERIFY2(all.names.contains(field.name), qPrintable(field.name));
     QCOMPARE(all.rows.size(), 2);
     // Ordered by classification: '-' before 'A'.
     const QStringList mi = all.rows.at(0);

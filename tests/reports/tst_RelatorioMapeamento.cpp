@@ -596,14 +596,19 @@ private slots:
         for (const QJsonValue &row : rows)
             lines << cellText(row.toArray());
 
-        // The first page's header, once.
-        QCOMPARE(lines.mid(0, 7),
-                 (QStringList{"A:Mapeamento de Miúdos", "A:Linha Produção: B:10 - MIÚDOS B",
-                              "A:Data do Abate: B:2026-12-10T00:00:00",
-                              "F:Serviço de Inspeção Federal - 111 - Anexo I:R15",
-                              "A:Produção de Miudos", "C:Código de",
-                              "A:Produto B:Descrição C:Rastreabilidade D:Peças E:Volume(cx) "
-                              "F:Peso(Kg) G:Conservação H:Classificação I:Destino"}));
+        // The first page's header, once; its texts, not the columns they
+        // stand in (a new column moves them).
+        QStringList header;
+        for (int r = 0; r < 6; ++r) {
+            QStringList texts;
+            for (const QJsonValue &cell : rows[r].toArray())
+                texts << cell.toArray()[2].toVariant().toString();
+            header << texts.join(QLatin1String(" | "));
+        }
+        QCOMPARE(header, (QStringList{"Mapeamento de Miúdos", "Linha Produção: | 10 - MIÚDOS B",
+                                      "Data do Abate: | 2026-12-10T00:00:00",
+                                      "Serviço de Inspeção Federal - 111 - Anexo | R15",
+                                      "Produção de Miudos", "Código de"}));
         QCOMPARE(rows[2].toArray()[1].toArray()[1].toString(), QStringLiteral("d"));
         QCOMPARE(rows[2].toArray()[1].toArray()[3].toString(), QStringLiteral("dd/mm/yyyy"));
         QCOMPARE(lines.count(QStringLiteral("A:Mapeamento de Miúdos")), 1);

@@ -1,4 +1,5 @@
 #include "Field.h"
+#include "NumberKind.h"
 #include "DataError.h"
 #include "Decimal.h"
 #include "FieldText.h"
@@ -19,33 +20,15 @@ namespace {
                         .arg(field.name(), value.toString(), QLatin1String(to)));
 }
 
+// A Boolean converts as 1 or 0, though it prints as no number.
 bool isNumber(const QVariant &v)
 {
-    switch (v.typeId()) {
-    case QMetaType::Bool:
-    case QMetaType::SChar:
-    case QMetaType::Char:
-    case QMetaType::UChar:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return v.metaType() == QMetaType::fromType<Decimal>();
-    }
+    return isNumeric(v) || v.typeId() == QMetaType::Bool;
 }
 
 double numberOf(const QVariant &v)
 {
-    if (v.metaType() == QMetaType::fromType<Decimal>())
-        return v.value<Decimal>().toDouble();
-    return v.toDouble();
+    return numberValue(v);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "FieldText.h"
 #include "Decimal.h"
+#include "NumberKind.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -66,20 +67,17 @@ QString fieldText(const QVariant &value, FieldType type)
     const QLocale locale = numberLocale();
     if (value.metaType() == QMetaType::fromType<Decimal>())
         return decimalText(value.value<Decimal>(), locale);
-    switch (value.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
+    switch (numberKind(value)) {
+    case NumberKind::Fraction:
         return doubleText(value.toDouble(), locale);
-    case QMetaType::SChar:
-    case QMetaType::Char:
-    case QMetaType::Short:
-    case QMetaType::Int:
-    case QMetaType::Long:
-    case QMetaType::LongLong:
-    case QMetaType::UChar:
-    case QMetaType::UShort:
-    case QMetaType::UInt:
+    case NumberKind::Whole:
+        if (value.typeId() == QMetaType::ULongLong || value.typeId() == QMetaType::ULong)
+            return locale.toString(value.toULongLong());
         return locale.toString(value.toLongLong());
+    case NumberKind::None:
+        break;
+    }
+    switch (value.typeId()) {
     case QMetaType::QDate:
         return value.toDate().toString(dateFormat());
     case QMetaType::QDateTime: {

@@ -1,6 +1,7 @@
 #include "TypeMapping.h"
 #include "DataError.h"
 #include "Decimal.h"
+#include "NumberKind.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -99,23 +100,11 @@ SourceType oracleNumber(int precision, int scale)
                         .arg(value.toString(), fieldTypeName(target)));
 }
 
+// An integer of any width, or a Boolean as 1 or 0; a Decimal goes its own way.
 bool isIntegral(const QVariant &v)
 {
-    switch (v.typeId()) {
-    case QMetaType::Bool:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::LongLong:
-        return true;
-    default:
-        return false;
-    }
+    return v.typeId() == QMetaType::Bool || (v.metaType() != QMetaType::fromType<Decimal>() &&
+                                             numberKind(v) == NumberKind::Whole);
 }
 
 bool isText(const QVariant &v)

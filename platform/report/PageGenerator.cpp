@@ -1,7 +1,7 @@
 #include "PageGenerator.h"
 
 #include "FontCatalog.h"
-#include "NumberKind.h"
+#include "platform/data/NumberKind.h"
 #include "ReportError.h"
 
 #include <algorithm>
@@ -9,6 +9,10 @@
 #include <limits>
 
 namespace report {
+
+using data::isNumeric;
+using data::NumberKind;
+using data::numberKind;
 
 namespace {
 

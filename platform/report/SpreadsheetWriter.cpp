@@ -1,7 +1,7 @@
 #include "SpreadsheetWriter.h"
 
 #include "BandFacts.h"
-#include "NumberKind.h"
+#include "platform/data/NumberKind.h"
 #include "OutputFile.h"
 #include "PageGenerator.h"
 #include "Report.h"
@@ -17,6 +17,10 @@
 #include <xlsxwriter.h>
 
 namespace report {
+
+using data::isNumeric;
+using data::NumberKind;
+using data::numberKind;
 
 namespace {
 
@@ -235,7 +239,7 @@ private:
             QString f = SpreadsheetWriter::numberFormat(c.format);
             if (f.isEmpty() && numberKind(t.value) == NumberKind::Whole)
                 f = QStringLiteral("0");
-            check(worksheet_write_number(m_sheet, m_row, col, t.value.toDouble(), format(f, bold)));
+            check(worksheet_write_number(m_sheet, m_row, col, data::numberValue(t.value), format(f, bold)));
             return true;
         }
         if (t.value.typeId() == QMetaType::QDate || t.value.typeId() == QMetaType::QDateTime) {

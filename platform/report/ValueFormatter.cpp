@@ -1,11 +1,15 @@
 #include "ValueFormatter.h"
 
-#include "NumberKind.h"
+#include "platform/data/NumberKind.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace report {
+
+using data::isNumeric;
+using data::NumberKind;
+using data::numberKind;
 
 namespace {
 
@@ -166,10 +170,10 @@ QString ValueFormatter::format(const QVariant &value, const QString &format) con
     switch (numberKind(value)) {
     case NumberKind::Whole:
         if (format.isEmpty())
-            return QString::number(value.toLongLong());
-        return formatNumber(value.toDouble(), format);
+            return data::wholeDigits(value);
+        return formatNumber(data::numberValue(value), format);
     case NumberKind::Fraction:
-        return formatNumber(value.toDouble(), format);
+        return formatNumber(data::numberValue(value), format);
     case NumberKind::None:
         break;
     }

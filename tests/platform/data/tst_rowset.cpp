@@ -120,11 +120,13 @@ private slots:
                  {"PH", FieldType::BCD, 4, 2},
                  {"DATA", FieldType::DateTimeStamp},
                  {"TEXTO", FieldType::String},
-                 {"N", FieldType::Int32}},
+                 {"N", FieldType::Int32},
+                 {"ATIVO", FieldType::SByte}},
                 {{1234.5, dec("123456789"), dec("5.80"),
-                  QDateTime(QDate(2026, 12, 14), QTime(0, 0)), "2,5", QVariant()},
+                  QDateTime(QDate(2026, 12, 14), QTime(0, 0)), "2,5", QVariant(),
+                  QVariant::fromValue(qint8(-99))},
                  {-0.5, dec("-7"), dec("0.5"), QDateTime(QDate(2026, 1, 2), QTime(14, 5, 9)), "abc",
-                  2}});
+                  2, QVariant::fromValue(qint8(1))}});
         QCOMPARE(rs.field("PESO").asString(), "1234,5");
         QCOMPARE(rs.field("QTD").asString(), "123456789");
         QCOMPARE(rs.field("QTD").asInteger(), 123456789);
@@ -132,6 +134,10 @@ private slots:
         QCOMPARE(rs.field("PH").asFloat(), 5.8);
         QCOMPARE(rs.field("DATA").asString(), "14/12/2026");
         QCOMPARE(rs.field("TEXTO").asFloat(), 2.5); // read with the user's decimal comma
+        // A one-byte integer (NUMBER(2)) reads as the number it is.
+        QCOMPARE(rs.field("ATIVO").asString(), "-99");
+        QCOMPARE(rs.field("ATIVO").asInteger(), -99);
+        QCOMPARE(rs.field("ATIVO").asFloat(), -99.0);
         // Null reads as nothing, zero or an invalid date-time.
         QVERIFY(rs.field("N").isNull());
         QCOMPARE(rs.field("N").asString(), "");

@@ -1,3 +1,4 @@
+#include "platform/data/Decimal.h"
 #include "platform/report/ValueFormatter.h"
 
 #include <QtTest>
@@ -47,6 +48,21 @@ void TestValueFormatter::formats_data()
                                                           << "12,75";
     QTest::newRow("no format: whole double has no decimals") << QVariant(42.0) << ""
                                                              << "42";
+    // Every integer width is a number: a one-byte one (a NUMBER(2) column)
+    // would otherwise print as a character or nothing.
+    QTest::newRow("one-byte integer") << QVariant::fromValue(qint8(-99)) << "" << "-99";
+    QTest::newRow("one-byte integer with a format")
+        << QVariant::fromValue(qint8(7)) << weight << "7,000";
+    QTest::newRow("unsigned one-byte integer") << QVariant::fromValue(quint8(200)) << "" << "200";
+    QTest::newRow("16-bit integer") << QVariant::fromValue(qint16(-999)) << "" << "-999";
+    QTest::newRow("unsigned 64-bit integer")
+        << QVariant::fromValue(quint64(18446744073709551615ULL)) << "" << "18446744073709551615";
+    QTest::newRow("whole decimal beyond 64 bits")
+        << QVariant::fromValue(data::Decimal::fromString(QStringLiteral("123456789012345678901234")))
+        << "" << "123456789012345678901234";
+    QTest::newRow("decimal with a fraction")
+        << QVariant::fromValue(data::Decimal::fromString(QStringLiteral("1.50"))) << weight
+        << "1,500";
     QTest::newRow("text as it is") << QVariant(QStringLiteral("Fígado")) << ""
                                    << "Fígado";
     QTest::newRow("null prints nothing") << QVariant() << weight << "";

@@ -61,8 +61,12 @@ QString TGlobal_Library::setRoleStatement(const QString &rolePassword)
 
 double TGlobal_Library::defaultCompany(const QString &text)
 {
+    // A company is a code, never thousands: "1.000" is not company 1000
+    // through the locale's group separator.
+    QLocale locale;
+    locale.setNumberOptions(locale.numberOptions() | QLocale::RejectGroupSeparator);
     bool ok = false;
-    const double value = QLocale().toDouble(text.trimmed(), &ok);
+    const double value = locale.toDouble(text.trimmed(), &ok);
     return ok ? value : 0;
 }
 

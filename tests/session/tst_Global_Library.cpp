@@ -101,6 +101,8 @@ private slots:
         QTest::newRow("missing") << QString() << 0.0;
         QTest::newRow("empty") << "" << 0.0;
         QTest::newRow("not a number") << "XY" << 0.0;
+        QTest::newRow("a group separator is no thousands") << "1.000" << 0.0;
+        QTest::newRow("blanks around it") << " 2 " << 2.0;
     }
     void defaultCompany()
     {

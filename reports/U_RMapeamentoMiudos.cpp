@@ -18,6 +18,8 @@
 #include <QFocusEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <optional>
 
 QPointer<TF_RMapeamentoMiudos> F_RMapeamentoMiudos;
@@ -284,8 +286,15 @@ void TF_RMapeamentoMiudos::b_pesquisaDestinoClick(QObject *)
     const std::optional<QStringList> chosen = F_PesquisaGlobal7Report->Open();
     if (!chosen)
         return;
-    for (const QString &code : *chosen)
-        edtDestinos->appendPlainText(code);
+    // Each code on a line of its own: into the last line when it is empty
+    // (a memo ending in a line break), else on a new one.
+    QTextCursor end(edtDestinos->document());
+    end.movePosition(QTextCursor::End);
+    for (const QString &code : *chosen) {
+        if (!end.block().text().isEmpty())
+            end.insertBlock();
+        end.insertText(code);
+    }
     edtDestinos->setFocus();
     edtDestinosExit(edtDestinos);
 }

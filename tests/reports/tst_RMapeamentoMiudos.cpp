@@ -294,13 +294,21 @@ private slots:
         QCOMPARE(w->filtrarDestino, qint16(1));
     }
 
+    void pickerWithOneDestinationLeftChoosesIt_data()
+    {
+        QTest::addColumn<QString>("memo");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("after the last line") << "UE" << "UE\nCHN";
+        QTest::newRow("into an empty last line") << "UE\n" << "UE\nCHN";
+    }
     void pickerWithOneDestinationLeftChoosesIt()
     {
+        QFETCH(QString, memo);
         logOn(QStringLiteral("ana"), handFixture::AnaPassword);
         auto w = openWindow();
-        w->edtDestinos->setPlainText(QStringLiteral("UE"));
+        w->edtDestinos->setPlainText(memo);
         QTest::mouseClick(w->b_pesquisaDestino, Qt::LeftButton);
-        QCOMPARE(w->edtDestinos->toPlainText(), QStringLiteral("UE\nCHN"));
+        QTEST(w->edtDestinos->toPlainText(), "after");
         QCOMPARE(w->lblDestinos->text(), QString());
     }
 

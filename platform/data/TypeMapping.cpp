@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSqlField>
+#include <QTimeZone>
 #include <cmath>
 #include <limits>
 
@@ -371,6 +372,22 @@ SourceType sourceTypeOf(const QVariant &value)
     }
 }
 
+namespace {
+
+// A date as a driver must see it: midnight on the wall clock. Qt's drivers
+// turn a QDate into a QDateTime at its local start of day, which is 01:00
+// where summer time starts at midnight (and the day's rows are missed). A
+// fixed offset keeps 00:00: the local one wherever midnight exists, the one
+// just before the gap where it does not.
+QDateTime midnightOf(const QDate &date)
+{
+    const QDateTime start = date.startOfDay();
+    const QDateTime before = start.time() == QTime(0, 0) ? start : start.addSecs(-1);
+    return QDateTime(date, QTime(0, 0), QTimeZone(before.offsetFromUtc()));
+}
+
+} // namespace
+
 QVariant bindableValue(const QVariant &value, FieldType type)
 {
     if (value.isNull()) {
@@ -392,6 +409,8 @@ QVariant bindableValue(const QVariant &value, FieldType type)
     case FieldType::Int16:
     case FieldType::Int32:
         return QVariant(value.toInt());
+    case FieldType::Date:
+        return value.toDate().isValid() ? QVariant(midnightOf(value.toDate())) : value;
     case FieldType::BCD:
     case FieldType::FmtBCD: {
         const Decimal d = value.value<Decimal>();

@@ -123,8 +123,9 @@ void bindValue(sqlite3_stmt *stmt, int index, const QVariant &value)
         sqlite3_bind_double(stmt, index, value.toDouble());
         return;
     case QMetaType::QDate:
-        bindValue(stmt, index,
-                  value.toDate().startOfDay().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        // A day is its midnight on the wall clock, whatever the local zone
+        // makes of that moment.
+        bindValue(stmt, index, value.toDate().toString(QStringLiteral("yyyy-MM-dd 00:00:00")));
         return;
     case QMetaType::QDateTime:
         bindValue(stmt, index, value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));

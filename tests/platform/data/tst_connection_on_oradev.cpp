@@ -10,8 +10,10 @@
 #include "platform/data/Query.h"
 #include "platform/oradev/OraDev.h"
 
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <ctime>
 #include <memory>
 
 using namespace data;
@@ -71,6 +73,11 @@ private slots:
                            "123456789012345.25, 10.5, '2026-12-14 00:00:00', 'Fígado');"
                            "INSERT INTO \"APP.ITEM\" VALUES (2, -7, 12, 999999999, -99, 0.5, 0.1, "
                            "'2026-12-15 13:45:10', 'Coração');"));
+        // Days on both sides of a midnight that summer time skips.
+        c.createTable(QStringLiteral("APP.LOT"), QStringLiteral("ID NUMBER(10), DAY DATE"));
+        c.execute(QStringLiteral("INSERT INTO \"APP.LOT\" VALUES (1, '2018-11-03 00:00:00'), "
+                                 "(2, '2018-11-04 00:00:00'), (3, '2018-11-05 00:00:00'), "
+                                 "(4, '2026-09-05 00:00:00'), (5, '2026-09-06 00:00:00')"));
         c.createFunction(QStringLiteral("APP.PKG.GET_EMPRESA"), {},
                          QStringLiteral("oradev_state_get('APP.EMPRESA')"));
         c.createProcedure(QStringLiteral("APP.PKG.SET_EMPRESA"), {QStringLiteral("EMPRESA")},
@@ -187,6 +194,53 @@ private slots:
         c->open();
         QCOMPARE(connects, 2);
         QCOMPARE(company(*c), QVariant(12));
+    }
+
+    void aDayIsItsMidnightInEveryZone_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<QDate>("day");
+        QTest::addColumn<int>("id");
+        QTest::newRow("São Paulo, summer time from midnight")
+            << QByteArray("America/Sao_Paulo") << QDate(2018, 11, 4) << 2;
+        QTest::newRow("São Paulo, the day after") << QByteArray("America/Sao_Paulo")
+                                                  << QDate(2018, 11, 5) << 3;
+        QTest::newRow("Santiago, summer time from midnight")
+            << QByteArray("America/Santiago") << QDate(2026, 9, 6) << 5;
+        QTest::newRow("Santiago, the day before") << QByteArray("America/Santiago")
+                                                  << QDate(2026, 9, 5) << 4;
+    }
+    // A day bound for a DATE column finds that day's rows even where the
+    // local clock has no midnight; read back and bound again (as the report's
+    // summary does), it finds them again.
+    void aDayIsItsMidnightInEveryZone()
+    {
+        QFETCH(QByteArray, zone);
+        QFETCH(QDate, day);
+        QFETCH(int, id);
+        const QByteArray oldZone = qgetenv("TZ");
+        qputenv("TZ", zone);
+        tzset();
+        const auto restore = qScopeGuard([&] {
+            if (oldZone.isNull())
+                qunsetenv("TZ");
+            else
+                qputenv("TZ", oldZone);
+            tzset();
+        });
+        auto c = connection();
+        Query q(*c);
+        q.setText(QStringLiteral("SELECT ID, DAY FROM APP.LOT WHERE DAY = :DIA"));
+        q.setDate(QStringLiteral("DIA"), day);
+        q.open();
+        QCOMPARE(q.rowSet().recordCount(), 1);
+        QCOMPARE(q.field("ID").asInteger(), id);
+        const QDate read = q.field("DAY").asDateTime().date();
+        QCOMPARE(read, day);
+        q.setDate(QStringLiteral("DIA"), read);
+        q.open();
+        QCOMPARE(q.rowSet().recordCount(), 1);
+        QCOMPARE(q.field("ID").asInteger(), id);
     }
 
     void lostLinkReconnectsAndRetriesOnce_data()

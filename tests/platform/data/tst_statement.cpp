@@ -102,7 +102,9 @@ private slots:
             sent.insert(b.placeholder, b.value);
         QCOMPARE(sent[":f"].typeId(), QMetaType::Double);
         QCOMPARE(sent[":i"], QVariant(5));
-        QCOMPARE(sent[":d"], QVariant(QDate(2026, 12, 14)));
+        // A day goes as its midnight on the wall clock, a date-time kept.
+        QCOMPARE(sent[":d"].toDateTime().date(), QDate(2026, 12, 14));
+        QCOMPARE(sent[":d"].toDateTime().time(), QTime(0, 0));
         QCOMPARE(sent[":dt"], QVariant(QDateTime(QDate(2026, 12, 14), QTime(8, 0))));
         QCOMPARE(sent[":s"], QVariant("Fígado"));
         // The empty text goes as it is: Oracle, not this layer, makes it NULL.

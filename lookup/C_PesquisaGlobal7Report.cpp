@@ -640,8 +640,9 @@ bool TF_PesquisaGlobal7Report::eventFilter(QObject *watched, QEvent *event)
     if (watched == Word_Search &&
         (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)) {
         auto *key = static_cast<QKeyEvent *>(event);
-        const bool enter = (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-                           (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        // Enter searches whatever modifier is held (a clerk's Shift is no
+        // reason to do nothing).
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
         if (enter && event->type() == QEvent::ShortcutOverride) {
             // Enter in the box searches; it must not reach OK1 and close.
             event->accept();

@@ -593,6 +593,35 @@ private slots:
         QCOMPARE(p.DefaultOperator, QVariant(3));
     }
 
+    void enterWithAModifierSearches_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Shift+Enter") << int(Qt::Key_Return) << int(Qt::ShiftModifier);
+        QTest::newRow("Ctrl+Enter") << int(Qt::Key_Return) << int(Qt::ControlModifier);
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+    }
+    // Enter in the search box searches whatever modifier is held, and never
+    // closes the dialog.
+    void enterWithAModifierSearches()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        setUp(Destinos);
+        bool openAfterEnter = false;
+        QStringList shown;
+        openDialog([&](Dialog &d) {
+            activate(d);
+            d.Word_Search->setFocus();
+            d.Word_Search->setText(QStringLiteral("a"));
+            QTest::keyClick(d.Word_Search, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+            openAfterEnter = d.isVisible();
+            shown = shownRows();
+        });
+        QVERIFY(openAfterEnter);
+        QCOMPARE(shown, (QStringList{"CHN", "UE", "ZA"}));
+    }
+
     void keysInTheSearchBox()
     {
         setUp(Destinos);

@@ -348,11 +348,11 @@ void TF_PesquisaGlobal7::B_CancelaClick(QObject *)
 void TF_PesquisaGlobal7::B_LocalizaClick(QObject *)
 {
     ui::WaitCursor wait;
-    // The value is folded the way the database folds the column, accented
-    // letters included, or "fígado" would never find "FÍGADO".
+    // Only ASCII letters of the value fold, as in the multiple lookup: an
+    // accented letter is looked for as typed.
     const TPredicado line =
         lookup::searchLine(ComboBox1->currentText(), ComboBox2->currentText(), Word_Search->text(),
-                           m_caseButtons.mode(), lookup::Folding::AllLetters);
+                           m_caseButtons.mode(), lookup::Folding::AsciiLetters);
 
     data::Query &q = *m_query;
     q.setLines(lookup::withSearchLine(q.lines(), line.Texto));

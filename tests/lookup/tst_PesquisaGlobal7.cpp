@@ -223,16 +223,24 @@ private slots:
         QTest::addColumn<QString>("mode");
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("outcome"); // "rows ..." left to pick from, or "chosen N"
-        QTest::newRow("upper case folds accented letters typed in lower case") << "NOME"
-                                                                               << "Iniciado"
-                                                                               << "RadioMaiuscula"
-                                                                               << "fíg"
-                                                                               << "rows 1,6";
+        // Only ASCII letters of the value fold, as in the multiple lookup.
+        QTest::newRow("upper case folds a to z; an accented capital matches")
+            << "NOME"
+            << "Iniciado"
+            << "RadioMaiuscula"
+            << "fÍg"
+            << "rows 1,6";
+        QTest::newRow("upper case leaves an accented small letter and misses")
+            << "NOME"
+            << "Iniciado"
+            << "RadioMaiuscula"
+            << "fíg"
+            << "rows ";
         QTest::newRow("one row left is chosen; lower case on an accented column")
             << "Descrição"
             << "Contendo"
             << "RadioMinuscula"
-            << "CORAÇÃO"
+            << "CORaçãO"
             << "chosen 2";
         QTest::newRow("identical keeps the case") << "Descrição"
                                                   << "Iniciado"
@@ -242,7 +250,7 @@ private slots:
         QTest::newRow("ends with") << "NOME"
                                    << "Finalizado"
                                    << "RadioMaiuscula"
-                                   << "suíno"
+                                   << "suÍno"
                                    << "chosen 6";
         QTest::newRow("a single quote is a character") << "Descrição"
                                                        << "Contendo"
@@ -312,7 +320,7 @@ private slots:
         QTest::addColumn<QString>("rows");
         QTest::addColumn<QString>("focus"); // where the focus is afterwards
         QTest::newRow("box menu, several rows: the focus stays in the box") << "box menu"
-                                                                            << "fíg"
+                                                                            << "fÍg"
                                                                             << "1,6"
                                                                             << "Word_Search";
         QTest::newRow("box menu, no row: the focus goes to the grid") << "box menu"
@@ -320,7 +328,7 @@ private slots:
                                                                       << ""
                                                                       << "DBGrid1";
         QTest::newRow("F3 searches from any control") << "F3"
-                                                      << "fíg"
+                                                      << "fÍg"
                                                       << "1,6"
                                                       << "ComboBox2";
     }
@@ -576,7 +584,7 @@ private slots:
             TF_PesquisaGlobal7 &d = dialog();
             rename("MIUDO_RENOMEAVEL", "MIUDO_FORA");
             d.RadioMaiuscula->setChecked(true);
-            d.Word_Search->setText(QStringLiteral("fíg"));
+            d.Word_Search->setText(QStringLiteral("fÍg"));
             QTest::mouseClick(d.B_Localiza, Qt::LeftButton);
             rename("MIUDO_FORA", "MIUDO_RENOMEAVEL");
             QVERIFY(d.isVisible());

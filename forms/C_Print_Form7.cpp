@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFrame>
 #include <QMenu>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -47,9 +48,12 @@ TCF_Print_Form7::TCF_Print_Form7(QWidget *parent) : TCF_Global_Form7(parent)
     B_Imprime =
         commandButton(ToolBar1, "B_Imprime", QStringLiteral("&Imprime"),
                       QStringLiteral("Imprimir o relatório"), 70, QStringLiteral("imprime"));
-    Template_Separator2 = new QWidget(ToolBar1);
+    // Drawn like the preview's and the lookups' dividers: a sunken line.
+    Template_Separator2 = new QFrame(ToolBar1);
     Template_Separator2->setObjectName(QStringLiteral("Template_Separator2"));
-    Template_Separator2->setGeometry(135, 0, 8, 26);
+    Template_Separator2->setFrameShape(QFrame::VLine);
+    Template_Separator2->setFrameShadow(QFrame::Sunken);
+    Template_Separator2->setGeometry(135, 2, 8, 22);
     B_Sair = commandButton(ToolBar1, "B_Sair", QStringLiteral("&Sair"),
                            QStringLiteral("Fechar a janela"), 143, QStringLiteral("sair"));
 

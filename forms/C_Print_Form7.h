@@ -6,6 +6,7 @@
 #include <QPointer>
 
 class QAction;
+class QFrame;
 class QMenu;
 class QPrintDialog;
 class QPrinter;
@@ -39,7 +40,7 @@ public:
 
     TSpeedButton *B_Visualiza = nullptr;
     TSpeedButton *B_Imprime = nullptr;
-    QWidget *Template_Separator2 = nullptr;
+    QFrame *Template_Separator2 = nullptr;
     TSpeedButton *B_Sair = nullptr;
     QMenu *Print_PopupMenu = nullptr;
     QAction *Visualiza1 = nullptr;

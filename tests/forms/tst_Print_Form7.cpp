@@ -83,6 +83,22 @@ private slots:
         QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
     }
 
+    // The divider between Imprime and Sair is drawn, not a blank gap.
+    void dividerIsDrawn()
+    {
+        std::unique_ptr<ReportWindow> w(TCF_Print_Form7::Create<ReportWindow>());
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        const QImage strip = w->ToolBar1->grab(QRect(135, 0, 8, 26)).toImage();
+        const QColor background = w->ToolBar1->palette().color(w->ToolBar1->backgroundRole());
+        int drawn = 0;
+        for (int x = 0; x < strip.width(); ++x) {
+            for (int y = 0; y < strip.height(); ++y)
+                drawn += strip.pixelColor(x, y) != background;
+        }
+        QVERIFY2(drawn >= 20, qPrintable(QString::number(drawn)));
+    }
+
     // A window manager that minimises it all the same: the window comes back.
     void aMinimisedWindowComesBack()
     {

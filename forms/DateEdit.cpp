@@ -75,15 +75,20 @@ void TcxDateEdit::dropDown()
         const Qt::DayOfWeek firstDay = QLocale().firstDayOfWeek();
         m_calendar->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
         m_calendar->setFirstDayOfWeek(firstDay);
-        connect(m_calendar, &QCalendarWidget::clicked, this, [this](const QDate &picked) {
+        // A click picks, and so does Enter (the arrows move the day); Esc
+        // closes the popup and changes nothing.
+        const auto pick = [this](const QDate &picked) {
             setDate(picked);
             m_calendar->hide();
             m_edit->setFocus();
-        });
+        };
+        connect(m_calendar, &QCalendarWidget::clicked, this, pick);
+        connect(m_calendar, &QCalendarWidget::activated, this, pick);
     }
     m_calendar->setSelectedDate(date().isValid() ? date() : QDate::currentDate());
     m_calendar->move(mapToGlobal(QPoint(0, height())));
     m_calendar->show();
+    m_calendar->setFocus(Qt::PopupFocusReason);
 }
 
 bool TcxDateEdit::eventFilter(QObject *watched, QEvent *event)

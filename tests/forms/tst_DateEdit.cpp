@@ -42,6 +42,44 @@ private slots:
         calendar->hide();
     }
 
+    void calendarFromTheKeyboard_data()
+    {
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<bool>("open");
+        QTest::newRow("arrows move, Enter picks")
+            << QList<int>{Qt::Key_Right, Qt::Key_Down, Qt::Key_Return} << QDate(2026, 12, 23)
+            << false;
+        QTest::newRow("keypad Enter picks") << QList<int>{Qt::Key_Left, Qt::Key_Enter}
+                                            << QDate(2026, 12, 14) << false;
+        QTest::newRow("Esc closes without change")
+            << QList<int>{Qt::Key_Right, Qt::Key_Escape} << QDate(2026, 12, 15) << false;
+        QTest::newRow("arrows alone change nothing yet")
+            << QList<int>{Qt::Key_Up} << QDate(2026, 12, 15) << true;
+    }
+    // The dropped-down calendar answers the keyboard: Alt+Down opens it.
+    void calendarFromTheKeyboard()
+    {
+        QFETCH(QList<int>, keys);
+        TcxDateEdit edit;
+        edit.setDate(QDate(2026, 12, 15));
+        edit.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&edit));
+        QWidget *box = edit.focusProxy() ? edit.focusProxy() : edit.findChild<QLineEdit *>();
+        QVERIFY(box);
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Down, Qt::AltModifier);
+        auto *calendar = edit.findChild<QCalendarWidget *>();
+        QVERIFY(calendar && calendar->isVisible());
+        for (const int key : keys) {
+            QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : calendar;
+            QTest::keyClick(target, Qt::Key(key));
+        }
+        QTEST(edit.date(), "date");
+        QTEST(calendar->isVisible(), "open");
+        calendar->hide();
+    }
+
     // The user types the day's digits: day first under every locale, with
     // the locale's separator in between.
     void typedDay_data()

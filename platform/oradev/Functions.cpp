@@ -199,6 +199,27 @@ void sysdateFn(sqlite3_context *ctx, int, sqlite3_value **)
     resultText(ctx, sessionOf(ctx).now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
 }
 
+// A date joined to a text is written by the session's NLS_DATE_FORMAT, as
+// Oracle converts it implicitly.
+void dateTextFn(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QString stored = QString::fromUtf8(
+        reinterpret_cast<const char *>(sqlite3_value_text(argv[0])), sqlite3_value_bytes(argv[0]));
+    // The wall clock as stored: no local zone may move it.
+    const QDateTime moment(QDate::fromString(stored.left(10), Qt::ISODate),
+                           QTime::fromString(stored.mid(11, 8), Qt::ISODate), Qt::UTC);
+    if (!moment.date().isValid()) {
+        resultError(ctx, OraError(1858, QStringLiteral("a non-numeric character was found "
+                                                       "where a numeric was expected")));
+        return;
+    }
+    resultText(ctx, dateToText(moment, sessionOf(ctx).dateFormat()));
+}
+
 struct ValueFree
 {
     void operator()(sqlite3_value *v) const { sqlite3_value_free(v); }
@@ -445,6 +466,7 @@ const SqlFunction functions[] = {
     {"oradev_trim", 1, trimFn, Needs::TextRules, true, true},
     {"oradev_user", 0, userFn, Needs::Session, true, true},
     {"oradev_sysdate", 0, sysdateFn, Needs::Session, false, true},
+    {"oradev_date_text", 1, dateTextFn, Needs::Session, false, true},
     {"oradev_call", -1, callFn, Needs::Session, false, false},
     // The same for functions the catalog marks stable: SQLite calls one
     // whose arguments are all binds and constants once per statement,

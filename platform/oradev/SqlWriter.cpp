@@ -458,8 +458,16 @@ Written Writer::expr(const Expr &e)
     case Expr::Kind::Binary: {
         const Written a = expr(*e.args[0]);
         const Written b = expr(*e.args[1]);
-        if (e.text == QLatin1String("||"))
-            return {QStringLiteral("oradev_concat(%1, %2)").arg(a.sql, b.sql), TypeHint::Text, {}};
+        if (e.text == QLatin1String("||")) {
+            // Dates are stored as text; Oracle joins them as NLS_DATE_FORMAT writes them.
+            const auto asText = [](const Written &w) {
+                return w.hint == TypeHint::Date ? QStringLiteral("oradev_date_text(%1)").arg(w.sql)
+                                                : w.sql;
+            };
+            return {QStringLiteral("oradev_concat(%1, %2)").arg(asText(a), asText(b)),
+                    TypeHint::Text,
+                    {}};
+        }
         // Dates are text here; arithmetic on them would silently mean something else.
         if (a.hint == TypeHint::Date || b.hint == TypeHint::Date)
             unsupported(QStringLiteral("date arithmetic"), e.offset);

@@ -141,7 +141,8 @@ private slots:
                            QStringLiteral("SELECT oradev_state_set('APP.VALUE', :V)")});
         c.createProcedure(
             QStringLiteral("APP.SET_NLS"), {},
-            {QStringLiteral("SELECT oradev_nls_set('NLS_NUMERIC_CHARACTERS', ',.')")});
+            {QStringLiteral("SELECT oradev_nls_set('NLS_NUMERIC_CHARACTERS', ',.')"),
+             QStringLiteral("SELECT oradev_nls_set('NLS_DATE_FORMAT', 'DD/MM/YYYY')")});
     }
 
     // Files that are no database, each named with what is wrong with it.
@@ -370,6 +371,9 @@ private slots:
                  QVariantList{QStringLiteral("<= 5,8")});
         QCOMPARE(column(run(db, QStringLiteral("select price||'' from app.item where id = 2"))),
                  QVariantList{QStringLiteral(",5")});
+        // A date joined to a text by the session's date format.
+        QCOMPARE(column(run(db, QStringLiteral("select 'dia ' || date '2026-12-14' from dual"))),
+                 QVariantList{QStringLiteral("dia 14/12/2026")});
     }
 
     void emptyBoundTextMatchesNothing()

@@ -93,6 +93,9 @@ void TestTranslator::expressionValues_data()
                           << "APP_USER";
     QTest::newRow("sysdate") << "SYSDATE"
                              << "2024-05-17 10:20:30";
+    // A date joined to a text goes by NLS_DATE_FORMAT (DD-MON-RR at log-on).
+    QTest::newRow("a date joined to a text") << "'x' || sysdate || date '2024-01-02'"
+                                             << "x17-MAY-2402-JAN-24";
     QTest::newRow("searched case") << "case when 1 = 2 then 'a' when 2 = 2 then 'b' end"
                                    << "b";
     QTest::newRow("simple case") << "case 2 when 1 then 'a' when 2 then 'b' else 'c' end"

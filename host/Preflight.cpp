@@ -2,6 +2,7 @@
 
 #include "session/ModuleSettings.h"
 #include "session/SqlDrivers.h"
+#include "host/ProgramEnvironment.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -176,9 +177,8 @@ bool wantsPreflight(int argc, char *argv[])
 int runPreflight(int argc, char *argv[], QString (*defaultLibrary)())
 {
     // Fonts are looked up through a platform; a check over ssh has no display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
-        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    programEnvironment::offscreenWithoutADisplay();
+    programEnvironment::privateRuntimeFolder();
     QApplication app(argc, argv);
 
     QCommandLineParser parser;

@@ -2,6 +2,7 @@
 // module at run time, resolves its four exports and calls them in the
 // documented order.
 #include "host/Preflight.h"
+#include "host/ProgramEnvironment.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -37,16 +38,6 @@ int fail(const QString &message)
     return 1;
 }
 
-bool asksForHelp(int argc, char *argv[])
-{
-    for (int i = 1; i < argc; ++i) {
-        const QByteArray a = argv[i];
-        if (a == "--help" || a == "-h" || a == "-?" || a == "--help-all")
-            return true;
-    }
-    return false;
-}
-
 // The library built beside this program, or else the installed one in the
 // library folder of this program's prefix.
 QString defaultLibrary()
@@ -68,9 +59,9 @@ int main(int argc, char *argv[])
     }
     // Usage and help need no display.
     const bool withoutArguments = argc <= 1;
-    if ((withoutArguments || asksForHelp(argc, argv)) &&
-        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (withoutArguments || programEnvironment::asksForHelp(argc, argv))
+        programEnvironment::offscreenForUsage();
+    programEnvironment::privateRuntimeFolder();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("host"));
 

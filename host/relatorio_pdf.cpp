@@ -15,6 +15,7 @@
 #include "session/ModuleSettings.h"
 #include "session/ShortDate.h"
 #include "session/U_Global_Library.h"
+#include "host/ProgramEnvironment.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -98,9 +99,8 @@ void warnUnknownDestinations(data::Connection &connection, const QStringList &co
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
-        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    programEnvironment::offscreenWithoutADisplay();
+    programEnvironment::privateRuntimeFolder();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("relatorio_pdf"));
 

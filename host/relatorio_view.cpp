@@ -3,6 +3,7 @@
 // the database.
 #include "forms/U_Preview7.h"
 #include "platform/ui/Feedback.h"
+#include "host/ProgramEnvironment.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -12,6 +13,9 @@
 
 int main(int argc, char *argv[])
 {
+    if (argc != 2 || programEnvironment::asksForHelp(argc, argv))
+        programEnvironment::offscreenForUsage();
+    programEnvironment::privateRuntimeFolder();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("relatorio_view"));
 

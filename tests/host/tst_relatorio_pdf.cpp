@@ -695,6 +695,35 @@ private slots:
         QVERIFY(stopped > 0);
     }
 
+    // cron's environment: no display, no runtime folder, no locale, no
+    // HOME. A report written without trouble prints its path and nothing on
+    // standard error (cron mails every line of it).
+    void aScheduledJobIsQuiet_data()
+    {
+        QTest::addColumn<QString>("ending");
+        QTest::newRow("PDF") << "pdf";
+        QTest::newRow("spreadsheet") << "xlsx";
+        QTest::newRow("archive") << "raf";
+    }
+    void aScheduledJobIsQuiet()
+    {
+        QFETCH(QString, ending);
+        QProcessEnvironment cron;
+        cron.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
+        cron.insert(QStringLiteral("TMPDIR"), m_dir.path());
+        cron.insert(QLatin1String(ModuleSettings::EnvironmentVariable), m_settings);
+        const QString output = m_dir.filePath(QStringLiteral("cron.") + ending);
+        QProcess p;
+        p.setProcessEnvironment(cron);
+        p.start(QStringLiteral(RELATORIO_PDF), asAna(output));
+        p.closeWriteChannel();
+        QVERIFY(p.waitForFinished(60000));
+        const QByteArray err = p.readAllStandardError();
+        QCOMPARE(p.exitCode(), 0);
+        QCOMPARE(err, QByteArray());
+        QCOMPARE(QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed(), output);
+    }
+
     // Usage and help come without a display.
     void hostUsageWithoutADisplay()
     {

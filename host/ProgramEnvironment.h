@@ -1,0 +1,58 @@
+#pragma once
+
+// What every command-line program of the module sets up before Qt starts.
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QtGlobal>
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace programEnvironment {
+
+inline bool asksForHelp(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray a = argv[i];
+        if (a == "--help" || a == "-h" || a == "-?" || a == "--help-all")
+            return true;
+    }
+    return false;
+}
+
+// Usage and help need no display.
+inline void offscreenForUsage()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+// Without a display (ssh, cron) the windows' machinery runs offscreen.
+inline void offscreenWithoutADisplay()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+// cron sets no XDG_RUNTIME_DIR and Qt warns about it on every run (and cron
+// mails every line): a private folder of the user's own stands in. One that
+// is not private and the user's is left alone, and Qt's warning says so.
+inline void privateRuntimeFolder()
+{
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        return;
+    const QByteArray path = QFile::encodeName(QDir::tempPath()) + "/mapeamento-miudos-runtime-" +
+                            QByteArray::number(qulonglong(::geteuid()));
+    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
+        return;
+    struct stat st;
+    if (::lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() ||
+        (st.st_mode & 0777) != 0700)
+        return;
+    qputenv("XDG_RUNTIME_DIR", path);
+}
+
+} // namespace programEnvironment

@@ -5,6 +5,9 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QLocale>
+#include <QString>
+#include <optional>
 #include <QtGlobal>
 #include <cerrno>
 #include <sys/stat.h>
@@ -53,6 +56,24 @@ inline void privateRuntimeFolder()
         (st.st_mode & 0777) != 0700)
         return;
     qputenv("XDG_RUNTIME_DIR", path);
+}
+
+// The locale the report's numbers and dates follow: the one asked for by
+// name, else the process's own; a process without regional settings (the C
+// or POSIX locale, as cron runs jobs) takes the module's Brazilian
+// conventions, never "235.955" for 235,955 kg. Nothing for an unknown name.
+inline std::optional<QLocale> reportLocale(const QString &asked)
+{
+    if (asked.isEmpty()) {
+        const QLocale system = QLocale::system();
+        return system.language() == QLocale::C ? QLocale(QLocale::Portuguese, QLocale::Brazil)
+                                               : system;
+    }
+    const QLocale named(asked);
+    if (named.language() == QLocale::C && asked != QLatin1String("C") &&
+        asked != QLatin1String("POSIX"))
+        return std::nullopt;
+    return named;
 }
 
 } // namespace programEnvironment

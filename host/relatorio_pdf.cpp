@@ -145,9 +145,20 @@ int main(int argc, char *argv[])
         QStringLiteral("output"),
         QStringLiteral("The file to write: .pdf, .xlsx (spreadsheet) or .raf (archive)."),
         QStringLiteral("file"));
-    parser.addOptions(
-        {database, user, password, passwordFile, company, line, day, destinations, output});
+    const QCommandLineOption locale(
+        QStringLiteral("locale"),
+        QStringLiteral("The locale of the report's numbers and dates (pt_BR, en_US, C); the "
+                       "process's own when not given, Brazilian where it has none (cron)."),
+        QStringLiteral("name"));
+    parser.addOptions({database, user, password, passwordFile, company, line, day, destinations,
+                       output, locale});
     parser.process(app);
+    const std::optional<QLocale> conventions =
+        programEnvironment::reportLocale(parser.value(locale));
+    if (!conventions)
+        return fail(QStringLiteral("--locale: \"%1\" não é uma localidade conhecida.")
+                        .arg(parser.value(locale)));
+    QLocale::setDefault(*conventions);
     for (const QCommandLineOption *required : {&database, &user, &output}) {
         if (!parser.isSet(*required))
             return fail(QStringLiteral("--%1 is required.").arg(required->names().first()));

@@ -26,14 +26,16 @@ private:
         QString text; // the PDF's text, or the error stream when it failed
     };
 
-    Run batch(const QString &lang, const QString &lcAll, const QString &day)
+    Run batch(const QString &lang, const QString &lcAll, const QString &day,
+              const QStringList &more = {})
     {
         const QString pdf = m_dir.filePath(QStringLiteral("report.pdf"));
         QFile::remove(pdf);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const char *name : {"LANG", "LC_ALL", "LC_NUMERIC", "LC_TIME", "LANGUAGE"})
             environment.remove(QLatin1String(name));
-        environment.insert(QStringLiteral("LANG"), lang);
+        if (!lang.isEmpty())
+            environment.insert(QStringLiteral("LANG"), lang);
         if (!lcAll.isEmpty())
             environment.insert(QStringLiteral("LC_ALL"), lcAll);
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -41,10 +43,11 @@ private:
         QProcess job;
         job.setProcessEnvironment(environment);
         job.start(QStringLiteral(BATCH_PROGRAM),
-                  {QStringLiteral("--database"), m_database, QStringLiteral("--user"),
+                  QStringList{QStringLiteral("--database"), m_database, QStringLiteral("--user"),
                    QStringLiteral("ana"), QStringLiteral("--company"), QStringLiteral("1"),
                    QStringLiteral("--line"), QStringLiteral("10"), QStringLiteral("--date"), day,
-                   QStringLiteral("--output"), pdf});
+                   QStringLiteral("--output"), pdf} +
+                      more);
         job.write(handFixture::AnaPassword.toUtf8() + '\n');
         job.closeWriteChannel();
         if (!job.waitForFinished(120000))
@@ -80,23 +83,33 @@ private slots:
         QTest::addColumn<QString>("lcAll");
         QTest::addColumn<QString>("day");
         QTest::addColumn<QString>("total");
+        QTest::addColumn<QStringList>("more");
         const QString pt = QStringLiteral("pt_BR.UTF-8");
         const QString en = QStringLiteral("en_US.UTF-8");
         const QString c = QStringLiteral("C");
         const QString ptTotal = QStringLiteral("69,250");
         const QString enTotal = QStringLiteral("69.250");
         QTest::newRow("pt_BR, day first") << pt << ""
-                                          << "10/12/2026" << ptTotal;
+                                          << "10/12/2026" << ptTotal << QStringList();
         QTest::newRow("pt_BR, ISO") << pt << ""
-                                    << "2026-12-10" << ptTotal;
+                                    << "2026-12-10" << ptTotal << QStringList();
         QTest::newRow("en_US, still day first") << en << ""
-                                                << "10/12/2026" << enTotal;
+                                                << "10/12/2026" << enTotal << QStringList();
         QTest::newRow("en_US, ISO") << en << ""
-                                    << "2026-12-10" << enTotal;
+                                    << "2026-12-10" << enTotal << QStringList();
+        // No regional settings (cron): the module's Brazilian conventions.
         QTest::newRow("LANG=C, day first") << c << ""
-                                           << "10/12/2026" << enTotal;
-        QTest::newRow("LC_ALL=C over pt_BR") << pt << c << "10/12/2026" << enTotal;
-        QTest::newRow("LC_ALL=C, ISO") << c << c << "2026-12-10" << enTotal;
+                                           << "10/12/2026" << ptTotal << QStringList();
+        QTest::newRow("LC_ALL=C over pt_BR") << pt << c << "10/12/2026" << ptTotal << QStringList();
+        QTest::newRow("LC_ALL=C, ISO") << c << c << "2026-12-10" << ptTotal << QStringList();
+        QTest::newRow("no locale at all") << "" << "" << "10/12/2026" << ptTotal << QStringList();
+        // --locale decides over the process's own.
+        QTest::newRow("--locale en_US under C")
+            << c << c << "10/12/2026" << enTotal << QStringList{"--locale", "en_US"};
+        QTest::newRow("--locale pt_BR under en_US")
+            << en << "" << "10/12/2026" << ptTotal << QStringList{"--locale", "pt_BR"};
+        QTest::newRow("--locale C") << pt << "" << "10/12/2026" << enTotal
+                                    << QStringList{"--locale", "C"};
     }
     void dayAndNumbersUnderEveryLocale()
     {
@@ -104,7 +117,8 @@ private slots:
         QFETCH(QString, lcAll);
         QFETCH(QString, day);
         QFETCH(QString, total);
-        const Run run = batch(lang, lcAll, day);
+        QFETCH(QStringList, more);
+        const Run run = batch(lang, lcAll, day, more);
         QVERIFY2(run.status == 0, qPrintable(run.text));
         const auto has = [&](const QRegularExpression &pattern) {
             return run.text.contains(pattern);
@@ -119,6 +133,15 @@ private slots:
         // The issue date of the footer, day first as well.
         const QString today = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
         QVERIFY2(run.text.contains(today), qPrintable(run.text));
+    }
+
+    void unknownLocale()
+    {
+        const Run run = batch(QStringLiteral("pt_BR.UTF-8"), QString(),
+                              QStringLiteral("10/12/2026"), {"--locale", "xx_YY"});
+        QCOMPARE(run.status, 1);
+        QVERIFY2(run.text.contains(QStringLiteral("\"xx_YY\" não é uma localidade")),
+                 qPrintable(run.text));
     }
 
     void dayThatIsNoDate_data()

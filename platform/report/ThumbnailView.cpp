@@ -142,7 +142,7 @@ const QImage *ThumbnailView::picture(int index)
     const qreal ratio = devicePixelRatioF();
     QImage image(box * ratio, QImage::Format_RGB32);
     image.setDevicePixelRatio(ratio);
-    image.fill(palette().color(QPalette::Base));
+    image.fill(Qt::white); // paper, like the page in the viewer
     if (page.width > 0 && page.height > 0) {
         // A page of another shape than the first fits inside the cell.
         const double scale =

@@ -327,7 +327,9 @@ void Viewer::paintEvent(QPaintEvent *event)
     QPainter painter(viewport());
     const QRect paper(origin, pageSizeInPixels());
     painter.fillRect(paper.translated(3, 3), palette().color(QPalette::Shadow));
-    painter.fillRect(paper, palette().color(QPalette::Base));
+    // The report is paper: white under any colour scheme (black ink on a
+    // dark Base would not read); the space around it follows the desktop.
+    painter.fillRect(paper, Qt::white);
     painter.setClipRect(paper);
     m_renderer.paint(painter, *page, s, origin, event->rect());
     if (m_match && m_match->page == m_current) {

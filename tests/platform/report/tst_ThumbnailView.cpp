@@ -63,6 +63,7 @@ private slots:
     void drawsOnlyWhatIsInSight();
     void newPagesStartOver();
     void placedBeforeItHasItsSize();
+    void pagesArePaperUnderADarkScheme();
 };
 
 void TestThumbnailView::followsAndSetsThePage()
@@ -180,3 +181,40 @@ void TestThumbnailView::placedBeforeItHasItsSize()
 
 QTEST_MAIN(TestThumbnailView)
 #include "tst_ThumbnailView.moc"
+
+// A dark colour scheme darkens the space around the pages, never the
+// pages: black ink stays on white.
+void TestThumbnailView::pagesArePaperUnderADarkScheme()
+{
+    Pane p(1);
+    QPalette dark = p.window.palette();
+    for (const QPalette::ColorRole role : {QPalette::Base, QPalette::Window})
+        dark.setColor(role, QColor(40, 40, 40));
+    p.window.setPalette(dark);
+    QVERIFY(QTest::qWaitForWindowExposed(&p.window));
+    p.viewer->printToDevices();
+    QTRY_VERIFY(!p.viewer->isGenerating());
+    p.viewer->viewport()->repaint();
+
+    // Most of what the viewer shows is the page, and the page is white.
+    const QImage shown = p.viewer->viewport()->grab().toImage();
+    qsizetype white = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x)
+            white += shown.pixelColor(x, y) == QColor(Qt::white);
+    }
+    QVERIFY2(white > qsizetype(shown.width()) * shown.height() / 3,
+             qPrintable(QString::number(white)));
+
+    // So is the first page's picture among the thumbnails.
+    p.thumbnails->viewport()->repaint();
+    const QImage cells = p.thumbnails->viewport()->grab().toImage();
+    const QRect cell = p.thumbnails->cellRect(0) & cells.rect();
+    qsizetype whiteInCell = 0;
+    for (int y = cell.top(); y <= cell.bottom(); ++y) {
+        for (int x = cell.left(); x <= cell.right(); ++x)
+            whiteInCell += cells.pixelColor(x, y) == QColor(Qt::white);
+    }
+    QVERIFY2(whiteInCell > qsizetype(cell.width()) * cell.height() / 3,
+             qPrintable(QString::number(whiteInCell)));
+}

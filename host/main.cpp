@@ -5,6 +5,7 @@
 #include "host/ProgramEnvironment.h"
 
 #include <QApplication>
+#include <QLocale>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
@@ -64,6 +65,8 @@ int main(int argc, char *argv[])
     programEnvironment::privateRuntimeFolder();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("host"));
+    // As the batch command: without regional settings, Brazilian conventions.
+    QLocale::setDefault(*programEnvironment::reportLocale(QString()));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Host of the offal mapping report module."));

@@ -10,6 +10,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTimer>
 #include <cmath>
 
@@ -261,8 +262,19 @@ double Viewer::scale() const
     const int width =
         area.width() + (verticalScrollBar()->isVisible() ? verticalScrollBar()->width() : 0);
     switch (m_zoomSetting) {
-    case ZoomSetting::PageWidth:
-        return std::max(1.0, double(width - 2 * m_deadSpace)) / page->width;
+    case ZoomSetting::PageWidth: {
+        const double full = std::max(1.0, double(width - 2 * m_deadSpace)) / page->width;
+        // A page taller than the view at that width brings the vertical bar:
+        // fit beside it, so that no horizontal bar is needed. Decided from
+        // the width without the bar, so the zoom does not flip back and forth.
+        if (verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff &&
+            page->height * full + 2 * m_deadSpace > area.height()) {
+            const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr,
+                                                 verticalScrollBar());
+            return std::max(1.0, double(width - bar - 2 * m_deadSpace)) / page->width;
+        }
+        return full;
+    }
     case ZoomSetting::WholePage:
         return std::min(std::max(1.0, double(area.width() - 2 * m_deadSpace)) / page->width,
                         std::max(1.0, double(area.height() - 2 * m_deadSpace)) / page->height);

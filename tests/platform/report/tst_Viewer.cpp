@@ -27,6 +27,7 @@ private slots:
     void navigationAndStatus();
     void zoomAndScrollBars_data();
     void zoomAndScrollBars();
+    void pageWidthNeedsNoHorizontalBar();
     void printWaitsForGenerationAndRerunsTheReport();
     void generationErrorsShowInTheStatus();
     void printingThroughTheDialog();
@@ -158,6 +159,23 @@ void TestViewer::zoomAndScrollBars()
     const int pageHeight = int(std::lround(pageWidthPixels * 0.6));
     QVERIFY(std::abs(v->maximum() + v->pageStep() - std::max(300, pageHeight + 60)) <= 1);
     QVERIFY(v->singleStep() > 0);
+}
+
+// At "Largura da Página" a page taller than the view brings the vertical
+// bar; the page fits beside it, with no horizontal bar.
+void TestViewer::pageWidthNeedsNoHorizontalBar()
+{
+    Viewer viewer;
+    viewer.resize(800, 300);
+    viewer.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+    viewer.setReport(&m_report);
+    viewer.printToDevices();
+    viewer.setZoomSetting(Viewer::ZoomSetting::PageWidth);
+    QTRY_VERIFY(!viewer.isGenerating());
+    QTRY_VERIFY(viewer.verticalScrollBar()->isVisible());
+    QCOMPARE(viewer.horizontalScrollBar()->maximum(), 0);
+    QVERIFY(!viewer.horizontalScrollBar()->isVisible());
 }
 
 void TestViewer::printWaitsForGenerationAndRerunsTheReport()

@@ -99,13 +99,22 @@ for tool in Xvfb openbox xdotool xwininfo xprop import convert pdftotext; do
 done
 
 # --- The X server, on a display number that is free now, and the window manager.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
-xvfb=$!
-echo "$xvfb" >>"$WORK/pids"
-await 10 "$xvfb" test -s "$WORK/display" ||
-  fail "no X server could start: $(tail -n 3 "$WORK/xvfb.log" | tr '\n' ' ')"
-display=$(head -n 1 "$WORK/display")
-export DISPLAY=":$display"
+# A server of another run that is just ending can take the new one's socket
+# with it: the display must answer before anything uses it, else a new
+# server is started.
+for attempt in 1 2 3; do
+  : >"$WORK/display"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
+  xvfb=$!
+  echo "$xvfb" >>"$WORK/pids"
+  await 10 "$xvfb" test -s "$WORK/display" ||
+    fail "no X server could start: $(tail -n 3 "$WORK/xvfb.log" | tr '\n' ' ')"
+  display=$(head -n 1 "$WORK/display")
+  export DISPLAY=":$display"
+  await 5 "$xvfb" xprop -root _NET_SUPPORTED >/dev/null 2>&1 && break
+  [ "$attempt" -lt 3 ] || fail "the X server on $DISPLAY does not answer"
+  stop "$xvfb"
+done
 echo "X server on $DISPLAY"
 
 mkdir -p "$WORK/home" "$WORK/run"

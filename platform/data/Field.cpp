@@ -26,10 +26,6 @@ bool isNumber(const QVariant &v)
     return isNumeric(v) || v.typeId() == QMetaType::Bool;
 }
 
-double numberOf(const QVariant &v)
-{
-    return numberValue(v);
-}
 
 } // namespace
 
@@ -66,7 +62,7 @@ qint64 Field::asLargeInt() const
     }
     if (isNumber(v)) {
         // The layer the module was written for rounds half to even.
-        const double rounded = std::nearbyint(numberOf(v));
+        const double rounded = std::nearbyint(numberValue(v));
         if (std::fabs(rounded) < 9.2e18)
             return qint64(rounded);
         cannotConvert(*this, v, "integer");
@@ -94,7 +90,7 @@ double Field::asFloat() const
     if (v.isNull())
         return 0;
     if (isNumber(v))
-        return numberOf(v);
+        return numberValue(v);
     if (v.typeId() == QMetaType::QString) {
         const QString text = v.toString().trimmed();
         bool ok = false;

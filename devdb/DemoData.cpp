@@ -241,13 +241,13 @@ void checkScale(const DemoScale &scale)
 {
     auto check = [](int value, int low, int high, const char *what) {
         if (value < low || value > high)
-            throw std::invalid_argument(std::string(what) + " must be between " +
-                                        std::to_string(low) + " and " + std::to_string(high) +
-                                        ", not " + std::to_string(value));
+            throw std::invalid_argument(std::string(what) + " deve estar entre " +
+                                        std::to_string(low) + " e " + std::to_string(high) +
+                                        ", não " + std::to_string(value));
     };
-    check(scale.days, 1, MaxDays, "days");
-    check(scale.lines, 1, MaxLines, "lines");
-    check(scale.lotsPerDay, 0, MaxLotsPerDay, "lots per day");
+    check(scale.days, 1, MaxDays, "O número de dias");
+    check(scale.lines, 1, MaxLines, "O número de linhas");
+    check(scale.lotsPerDay, 0, MaxLotsPerDay, "O número de lotes por dia");
 }
 
 namespace {

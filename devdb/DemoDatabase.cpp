@@ -3,6 +3,7 @@
 #include "DevdbError.h"
 #include "HostSchema.h"
 #include "platform/data/DataError.h"
+#include "platform/data/SystemCause.h"
 #include "platform/oradev/OraDev.h"
 #include "session/ModuleSettings.h"
 
@@ -85,7 +86,7 @@ private:
 
 QString systemError()
 {
-    return QString::fromLocal8Bit(std::strerror(errno));
+    return data::systemCause(errno);
 }
 
 void checkTarget(const QFileInfo &target, const char *what, bool force)
@@ -94,10 +95,10 @@ void checkTarget(const QFileInfo &target, const char *what, bool force)
         return;
     if (target.isDir())
         throw DevdbError(
-            QStringLiteral("%1 %2 is a directory").arg(QLatin1String(what), target.filePath()));
+            QStringLiteral("%1 \"%2\" é uma pasta.").arg(QString::fromUtf8(what), target.filePath()));
     if (!force)
-        throw DevdbError(QStringLiteral("%1 %2 already exists; use --force to replace it")
-                             .arg(QLatin1String(what), target.filePath()));
+        throw DevdbError(QStringLiteral("%1 \"%2\" já existe; use --force para substituí-lo.")
+                             .arg(QString::fromUtf8(what), target.filePath()));
 }
 
 void writeAll(int fd, const QByteArray &content, const QString &path)
@@ -109,12 +110,12 @@ void writeAll(int fd, const QByteArray &content, const QString &path)
             continue;
         if (n < 0)
             throw DevdbError(
-                QStringLiteral("cannot write settings file %1: %2").arg(path, systemError()));
+                QStringLiteral("Não foi possível gravar o arquivo de configuração \"%1\": %2.").arg(path, systemError()));
         done += n;
     }
     if (::fsync(fd) != 0)
         throw DevdbError(
-            QStringLiteral("cannot write settings file %1: %2").arg(path, systemError()));
+            QStringLiteral("Não foi possível gravar o arquivo de configuração \"%1\": %2.").arg(path, systemError()));
 }
 
 // What the settings file held before devdb wrote it: nothing (a new file) or
@@ -131,8 +132,8 @@ QByteArray readExisting(const QString &path)
     const QByteArray native = QFile::encodeName(path);
     const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0)
-        throw DevdbError(QStringLiteral("cannot read settings file %1: %2")
-                             .arg(path, errno == ELOOP ? QStringLiteral("it is a symbolic link")
+        throw DevdbError(QStringLiteral("Não foi possível ler o arquivo de configuração \"%1\": %2.")
+                             .arg(path, errno == ELOOP ? QStringLiteral("é um link simbólico")
                                                        : systemError()));
     QFile file;
     struct stat status
@@ -141,7 +142,7 @@ QByteArray readExisting(const QString &path)
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) ||
         !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        throw DevdbError(QStringLiteral("settings file %1 is not a regular file").arg(path));
+        throw DevdbError(QStringLiteral("O arquivo de configuração \"%1\" não é um arquivo comum.").arg(path));
     }
     return file.readAll();
 }
@@ -159,7 +160,7 @@ void putSettings(const QString &path, const QByteArray &content, bool replace)
             ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0)
             throw DevdbError(
-                QStringLiteral("cannot create settings file %1: %2").arg(path, systemError()));
+                QStringLiteral("Não foi possível criar o arquivo de configuração \"%1\": %2.").arg(path, systemError()));
         try {
             writeAll(fd, content, path);
         } catch (...) {
@@ -176,7 +177,7 @@ void putSettings(const QString &path, const QByteArray &content, bool replace)
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC); // mode 0600
     if (fd < 0)
         throw DevdbError(
-            QStringLiteral("cannot write settings file %1: %2").arg(path, systemError()));
+            QStringLiteral("Não foi possível gravar o arquivo de configuração \"%1\": %2.").arg(path, systemError()));
     try {
         writeAll(fd, content, path);
     } catch (...) {
@@ -188,7 +189,7 @@ void putSettings(const QString &path, const QByteArray &content, bool replace)
     if (std::rename(temporary.constData(), QFile::encodeName(path).constData()) != 0) {
         const QString reason = systemError();
         ::unlink(temporary.constData());
-        throw DevdbError(QStringLiteral("cannot write settings file %1: %2").arg(path, reason));
+        throw DevdbError(QStringLiteral("Não foi possível gravar o arquivo de configuração \"%1\": %2.").arg(path, reason));
     }
 }
 
@@ -200,9 +201,9 @@ SettingsBefore writeSettings(const QString &path, const QString &rolePassword)
     SettingsBefore before;
     const QFileInfo target(path);
     if (target.isSymLink())
-        throw DevdbError(QStringLiteral("settings file %1 is a symbolic link; devdb does not "
-                                        "write through it (give the file itself, or remove the "
-                                        "link)")
+        throw DevdbError(QStringLiteral("O arquivo de configuração \"%1\" é um link simbólico; o devdb não "
+                                        "grava através de um link (indique o próprio arquivo ou "
+                                        "remova o link).")
                              .arg(path));
     before.existed = target.exists();
     QString text;
@@ -211,7 +212,7 @@ SettingsBefore writeSettings(const QString &path, const QString &rolePassword)
         QStringDecoder decoder(QStringDecoder::Utf8);
         text = decoder(before.content);
         if (decoder.hasError())
-            throw DevdbError(QStringLiteral("settings file %1 is not UTF-8 text").arg(path));
+            throw DevdbError(QStringLiteral("O arquivo de configuração \"%1\" não é texto UTF-8.").arg(path));
     }
     QString updated;
     try {
@@ -244,17 +245,18 @@ QString randomPassword(int length)
 DemoDatabase createDemoDatabase(const DemoDatabaseOptions &options)
 {
     if (options.file.isEmpty())
-        throw DevdbError(QStringLiteral("no database file given"));
+        throw DevdbError(QStringLiteral("Nenhum arquivo de banco de dados indicado."));
     if (options.settingsFile.isEmpty())
-        throw DevdbError(QStringLiteral("no settings file given"));
+        throw DevdbError(QStringLiteral("Nenhum arquivo de configuração indicado."));
     const QFileInfo database(options.file);
     const QFileInfo settings(options.settingsFile);
     if (database.absoluteFilePath() == settings.absoluteFilePath())
         throw DevdbError(
-            QStringLiteral("the database and the settings file must be different files"));
+            QStringLiteral("O banco de dados e o arquivo de configuração devem ser arquivos "
+                           "diferentes."));
     checkScale(options.scale);
-    checkTarget(database, "database", options.force);
-    checkTarget(settings, "settings file", options.force);
+    checkTarget(database, "O banco de dados", options.force);
+    checkTarget(settings, "O arquivo de configuração", options.force);
 
     DemoDatabase result;
     const QString rolePassword =
@@ -272,7 +274,7 @@ DemoDatabase createDemoDatabase(const DemoDatabaseOptions &options)
     // a failure leaves neither a half-built database nor a damaged old one.
     QTemporaryFile building(database.absolutePath() + QStringLiteral("/.devdb-XXXXXX.tmp"));
     if (!building.open())
-        throw DevdbError(QStringLiteral("cannot write in %1: %2")
+        throw DevdbError(QStringLiteral("Não foi possível gravar na pasta \"%1\": %2.")
                              .arg(database.absolutePath(), building.errorString()));
     building.close();
     const RemovedOnSignal removedOnSignal(building.fileName());
@@ -296,7 +298,7 @@ DemoDatabase createDemoDatabase(const DemoDatabaseOptions &options)
                                      : QFile::rename(building.fileName(), options.file);
     if (!moved) {
         const QString reason =
-            options.force ? systemError() : QStringLiteral("the file exists or cannot be written");
+            options.force ? systemError() : QStringLiteral("o arquivo já existe ou não pode ser gravado");
         if (!settingsBefore.existed)
             QFile::remove(options.settingsFile);
         else {
@@ -306,7 +308,7 @@ DemoDatabase createDemoDatabase(const DemoDatabaseOptions &options)
                 // The database error below is the one to report.
             }
         }
-        throw DevdbError(QStringLiteral("cannot write database %1: %2").arg(options.file, reason));
+        throw DevdbError(QStringLiteral("Não foi possível gravar o banco de dados \"%1\": %2.").arg(options.file, reason));
     }
     building.setAutoRemove(false);
     return result;

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
 
@@ -23,19 +24,21 @@ constexpr int Failed = 1;
 constexpr int Usage = 2;
 
 const char *const UsageText =
-    "usage: devdb create FILE [--settings INIFILE] [--force] [--seed N] [--days N]\n"
-    "                    [--lines N] [--lots-per-day N] [--last-day YYYY-MM-DD]\n"
-    "       devdb sql FILE --user U [--password-file PFILE | --password P]\n"
-    "                 [--role-password R | --settings INIFILE]\n"
-    "                 [--company N] [--param name[:kind]=value]... STATEMENT\n"
+    "uso: devdb create ARQUIVO [--settings INI] [--force] [--seed N] [--days N]\n"
+    "                  [--lines N] [--lots-per-day N] [--last-day AAAA-MM-DD]\n"
+    "     devdb sql ARQUIVO --user U [--password-file ARQSENHA | --password S]\n"
+    "               [--role-password P | --settings INI]\n"
+    "               [--company N] [--param nome[:tipo]=valor]... COMANDO\n"
     "\n"
-    "create writes a new demo database (refusing to replace one without --force)\n"
-    "and puts its role password into the module's settings file (default FILE.ini).\n"
-    "sql runs one statement as the module would and prints the rows tab-separated;\n"
-    "STATEMENT - reads it from standard input. The password comes from PFILE (its\n"
-    "first line; the file must be yours and private, chmod 600), else it is asked\n"
-    "on the terminal without echo, else read from the first line of standard\n"
-    "input. --password shows it to every local user in the process list.\n";
+    "create grava um novo banco de dados de demonstração (sem --force, não\n"
+    "substitui um existente) e põe a senha do papel no arquivo de configuração do\n"
+    "módulo (por padrão ARQUIVO.ini).\n"
+    "sql executa um comando como o módulo o faria e escreve as linhas separadas por\n"
+    "tabulação; COMANDO - o lê da entrada padrão. A senha vem de ARQSENHA (a\n"
+    "primeira linha; o arquivo deve ser seu e privado, chmod 600), senão é pedida\n"
+    "no terminal sem eco, senão lida da primeira linha da entrada padrão.\n"
+    "--password a mostra a todos os usuários locais na lista de processos.\n"
+    "Tipos de --param: text, number, integer, date.\n";
 
 class UsageError : public DevdbError
 {
@@ -49,7 +52,7 @@ qint64 integerOption(const QCommandLineParser &parser, const QString &name, qint
     const QString text = parser.value(name);
     const qint64 value = text.toLongLong(&ok);
     if (!ok || value < low || value > high)
-        throw UsageError(QStringLiteral("--%1 must be a whole number from %2 to %3, not \"%4\"")
+        throw UsageError(QStringLiteral("--%1 deve ser um número inteiro de %2 a %3, não \"%4\".")
                              .arg(name)
                              .arg(low)
                              .arg(high)
@@ -63,7 +66,7 @@ void parse(QCommandLineParser &parser, const QStringList &arguments, int positio
     if (!parser.parse(arguments))
         throw UsageError(parser.errorText());
     if (parser.positionalArguments().size() != positionals)
-        throw UsageError(QStringLiteral("wrong number of arguments"));
+        throw UsageError(QStringLiteral("Número errado de argumentos."));
 }
 
 int create(const QStringList &arguments, QTextStream &out)
@@ -90,7 +93,7 @@ int create(const QStringList &arguments, QTextStream &out)
     options.scale.seed = parser.value(QStringLiteral("seed")).toULongLong(&ok);
     if (!ok)
         throw UsageError(
-            QStringLiteral("--seed must be a whole number from 0 to 18446744073709551615"));
+            QStringLiteral("--seed deve ser um número inteiro de 0 a 18446744073709551615."));
     options.scale.days = int(integerOption(parser, QStringLiteral("days"), 1, MaxDays));
     options.scale.lines = int(integerOption(parser, QStringLiteral("lines"), 1, MaxLines));
     options.scale.lotsPerDay =
@@ -99,27 +102,30 @@ int create(const QStringList &arguments, QTextStream &out)
         options.scale.lastDay =
             QDate::fromString(parser.value(QStringLiteral("last-day")), Qt::ISODate);
         if (!options.scale.lastDay.isValid())
-            throw UsageError(QStringLiteral("--last-day must be a date written YYYY-MM-DD"));
+            throw UsageError(QStringLiteral("--last-day deve ser uma data escrita AAAA-MM-DD."));
     }
 
     const DemoDatabase made = createDemoDatabase(options);
     const DemoSummary &s = made.summary;
-    out << "Created " << options.file << ": " << s.companies << " companies, " << s.lines
-        << " lines, " << s.lots << " lots from " << s.firstDay.toString(Qt::ISODate) << " to "
-        << s.lastDay.toString(Qt::ISODate) << ".\n";
+    out << QStringLiteral("Criado %1: %2 empresas, %3 linhas, %4 lotes de %5 a %6.\n")
+               .arg(options.file)
+               .arg(s.companies)
+               .arg(s.lines)
+               .arg(s.lots)
+               .arg(s.firstDay.toString(Qt::ISODate), s.lastDay.toString(Qt::ISODate));
     for (const DemoUser &user : made.users) {
         QStringList companies;
         for (int c : user.companies)
             companies.append(QString::number(c));
-        out << "User " << user.name << ", password " << user.password << " ("
-            << (companies.isEmpty() ? QStringLiteral("no company")
-                : companies.size() == 1
-                    ? QStringLiteral("company ") + companies.first()
-                    : QStringLiteral("companies ") + companies.join(QStringLiteral(", ")))
-            << ")\n";
+        out << QStringLiteral("Usuário %1, senha %2 (%3)\n")
+                   .arg(user.name, user.password,
+                        companies.isEmpty()       ? QStringLiteral("nenhuma empresa")
+                        : companies.size() == 1 ? QStringLiteral("empresa ") + companies.first()
+                                                : QStringLiteral("empresas ") +
+                                                      companies.join(QStringLiteral(", ")));
     }
-    out << "The role password is in " << options.settingsFile << " under the setting "
-        << RolePasswordSetting << ".\n";
+    out << QStringLiteral("A senha do papel está em %1, na configuração %2.\n")
+               .arg(options.settingsFile, QLatin1String(RolePasswordSetting));
     out.flush();
     return 0;
 }
@@ -130,7 +136,7 @@ QString rolePasswordFromSettings(const QString &path)
 {
     const ModuleSettings::Values values = ModuleSettings::read(path);
     if (!values.rolePassword || values.rolePassword->isEmpty())
-        throw DevdbError(QStringLiteral("settings file %1 has no %2")
+        throw DevdbError(QStringLiteral("O arquivo de configuração \"%1\" não tem %2.")
                              .arg(path, QLatin1String(RolePasswordSetting)));
     return *values.rolePassword;
 }
@@ -158,11 +164,11 @@ int sql(const QStringList &arguments, QTextStream &out)
     });
     parse(parser, arguments, 2);
     if (!parser.isSet(QStringLiteral("user")))
-        throw UsageError(QStringLiteral("--user is required"));
+        throw UsageError(QStringLiteral("Falta --user."));
     if (parser.isSet(QStringLiteral("password")) && parser.isSet(QStringLiteral("password-file")))
-        throw UsageError(QStringLiteral("give --password or --password-file, not both"));
+        throw UsageError(QStringLiteral("Use --password ou --password-file, não os dois."));
     if (parser.isSet(QStringLiteral("role-password")) && parser.isSet(QStringLiteral("settings")))
-        throw UsageError(QStringLiteral("give --role-password or --settings, not both"));
+        throw UsageError(QStringLiteral("Use --role-password ou --settings, não os dois."));
 
     SqlRequest request;
     request.file = parser.positionalArguments().at(0);
@@ -174,11 +180,11 @@ int sql(const QStringList &arguments, QTextStream &out)
         request.password = consolePassword(
             [&] { return data::passwordFromFile(parser.value(QStringLiteral("password-file"))); });
     else if (statementOnInput && !data::standardInputIsTerminal())
-        throw UsageError(QStringLiteral("the statement comes from standard input: give the "
-                                        "password with --password-file"));
+        throw UsageError(QStringLiteral("O comando vem da entrada padrão: indique a senha "
+                                        "com --password-file."));
     else
         request.password = consolePassword([&] {
-            return data::passwordFromConsole(QStringLiteral("Password for %1: ").arg(request.user));
+            return data::passwordFromConsole(QStringLiteral("Senha de %1: ").arg(request.user));
         });
     if (parser.isSet(QStringLiteral("role-password")))
         request.rolePassword = parser.value(QStringLiteral("role-password"));
@@ -187,7 +193,7 @@ int sql(const QStringList &arguments, QTextStream &out)
     bool ok = false;
     request.company = parser.value(QStringLiteral("company")).toDouble(&ok);
     if (!ok)
-        throw UsageError(QStringLiteral("--company must be a number"));
+        throw UsageError(QStringLiteral("--company deve ser um número."));
     for (const QString &p : parser.values(QStringLiteral("param"))) {
         try {
             request.parameters.append(parseParameter(p));
@@ -199,11 +205,11 @@ int sql(const QStringList &arguments, QTextStream &out)
     if (statementOnInput) {
         QFile in;
         if (!in.open(stdin, QIODevice::ReadOnly))
-            throw DevdbError(QStringLiteral("cannot read the statement from standard input"));
+            throw DevdbError(QStringLiteral("Não foi possível ler o comando da entrada padrão."));
         request.statement = QString::fromUtf8(in.readAll());
     }
     if (!QFileInfo(request.file).isFile())
-        throw DevdbError(QStringLiteral("database %1 does not exist").arg(request.file));
+        throw DevdbError(QStringLiteral("O banco de dados \"%1\" não existe.").arg(request.file));
     runSql(request, out);
     return 0;
 }
@@ -216,19 +222,24 @@ int runDevdb(const QStringList &arguments, QTextStream &out, QTextStream &err)
     QStringList rest = arguments;
     if (rest.size() > 1)
         rest.removeAt(1);
+    const auto asksForHelp = [](const QString &a) {
+        return a == QLatin1String("--help") || a == QLatin1String("-h");
+    };
+    // "devdb create --help" asks for the usage as much as "devdb --help".
+    if (command == QLatin1String("help") ||
+        std::any_of(arguments.begin() + std::min<qsizetype>(1, arguments.size()), arguments.end(),
+                    asksForHelp)) {
+        out << UsageText;
+        return 0;
+    }
     try {
         if (command == QLatin1String("create"))
             return create(rest, out);
         if (command == QLatin1String("sql"))
             return sql(rest, out);
-        if (command == QLatin1String("--help") || command == QLatin1String("-h") ||
-            command == QLatin1String("help")) {
-            out << UsageText;
-            return 0;
-        }
         err << "devdb: "
-            << (command.isEmpty() ? QStringLiteral("no command given")
-                                  : QStringLiteral("unknown command \"%1\"").arg(command))
+            << (command.isEmpty() ? QStringLiteral("nenhum comando indicado")
+                                  : QStringLiteral("comando \"%1\" desconhecido").arg(command))
             << "\n"
             << UsageText;
         return Usage;

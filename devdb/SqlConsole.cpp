@@ -105,13 +105,13 @@ QPair<QString, QVariant> parseParameter(const QString &argument)
         QRegularExpression::DotMatchesEverythingOption);
     const auto m = form.match(argument);
     if (!m.hasMatch())
-        throw DevdbError(QStringLiteral("parameter \"%1\" is not name=value").arg(argument));
+        throw DevdbError(QStringLiteral("O parâmetro \"%1\" não está na forma nome=valor.").arg(argument));
     const QString name = m.captured(1);
     const QString kind = m.captured(2);
     const QString text = m.captured(3);
     auto bad = [&](const char *what) {
         return DevdbError(
-            QStringLiteral("parameter %1: \"%2\" is not %3").arg(name, text, QLatin1String(what)));
+            QStringLiteral("Parâmetro %1: \"%2\" não é %3.").arg(name, text, QString::fromUtf8(what)));
     };
     auto asDate = [](const QString &t) {
         QDate d = QDate::fromString(t, QStringLiteral("yyyy-MM-dd"));
@@ -123,24 +123,24 @@ QPair<QString, QVariant> parseParameter(const QString &argument)
     if (kind == QLatin1String("integer")) {
         const qlonglong v = text.toLongLong(&ok);
         if (!ok)
-            throw bad("an integer");
+            throw bad("um número inteiro");
         return {name, v};
     }
     if (kind == QLatin1String("number")) {
         const double v = text.toDouble(&ok);
         if (!ok)
-            throw bad("a number");
+            throw bad("um número");
         return {name, v};
     }
     if (kind == QLatin1String("date")) {
         const QDate d = asDate(text);
         if (!d.isValid())
-            throw bad("a date (YYYY-MM-DD or DD/MM/YYYY)");
+            throw bad("uma data (AAAA-MM-DD ou DD/MM/AAAA)");
         return {name, d};
     }
     if (!kind.isEmpty())
         throw DevdbError(
-            QStringLiteral("parameter %1: unknown kind \"%2\" (text, number, integer or date)")
+            QStringLiteral("Parâmetro %1: tipo \"%2\" desconhecido (text, number, integer ou date).")
                 .arg(name, kind));
 
     static const QRegularExpression integer(QStringLiteral("^-?[0-9]{1,18}$"));

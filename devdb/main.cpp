@@ -1,4 +1,5 @@
 #include "DevdbCommand.h"
+#include "platform/ui/ToolkitTranslation.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -7,6 +8,8 @@
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    // Qt's own texts (an unknown option) in the language of the rest.
+    ui::translateToolkit();
     QTextStream out(stdout);
     QTextStream err(stderr);
     const int status = devdb::runDevdb(QCoreApplication::arguments(), out, err);

@@ -3,6 +3,7 @@
 #include "session/ModuleSettings.h"
 #include "session/SqlDrivers.h"
 #include "host/ProgramEnvironment.h"
+#include "platform/ui/ToolkitTranslation.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -180,6 +181,7 @@ int runPreflight(int argc, char *argv[], QString (*defaultLibrary)())
     programEnvironment::offscreenWithoutADisplay();
     programEnvironment::privateRuntimeFolder();
     QApplication app(argc, argv);
+    ui::translateToolkit();
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
@@ -189,7 +191,7 @@ int runPreflight(int argc, char *argv[], QString (*defaultLibrary)())
                                    QStringLiteral("Verifica a instalação e sai."));
     const QCommandLineOption library(QStringLiteral("library"),
                                      QStringLiteral("A biblioteca do módulo."),
-                                     QStringLiteral("file"), defaultLibrary());
+                                     QStringLiteral("arquivo"), defaultLibrary());
     parser.addOptions({check, library});
     parser.process(app);
     const QString libraryFile = parser.value(library);

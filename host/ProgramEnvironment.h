@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QString>
 #include <optional>
@@ -32,12 +33,27 @@ inline void offscreenForUsage()
         qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
-// Without a display (ssh, cron) the windows' machinery runs offscreen.
+// No display to show a window on (ssh, cron), and no platform asked for.
+inline bool withoutADisplay()
+{
+    return qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+           qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+// Without a display the windows' machinery runs offscreen.
 inline void offscreenWithoutADisplay()
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
-        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+    if (withoutADisplay())
         qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+// What a window program says instead of Qt's abort when there is nowhere to
+// show its window.
+inline QString noDisplayMessage(const char *argv0)
+{
+    return QStringLiteral("%1: não há tela onde mostrar a janela (DISPLAY não definido); "
+                          "rode-o numa sessão gráfica ou com ssh -X.")
+        .arg(QFileInfo(QFile::decodeName(argv0)).fileName());
 }
 
 // cron sets no XDG_RUNTIME_DIR and Qt warns about it on every run (and cron

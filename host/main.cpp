@@ -3,6 +3,8 @@
 // documented order.
 #include "host/Preflight.h"
 #include "host/ProgramEnvironment.h"
+#include "platform/data/SystemCause.h"
+#include "platform/ui/ToolkitTranslation.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -15,6 +17,7 @@
 #include <QPushButton>
 #include <QTextStream>
 #include <QTimer>
+#include <cerrno>
 #include <cstdint>
 #include <exception>
 
@@ -60,45 +63,60 @@ int main(int argc, char *argv[])
     }
     // Usage and help need no display.
     const bool withoutArguments = argc <= 1;
-    if (withoutArguments || programEnvironment::asksForHelp(argc, argv))
+    const bool usageOnly = withoutArguments || programEnvironment::asksForHelp(argc, argv);
+    if (!usageOnly && programEnvironment::withoutADisplay()) {
+        QTextStream(stderr) << programEnvironment::noDisplayMessage(argv[0])
+                            << '\n';
+        return 1;
+    }
+    if (usageOnly)
         programEnvironment::offscreenForUsage();
     programEnvironment::privateRuntimeFolder();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("host"));
+    // Portuguese like the module's windows, Qt's own texts included.
+    ui::translateToolkit();
     // As the batch command: without regional settings, Brazilian conventions.
     QLocale::setDefault(*programEnvironment::reportLocale(QString()));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Host of the offal mapping report module."));
+    parser.setApplicationDescription(
+        QStringLiteral("Hospeda o módulo de relatório Mapeamento de Miúdos: carrega a biblioteca "
+                       "e abre a janela do relatório como a aplicação de gestão."));
     parser.addHelpOption();
     const QCommandLineOption library(QStringLiteral("library"),
-                                     QStringLiteral("The module's shared library."),
-                                     QStringLiteral("file"), defaultLibrary());
+                                     QStringLiteral("A biblioteca do módulo."),
+                                     QStringLiteral("arquivo"), defaultLibrary());
     const QCommandLineOption connection(
         QStringLiteral("connection"),
-        QStringLiteral("Connection text: NAME=VALUE lines separated by \\n "
+        QStringLiteral("Texto de conexão: linhas NOME=VALOR separadas por \\n "
                        "(SERVER NAME, USER NAME, PASSWORD, DEFAULT COMPANY)."),
-        QStringLiteral("text"));
+        QStringLiteral("texto"));
     const QCommandLineOption connectionFile(
         QStringLiteral("connection-file"),
-        QStringLiteral("A file holding the connection text (keeps the "
-                       "password out of the process list)."),
-        QStringLiteral("file"));
+        QStringLiteral("Um arquivo com o texto de conexão (a senha fica fora da lista de "
+                       "processos)."),
+        QStringLiteral("arquivo"));
     const QCommandLineOption company(QStringLiteral("company"),
-                                     QStringLiteral("Working company to select after connecting."),
-                                     QStringLiteral("code"));
+                                     QStringLiteral("Empresa de trabalho, escolhida após conectar."),
+                                     QStringLiteral("código"));
     const QCommandLineOption modeless(
         QStringLiteral("modeless"),
-        QStringLiteral("Open the report window without waiting for it."));
+        QStringLiteral("Abre a janela do relatório sem esperar por ela."));
     const QCommandLineOption openings(QStringLiteral("openings"),
-                                      QStringLiteral("How many times to open it."),
+                                      QStringLiteral("Quantas vezes abri-la."),
                                       QStringLiteral("n"), QStringLiteral("1"));
     const QCommandLineOption autoClose(
         QStringLiteral("auto-close"),
-        QStringLiteral("Close each modal window as soon as it shows (for "
-                       "timings)."));
+        QStringLiteral("Fecha cada janela modal assim que aparece (para medir tempos)."));
+    // Taken before this parser (it needs no window); listed here so that
+    // the help shows it.
+    const QCommandLineOption check(
+        QStringLiteral("check"),
+        QStringLiteral("Verifica a instalação (biblioteca, configuração, driver, fontes, "
+                       "traduções) e sai, sem abrir janela."));
     parser.addOptions(
-        {library, connection, connectionFile, company, modeless, openings, autoClose});
+        {library, connection, connectionFile, company, modeless, openings, autoClose, check});
     if (withoutArguments) {
         QTextStream(stderr) << parser.helpText();
         return 2;
@@ -107,29 +125,33 @@ int main(int argc, char *argv[])
 
     QLibrary module(parser.value(library));
     if (!module.load())
-        return fail(QStringLiteral("Cannot load the module: %1").arg(module.errorString()));
+        return fail(QStringLiteral("Não foi possível carregar o módulo: %1").arg(module.errorString()));
     Exports e;
     e.dbSync = reinterpret_cast<DBSyncXE>(module.resolve("DBSyncXE"));
     e.setEmpresa = reinterpret_cast<SetEmpresa>(module.resolve("SetEmpresa"));
     e.open = reinterpret_cast<ExFRMapeamentoMiudos>(module.resolve("Ex_F_RMapeamentoMiudos"));
     e.libExit = reinterpret_cast<LibExit>(module.resolve("LibExit"));
     if (!e.dbSync || !e.setEmpresa || !e.open || !e.libExit)
-        return fail(QStringLiteral("The module lacks one of its four exports."));
+        return fail(QStringLiteral("Falta ao módulo uma das suas quatro funções exportadas."));
 
     // The text travels in the system's 8-bit code page, as the module expects.
     QByteArray text =
         parser.value(connection).replace(QLatin1String("\\n"), QLatin1String("\n")).toLocal8Bit();
     if (parser.isSet(connectionFile)) {
         QFile file(parser.value(connectionFile));
-        if (!file.open(QIODevice::ReadOnly))
-            return fail(
-                QStringLiteral("Cannot read %1: %2").arg(file.fileName(), file.errorString()));
+        errno = 0;
+        if (!file.open(QIODevice::ReadOnly)) {
+            const int cause = errno;
+            return fail(QStringLiteral("Não foi possível ler \"%1\": %2.")
+                            .arg(file.fileName(),
+                                 cause ? data::systemCause(cause) : file.errorString()));
+        }
         text = file.readAll();
     }
     bool ok = true;
     const int count = parser.value(openings).toInt(&ok);
     if (!ok || count < 0)
-        return fail(QStringLiteral("--openings takes a whole number."));
+        return fail(QStringLiteral("--openings: \"%1\" não é um número inteiro.").arg(parser.value(openings)));
 
     QTimer closer;
     if (parser.isSet(autoClose)) {
@@ -146,7 +168,8 @@ int main(int argc, char *argv[])
         if (parser.isSet(company)) {
             const double code = parser.value(company).toDouble(&ok);
             if (!ok)
-                return fail(QStringLiteral("--company takes a number."));
+                return fail(QStringLiteral("--company: \"%1\" não é um número.")
+                                .arg(parser.value(company)));
             e.setEmpresa(code);
         }
         if (parser.isSet(modeless)) {

@@ -10,6 +10,7 @@
 #include "platform/report/OutputFile.h"
 #include "platform/ui/Feedback.h"
 #include "platform/ui/RunHandler.h"
+#include "platform/ui/ToolkitTranslation.h"
 #include "reports/ModuleStatements.h"
 #include "reports/U_RMapeamentoMiudos.h"
 #include "session/ModuleSettings.h"
@@ -62,7 +63,7 @@ QString userLines(TF_RMapeamentoMiudos &window)
     for (int row = 0; row < rows.recordCount(); ++row)
         lines << QStringLiteral("%1 %2").arg(rows.value(row, id).toString(),
                                              window.DBLookupComboBoxLinha->itemText(row));
-    return lines.isEmpty() ? QStringLiteral("none") : lines.join(QStringLiteral(", "));
+    return lines.isEmpty() ? QStringLiteral("nenhuma") : lines.join(QStringLiteral(", "));
 }
 
 // The codes of --destinations, blanks around each left out.
@@ -103,53 +104,59 @@ int main(int argc, char *argv[])
     programEnvironment::privateRuntimeFolder();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("relatorio_pdf"));
+    // The parser's own texts (usage, an unknown option) as the rest speaks.
+    ui::translateToolkit();
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral("Writes the offal mapping report into a PDF file, or a spreadsheet "
-                       "(.xlsx) or a report archive (.raf) by the output file's ending."));
+        QStringLiteral("Grava o relatório Mapeamento de Miúdos num arquivo PDF, ou numa "
+                       "planilha (.xlsx) ou num arquivo de relatório (.raf), conforme a "
+                       "terminação do arquivo de saída."));
     parser.addHelpOption();
     const QCommandLineOption database(QStringLiteral("database"),
-                                      QStringLiteral("The database (SERVER NAME)."),
-                                      QStringLiteral("name"));
-    const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("Database user."),
-                                  QStringLiteral("name"));
+                                      QStringLiteral("O banco de dados (SERVER NAME)."),
+                                      QStringLiteral("nome"));
+    const QCommandLineOption user(QStringLiteral("user"),
+                                  QStringLiteral("Usuário do banco de dados."),
+                                  QStringLiteral("nome"));
     const QCommandLineOption password(
         QStringLiteral("password"),
-        QStringLiteral("The user's password. Other local users can read it in the process "
-                       "list: prefer --password-file. Without either, the password is asked "
-                       "on the terminal (not echoed) or read from the first line of standard "
-                       "input."),
-        QStringLiteral("text"));
+        QStringLiteral("A senha do usuário. Outros usuários locais podem lê-la na lista de "
+                       "processos: prefira --password-file. Sem nenhuma das duas, a senha é "
+                       "pedida no terminal (sem eco) ou lida da primeira linha da entrada "
+                       "padrão."),
+        QStringLiteral("texto"));
     const QCommandLineOption passwordFile(
         QStringLiteral("password-file"),
-        QStringLiteral("A file whose first line is the user's password; it must be yours "
-                       "and private (chmod 600)."),
-        QStringLiteral("file"));
-    const QCommandLineOption company(QStringLiteral("company"), QStringLiteral("Working company."),
-                                     QStringLiteral("code"));
+        QStringLiteral("Um arquivo cuja primeira linha é a senha do usuário; ele deve ser "
+                       "seu e privado (chmod 600)."),
+        QStringLiteral("arquivo"));
+    const QCommandLineOption company(QStringLiteral("company"),
+                                     QStringLiteral("Empresa de trabalho."),
+                                     QStringLiteral("código"));
     const QCommandLineOption line(
         QStringLiteral("line"),
-        QStringLiteral("Production line; the window's first line when not given."),
+        QStringLiteral("Linha de produção; sem ela, a primeira linha da janela."),
         QStringLiteral("id"));
     const QCommandLineOption day(
         QStringLiteral("date"),
-        QStringLiteral("Slaughter day, dd/mm/yyyy or yyyy-mm-dd; today when not given."),
-        QStringLiteral("day"));
+        QStringLiteral("Dia de abate, dd/mm/aaaa ou aaaa-mm-dd; sem ele, hoje."),
+        QStringLiteral("dia"));
     const QCommandLineOption destinations(
         QStringLiteral("destinations"),
-        QStringLiteral("Destination codes separated by commas; all when not "
-                       "given."),
-        QStringLiteral("codes"));
+        QStringLiteral("Códigos de destino separados por vírgulas; sem eles, todos."),
+        QStringLiteral("códigos"));
     const QCommandLineOption output(
         QStringLiteral("output"),
-        QStringLiteral("The file to write: .pdf, .xlsx (spreadsheet) or .raf (archive)."),
-        QStringLiteral("file"));
+        QStringLiteral("O arquivo a gravar: .pdf, .xlsx (planilha) ou .raf (arquivo de "
+                       "relatório)."),
+        QStringLiteral("arquivo"));
     const QCommandLineOption locale(
         QStringLiteral("locale"),
-        QStringLiteral("The locale of the report's numbers and dates (pt_BR, en_US, C); the "
-                       "process's own when not given, Brazilian where it has none (cron)."),
-        QStringLiteral("name"));
+        QStringLiteral("A localidade dos números e datas do relatório (pt_BR, en_US, C); sem "
+                       "ela, a do processo, ou a brasileira onde o processo não tem nenhuma "
+                       "(cron)."),
+        QStringLiteral("nome"));
     parser.addOptions({database, user, password, passwordFile, company, line, day, destinations,
                        output, locale});
     parser.process(app);
@@ -161,16 +168,16 @@ int main(int argc, char *argv[])
     QLocale::setDefault(*conventions);
     for (const QCommandLineOption *required : {&database, &user, &output}) {
         if (!parser.isSet(*required))
-            return fail(QStringLiteral("--%1 is required.").arg(required->names().first()));
+            return fail(QStringLiteral("Falta --%1.").arg(required->names().first()));
     }
     if (parser.isSet(password) && parser.isSet(passwordFile))
-        return fail(QStringLiteral("Give --password or --password-file, not both."));
+        return fail(QStringLiteral("Use --password ou --password-file, não os dois."));
     double companyCode = 0;
     if (parser.isSet(company)) {
         bool ok = false;
         companyCode = parser.value(company).toDouble(&ok);
         if (!ok)
-            return fail(QStringLiteral("--company takes a number."));
+            return fail(QStringLiteral("--company: \"%1\" não é um número.").arg(parser.value(company)));
     }
 
     // The run's own inputs can never be replaced by its output, under
@@ -192,7 +199,7 @@ int main(int argc, char *argv[])
             secret = data::passwordFromFile(parser.value(passwordFile));
         else
             secret = data::passwordFromConsole(
-                QStringLiteral("Password for %1: ").arg(parser.value(user)));
+                QStringLiteral("Senha de %1: ").arg(parser.value(user)));
     } catch (const data::DataError &error) {
         return fail(error.message());
     }
@@ -227,14 +234,14 @@ int main(int argc, char *argv[])
             bool ok = false;
             const double key = parser.value(line).toDouble(&ok);
             if (!ok)
-                return fail(QStringLiteral("--line takes a number."));
+                return fail(QStringLiteral("--line: \"%1\" não é um número.").arg(parser.value(line)));
             window->setLineKeyValue(key);
             if (window->DBLookupComboBoxLinha->currentIndex() < 0 || window->lineKeyValue() != key)
-                return fail(QStringLiteral("Line %1 is not among the lines this user may report "
-                                           "(%2).")
+                return fail(QStringLiteral("A linha %1 não está entre as linhas que este usuário "
+                                           "pode relatar (%2).")
                                 .arg(parser.value(line), userLines(*window)));
         } else if (window->DBLookupComboBoxLinha->currentIndex() < 0) {
-            return fail(QStringLiteral("This user may report no production line."));
+            return fail(QStringLiteral("Este usuário não pode relatar nenhuma linha de produção."));
         }
         if (parser.isSet(day)) {
             QDate date = QDate::fromString(parser.value(day), Qt::ISODate);
@@ -242,7 +249,7 @@ int main(int argc, char *argv[])
                 date = ShortDate::fromText(parser.value(day));
             // Year 0 and years before it are no slaughter day.
             if (!date.isValid() || date.year() < 1)
-                return fail(QStringLiteral("--date: \"%1\" is no date.").arg(parser.value(day)));
+                return fail(QStringLiteral("--date: \"%1\" não é uma data.").arg(parser.value(day)));
             window->cxDateEditDataAbate->setDate(date);
         }
         if (parser.isSet(destinations)) {

@@ -2,7 +2,9 @@
 // module's preview window: paging, zoom, find, thumbnails and printing, without
 // the database.
 #include "forms/U_Preview7.h"
+#include "platform/report/ArchiveDevice.h"
 #include "platform/ui/Feedback.h"
+#include "platform/ui/ToolkitTranslation.h"
 #include "host/ProgramEnvironment.h"
 
 #include <QApplication>
@@ -13,17 +15,22 @@
 
 int main(int argc, char *argv[])
 {
-    if (argc != 2 || programEnvironment::asksForHelp(argc, argv))
+    const bool usageOnly = argc != 2 || programEnvironment::asksForHelp(argc, argv);
+    const bool noDisplay = !usageOnly && programEnvironment::withoutADisplay();
+    if (usageOnly || noDisplay)
         programEnvironment::offscreenForUsage();
     programEnvironment::privateRuntimeFolder();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("relatorio_view"));
+    ui::translateToolkit();
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral("Shows a report archive file (.raf) written by the print dialog."));
+        QStringLiteral("Mostra um arquivo de relatório (.raf) gravado pela janela de "
+                       "impressão."));
     parser.addHelpOption();
-    parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("The archive file."));
+    parser.addPositionalArgument(QStringLiteral("arquivo"),
+                                 QStringLiteral("O arquivo de relatório."));
     parser.process(app);
     if (parser.positionalArguments().size() != 1) {
         QTextStream(stderr) << parser.helpText();
@@ -34,6 +41,17 @@ int main(int argc, char *argv[])
     // Titles of the window and of its messages name the file.
     QApplication::setApplicationDisplayName(
         QStringLiteral("Visualização - %1").arg(QFileInfo(file).fileName()));
+    if (noDisplay) {
+        // The file's own fault comes first; then that nothing can be shown.
+        try {
+            report::ArchiveReader::read(file);
+        } catch (const std::exception &error) {
+            QTextStream(stderr) << QString::fromUtf8(error.what()) << '\n';
+            return 1;
+        }
+        QTextStream(stderr) << programEnvironment::noDisplayMessage(argv[0]) << '\n';
+        return 1;
+    }
     TCF_Preview7 window(nullptr);
     window.setWindowTitle(QApplication::applicationDisplayName());
     try {

@@ -20,7 +20,7 @@ if [ ! -f "$DEMO/demo.db" ] || [ ! -f "$DEMO/login" ]; then
   created=$("$BUILD/devdb/devdb" create "$DEMO/demo.db" --settings "$DEMO/MapeamentoMiudos.ini")
   echo "$created"
   # The demo user's password, kept for the next runs where only its owner reads it.
-  (umask 077; echo "$created" | sed -n 's/^User DEMO, password \([^ ]*\).*/\1/p' > "$DEMO/login")
+  (umask 077; echo "$created" | sed -n 's/^Usuário DEMO, senha \([^ ]*\).*/\1/p' > "$DEMO/login")
 fi
 export MAPEAMENTO_MIUDOS_SETTINGS="$PWD/$DEMO/MapeamentoMiudos.ini"
 # The report reads numbers and dates in the user's regional settings.

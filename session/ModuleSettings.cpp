@@ -1,6 +1,7 @@
 #include "session/ModuleSettings.h"
 
 #include "platform/data/DataError.h"
+#include "platform/data/SystemCause.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,7 +12,6 @@
 #include <QStringDecoder>
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <pwd.h>
@@ -95,7 +95,7 @@ QByteArray readPrivateFile(const QString &path, bool systemFile, QString *refusa
             return refuse(
                 QStringLiteral("O arquivo de configuração %1 não existe.").arg(quotedPath(path)));
         return refuse(QStringLiteral("O arquivo de configuração %1 não pôde ser lido: %2.")
-                          .arg(quotedPath(path), QString::fromLocal8Bit(std::strerror(errno))));
+                          .arg(quotedPath(path), data::systemCause(errno)));
     }
     const auto closeFile = qScopeGuard([fd] { ::close(fd); });
     struct stat status
@@ -103,7 +103,7 @@ QByteArray readPrivateFile(const QString &path, bool systemFile, QString *refusa
     };
     if (::fstat(fd, &status) != 0)
         return refuse(QStringLiteral("O arquivo de configuração %1 não pôde ser lido: %2.")
-                          .arg(quotedPath(path), QString::fromLocal8Bit(std::strerror(errno))));
+                          .arg(quotedPath(path), data::systemCause(errno)));
     if (!S_ISREG(status.st_mode))
         return refuse(QStringLiteral("O arquivo de configuração %1 não é um arquivo comum.")
                           .arg(quotedPath(path)));
@@ -137,7 +137,7 @@ QByteArray readPrivateFile(const QString &path, bool systemFile, QString *refusa
             if (errno == EINTR)
                 continue;
             return refuse(QStringLiteral("O arquivo de configuração %1 não pôde ser lido: %2.")
-                              .arg(quotedPath(path), QString::fromLocal8Bit(std::strerror(errno))));
+                              .arg(quotedPath(path), data::systemCause(errno)));
         }
         content.append(buffer, n);
     }

@@ -1,12 +1,12 @@
 #include "ConsolePassword.h"
 
 #include "DataError.h"
+#include "SystemCause.h"
 
 #include <QFile>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <iterator>
 #include <string>
@@ -17,11 +17,6 @@
 namespace data {
 
 namespace {
-
-QString systemMessage(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
 
 // The line without its end (LF or CR LF); nothing else is trimmed, blanks
 // may belong to the password.
@@ -81,40 +76,43 @@ QString passwordFromFile(const QString &path)
     const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0)
         throw DataError(
-            QStringLiteral("cannot read the password file %1: %2").arg(path, systemMessage(errno)));
+            QStringLiteral("Não foi possível ler o arquivo de senha \"%1\": %2.")
+                .arg(path, systemCause(errno)));
     struct stat st
     {
     };
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         throw DataError(
-            QStringLiteral("the password file %1 is not a regular file (a FIFO, a device or a "
-                           "folder cannot hold a password)")
+            QStringLiteral("O arquivo de senha \"%1\" não é um arquivo comum (um FIFO, um "
+                           "dispositivo ou uma pasta não guardam uma senha).")
                 .arg(path));
     }
     if (st.st_uid != ::geteuid() && st.st_uid != 0) {
         ::close(fd);
         throw DataError(
-            QStringLiteral("the password file %1 belongs to another user; it must be yours")
+            QStringLiteral("O arquivo de senha \"%1\" pertence a outro usuário; ele deve ser "
+                           "seu.")
                 .arg(path));
     }
     if (st.st_mode & (S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH)) {
         ::close(fd);
-        throw DataError(QStringLiteral("the password file %1 may be read or changed by others; "
-                                       "make it private (chmod 600)")
+        throw DataError(QStringLiteral("O arquivo de senha \"%1\" pode ser lido ou alterado por outros "
+                                       "usuários; torne-o privado (chmod 600).")
                             .arg(path));
     }
     FILE *in = ::fdopen(fd, "r");
     if (!in) {
         ::close(fd);
         throw DataError(
-            QStringLiteral("cannot read the password file %1: %2").arg(path, systemMessage(errno)));
+            QStringLiteral("Não foi possível ler o arquivo de senha \"%1\": %2.")
+                .arg(path, systemCause(errno)));
     }
     std::string line;
     const bool read = readLine(in, line);
     std::fclose(in);
     if (!read)
-        throw DataError(QStringLiteral("the password file %1 is empty").arg(path));
+        throw DataError(QStringLiteral("O arquivo de senha \"%1\" está vazio.").arg(path));
     return withoutLineEnd(line);
 }
 
@@ -123,7 +121,7 @@ QString passwordFromConsole(const QString &prompt)
     std::string line;
     if (!standardInputIsTerminal()) {
         if (!readLine(stdin, line))
-            throw DataError(QStringLiteral("no password on standard input"));
+            throw DataError(QStringLiteral("Nenhuma senha na entrada padrão."));
         return withoutLineEnd(line);
     }
     struct sigaction previous[std::size(promptSignals)] = {};
@@ -150,7 +148,7 @@ QString passwordFromConsole(const QString &prompt)
             ::sigaction(promptSignals[i], &previous[i], nullptr);
     }
     if (!read)
-        throw DataError(QStringLiteral("no password was typed"));
+        throw DataError(QStringLiteral("Nenhuma senha foi digitada."));
     return withoutLineEnd(line);
 }
 

@@ -2,9 +2,11 @@
 
 #include "PageCodec.h"
 #include "ReportError.h"
+#include "platform/data/SystemCause.h"
 
 #include <QBuffer>
 #include <QFile>
+#include <cerrno>
 #include <new>
 
 namespace report {
@@ -54,9 +56,13 @@ void ArchiveDevice::finish()
 std::unique_ptr<StoredPages> ArchiveReader::read(const QString &path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw ReportError(QStringLiteral("Não foi possível abrir o arquivo \"%1\": %2")
-                              .arg(path, file.errorString()));
+    errno = 0;
+    if (!file.open(QIODevice::ReadOnly)) {
+        // Qt's text would be the system's, in English under cron's locale.
+        const int cause = errno;
+        throw ReportError(QStringLiteral("Não foi possível abrir o arquivo \"%1\": %2.")
+                              .arg(path, cause ? data::systemCause(cause) : file.errorString()));
+    }
     if (!file.isSequential())
         return read(file, path);
     // A pipe tells nothing of what is left to come, and the reader judges

@@ -1,13 +1,13 @@
 #include "OutputFile.h"
 
 #include "ReportError.h"
+#include "platform/data/SystemCause.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,11 +16,6 @@
 namespace report {
 
 namespace {
-
-QString systemMessage(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
 
 struct Input
 {
@@ -97,7 +92,7 @@ public:
                 continue;
             if (n <= 0) {
                 m_error = n < 0 ? errno : ENOSPC;
-                setErrorString(systemMessage(m_error));
+                setErrorString(data::systemCause(m_error));
                 return false;
             }
             done += n;
@@ -162,7 +157,7 @@ QString OutputFile::refusal(const QString &path)
 {
     struct stat st;
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
-        return errno == ENOENT ? QString() : systemMessage(errno);
+        return errno == ENOENT ? QString() : data::systemCause(errno);
     const QString kind = kindRefusal(st.st_mode);
     return kind.isEmpty() ? inputRefusal(st) : kind;
 }
@@ -198,7 +193,7 @@ void OutputFile::open()
             m_namedTemporary = name;
     }
     if (m_fd < 0)
-        fail(systemMessage(errno));
+        fail(data::systemCause(errno));
     m_sink = std::make_unique<Sink>(m_fd);
 }
 
@@ -237,14 +232,14 @@ void OutputFile::commit()
     // The data on the disk before the name points at it: a crash right after
     // the rename must not leave an empty report in place of the old one.
     if (::fsync(m_fd) != 0)
-        fail(systemMessage(errno));
+        fail(data::systemCause(errno));
 
     const QByteArray target = QFile::encodeName(m_path);
     struct stat old;
     const bool existed = ::lstat(target.constData(), &old) == 0;
     const mode_t mode = existed ? (old.st_mode & 0777) : (0666 & ~currentUmask());
     if (::fchmod(m_fd, mode) != 0)
-        fail(systemMessage(errno));
+        fail(data::systemCause(errno));
 
     QByteArray named = m_namedTemporary;
     if (named.isEmpty()) {
@@ -257,7 +252,7 @@ void OutputFile::commit()
                          AT_SYMLINK_FOLLOW) == 0)
                 break;
             if (errno != EEXIST || attempt == 10)
-                fail(systemMessage(errno));
+                fail(data::systemCause(errno));
         }
         m_namedTemporary = named;
     }
@@ -267,7 +262,7 @@ void OutputFile::commit()
     if (const QString why = refusal(m_path); !why.isEmpty())
         fail(why);
     if (::rename(named.constData(), target.constData()) != 0)
-        fail(systemMessage(errno));
+        fail(data::systemCause(errno));
     m_namedTemporary.clear();
     const int folder = ::open(m_folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0) {

@@ -6,13 +6,13 @@
 #include "PageGenerator.h"
 #include "Report.h"
 #include "ReportError.h"
+#include "platform/data/SystemCause.h"
 
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <map>
 #include <xlsxwriter.h>
 
@@ -140,7 +140,7 @@ private:
     {
         if (error == LXW_ERROR_CREATING_XLSX_FILE || error == LXW_ERROR_CREATING_TMPFILE ||
             error == LXW_ERROR_ZIP_FILE_OPERATION || error == LXW_ERROR_ZIP_FILE_ADD)
-            return QString::fromLocal8Bit(std::strerror(errno));
+            return data::systemCause(errno);
         return QString::fromUtf8(lxw_strerror(error));
     }
 

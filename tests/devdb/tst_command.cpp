@@ -104,7 +104,7 @@ private slots:
         QVERIFY(!rolePassword.isEmpty());
         QVERIFY2(!made.out.contains(rolePassword), "the role password is never printed");
         const auto demo =
-            QRegularExpression(QStringLiteral("User DEMO, password (\\S+) ")).match(made.out);
+            QRegularExpression(QStringLiteral("Usuário DEMO, senha (\\S+) ")).match(made.out);
         QVERIFY2(demo.hasMatch(), qPrintable(made.out));
 
         // The module's way: role password from the settings, company 1.
@@ -129,7 +129,7 @@ private slots:
         const Result again = devdb({QStringLiteral("create"), file, QStringLiteral("--settings"),
                                     m_dir.filePath(QStringLiteral("other.ini"))});
         QCOMPARE(again.status, 1);
-        QVERIFY2(again.err.contains(QLatin1String("already exists")), qPrintable(again.err));
+        QVERIFY2(again.err.contains(QStringLiteral("já existe")), qPrintable(again.err));
         QFile f(file);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), before);
@@ -179,6 +179,27 @@ private slots:
                      "501\tFÍGADO\tABSCESSO\t18\t18\n"));
     }
 
+    // Help is asked for before or after the command, and is no error.
+    void helpIsUsage_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("alone") << QStringList{"--help"};
+        QTest::newRow("as a command") << QStringList{"help"};
+        QTest::newRow("after create") << QStringList{"create", "--help"};
+        QTest::newRow("after create and its file") << QStringList{"create", "x.db", "-h"};
+        QTest::newRow("after sql") << QStringList{"sql", "--help"};
+    }
+
+    void helpIsUsage()
+    {
+        QFETCH(QStringList, arguments);
+        const Result r = devdb(arguments);
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.err, QString());
+        QVERIFY2(r.out.startsWith(QLatin1String("uso: devdb create")), qPrintable(r.out));
+        QVERIFY(!QFileInfo::exists(QStringLiteral("x.db")));
+    }
+
     void errorsExitNonZero_data()
     {
         QTest::addColumn<QStringList>("arguments");
@@ -202,21 +223,21 @@ private slots:
             << asAna({role, pw, QStringLiteral("select nada from dual")}) << 1 << "ORA-00904";
         QTest::newRow("no such database")
             << QStringList{"sql", "missing.db", "--user", "ana", "--password", "x", legend} << 1
-            << "does not exist";
+            << "não existe";
         QTest::newRow("no user") << QStringList{"sql", "DB", "--password", "x", legend} << 2
                                  << "--user";
         QTest::newRow("parameter without a value")
-            << asAna({QStringLiteral("--param"), QStringLiteral("x"), legend}) << 2 << "name=value";
+            << asAna({QStringLiteral("--param"), QStringLiteral("x"), legend}) << 2 << "nome=valor";
         QTest::newRow("parameter of the wrong kind")
             << asAna({QStringLiteral("--param"), QStringLiteral("d:date=amanhã"), legend}) << 2
-            << "not a date";
+            << "não é uma data";
         QTest::newRow("both role password and settings")
             << asAna({role, pw, QStringLiteral("--settings"), QStringLiteral("x.ini"), legend}) << 2
-            << "not both";
-        QTest::newRow("no statement") << asAna({}) << 2 << "wrong number";
+            << "não os dois";
+        QTest::newRow("no statement") << asAna({}) << 2 << "Número errado";
         QTest::newRow("password and password file")
             << asAna({QStringLiteral("--password-file"), passwordFile(0600), legend}) << 2
-            << "not both";
+            << "não os dois";
         QTest::newRow("password file others may read") << QStringList{"sql",
                                                                       "DB",
                                                                       "--user",
@@ -226,7 +247,7 @@ private slots:
                                                                       "--settings",
                                                                       m_settings,
                                                                       legend}
-                                                       << 1 << "may be read or changed by others";
+                                                       << 1 << "pode ser lido ou alterado por outros";
         QTest::newRow("no password file") << QStringList{"sql",
                                                          "DB",
                                                          "--user",
@@ -234,7 +255,7 @@ private slots:
                                                          "--password-file",
                                                          m_dir.filePath("missing.password"),
                                                          legend}
-                                          << 1 << "cannot read the password file";
+                                          << 1 << "Não foi possível ler o arquivo de senha";
         // A FIFO would block the job forever on its opening.
         for (const auto &[name, file] :
              {std::pair{"password file is a FIFO", fifo()},
@@ -243,8 +264,8 @@ private slots:
             QTest::newRow(name)
                 << QStringList{"sql", "DB",         "--user",   "ana", "--password-file",
                                file,  "--settings", m_settings, legend}
-                << 1 << "not a regular file";
-        QTest::newRow("unknown command") << QStringList{"drop", "DB"} << 2 << "unknown command";
+                << 1 << "não é um arquivo comum";
+        QTest::newRow("unknown command") << QStringList{"drop", "DB"} << 2 << "desconhecido";
         QTest::newRow("days out of range")
             << QStringList{"create", "new.db", "--days", "0"} << 2 << "--days";
     }
@@ -321,7 +342,7 @@ private slots:
                                                    "WHERE ID_DESTINO_ABATE = 2")};
         const terminal::Session s = terminal::run(
             QStringLiteral(DEVDB_PROGRAM), arguments, QProcessEnvironment::systemEnvironment(),
-            "Password for ana: ", handFixture::AnaPassword.toUtf8() + '\n');
+            "Senha de ana: ", handFixture::AnaPassword.toUtf8() + '\n');
         QVERIFY2(s.status == 0, s.screen.constData());
         QVERIFY2(s.screen.contains("CHN"), s.screen.constData());
         QVERIFY2(!s.screen.contains(handFixture::AnaPassword.toUtf8()), s.screen.constData());

@@ -312,7 +312,7 @@ private slots:
             devdb::createDemoDatabase(o);
             QFAIL("devdb wrote through the link");
         } catch (const devdb::DevdbError &e) {
-            QVERIFY2(e.message().contains(QLatin1String("symbolic link")), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(QStringLiteral("link simbólico")), qPrintable(e.message()));
         }
         QVERIFY(QFileInfo(o.settingsFile).isSymLink());
         QCOMPARE(fileContents(target), QStringLiteral("[other]\nkey=precious\n"));

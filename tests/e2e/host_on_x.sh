@@ -132,7 +132,7 @@ await 10 "$openbox" managed || {
 # --- A fresh development database with a fixed calendar.
 created=$("$BUILD/devdb/devdb" create "$WORK/plant.db" --settings "$WORK/MapeamentoMiudos.ini" \
   --days 3 --last-day 2026-12-10 --lots-per-day 900)
-password=$(echo "$created" | sed -n 's/^User DEMO, password \([^ ]*\).*/\1/p')
+password=$(echo "$created" | sed -n 's/^Usuário DEMO, senha \([^ ]*\).*/\1/p')
 [ -n "$password" ] || fail "devdb printed no password for DEMO: $created"
 chmod 600 "$WORK/MapeamentoMiudos.ini"
 export MAPEAMENTO_MIUDOS_SETTINGS="$WORK/MapeamentoMiudos.ini"

@@ -168,14 +168,14 @@ private slots:
         const int ownerOnly = int(QFile::ReadOwner | QFile::WriteOwner);
         QTest::newRow("private file") << "file" << ownerOnly << false << 0 << "";
         QTest::newRow("file others may read") << "file" << int(ownerOnly | QFile::ReadOther)
-                                              << false << 1 << "may be read or changed by others";
+                                              << false << 1 << "pode ser lido ou alterado por outros";
         QTest::newRow("file the group may change")
             << "file" << int(ownerOnly | QFile::WriteGroup) << false << 1
-            << "may be read or changed by others";
+            << "pode ser lido ou alterado por outros";
         QTest::newRow("another user's file")
-            << "file" << ownerOnly << true << 1 << "belongs to another user";
+            << "file" << ownerOnly << true << 1 << "pertence a outro usuário";
         QTest::newRow("first line of standard input") << "stdin" << 0 << false << 0 << "";
-        QTest::newRow("both options") << "both" << ownerOnly << false << 1 << "not both";
+        QTest::newRow("both options") << "both" << ownerOnly << false << 1 << "não os dois";
     }
     void passwordSources()
     {
@@ -227,7 +227,7 @@ private slots:
             {QStringLiteral("--database"), m_database, QStringLiteral("--user"),
              QStringLiteral("ana"), QStringLiteral("--line"), QStringLiteral("10"),
              QStringLiteral("--output"), output},
-            environment(), "Password for ana: ", handFixture::AnaPassword.toUtf8() + '\n');
+            environment(), "Senha de ana: ", handFixture::AnaPassword.toUtf8() + '\n');
         QVERIFY2(s.status == 0, s.screen.constData());
         QVERIFY2(!s.screen.contains(handFixture::AnaPassword.toUtf8()), s.screen.constData());
         QVERIFY(s.screen.contains(output.toUtf8()));
@@ -243,17 +243,17 @@ private slots:
         QTest::newRow("one of the user's lines") << "ana" << QStringList{"--line", "10"} << 0 << "";
         QTest::newRow("the first line when none is given") << "ana" << QStringList{} << 0 << "";
         QTest::newRow("line 0") << "ana" << QStringList{"--line", "0"} << 1
-                                << "Line 0 is not among the lines this user may report";
+                                << "A linha 0 não está entre as linhas que este usuário pode relatar";
         QTest::newRow("no such line")
-            << "ana" << QStringList{"--line", "999"} << 1 << "Line 999 is not among the lines";
+            << "ana" << QStringList{"--line", "999"} << 1 << "A linha 999 não está entre as linhas";
         QTest::newRow("a line of a company the user does not see")
-            << "ana" << QStringList{"--line", "15"} << 1 << "Line 15 is not among the lines";
+            << "ana" << QStringList{"--line", "15"} << 1 << "A linha 15 não está entre as linhas";
         QTest::newRow("an inactive line")
-            << "ana" << QStringList{"--line", "13"} << 1 << "Line 13 is not among the lines";
+            << "ana" << QStringList{"--line", "13"} << 1 << "A linha 13 não está entre as linhas";
         QTest::newRow("not a number")
-            << "ana" << QStringList{"--line", "dez"} << 1 << "--line takes a number";
+            << "ana" << QStringList{"--line", "dez"} << 1 << "--line: \"dez\" não é um número";
         QTest::newRow("a user without offal lines")
-            << "beto" << QStringList{} << 1 << "This user may report no production line";
+            << "beto" << QStringList{} << 1 << "Este usuário não pode relatar nenhuma linha de produção";
         QTest::newRow("a day without rows")
             << "ana" << QStringList{"--line", "10", "--date", "2026-12-01"} << 0 << "sem linhas";
     }
@@ -502,12 +502,12 @@ private slots:
         QTest::addColumn<QString>("says");
         QTest::addColumn<QString>("never");
         QTest::newRow("a company that is no number")
-            << QStringList{"--company", "abc"} << 1 << "--company takes a number"
+            << QStringList{"--company", "abc"} << 1 << "--company: \"abc\" não é um número"
             << "";
         QTest::newRow("a negative year")
-            << QStringList{"--date", "10/12/-2026"} << 1 << "is no date"
+            << QStringList{"--date", "10/12/-2026"} << 1 << "não é uma data"
             << "";
-        QTest::newRow("year zero") << QStringList{"--date", "0000-12-10"} << 1 << "is no date"
+        QTest::newRow("year zero") << QStringList{"--date", "0000-12-10"} << 1 << "não é uma data"
                                    << "";
         QTest::newRow("blanks around codes, one unknown")
             << QStringList{"--line", "10", "--destinations", " UE , XX,CHN "} << 0
@@ -724,28 +724,76 @@ private slots:
         QCOMPARE(QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed(), output);
     }
 
-    // Usage and help come without a display.
-    void hostUsageWithoutADisplay()
+    // Every program speaks Portuguese under cron's locale too, and needs no
+    // display for its usage; a window program without one says so.
+    void programsWithoutADisplay_data()
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-            env.remove(QLatin1String(name));
-        QProcess host;
-        host.setProcessEnvironment(env);
-        host.start(QStringLiteral(HOST_PROGRAM), QStringList{});
-        QVERIFY(host.waitForFinished(60000));
-        QCOMPARE(host.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(host.exitCode(), 2);
-        const QString usage = QString::fromLocal8Bit(host.readAllStandardError());
-        QVERIFY2(usage.contains(QLatin1String("Usage:")) &&
-                     usage.contains(QLatin1String("--connection-file")),
-                 qPrintable(usage));
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QStringList>("says");
+        const QString batch = QStringLiteral(RELATORIO_PDF);
+        const QString viewer = QStringLiteral(RELATORIO_VIEW);
+        const QString host = QStringLiteral(HOST_PROGRAM);
+        const QString devdb = QStringLiteral(DEVDB_PROGRAM);
+        QTest::newRow("batch help") << batch << QStringList{"--help"} << 0
+                                    << QStringList{"Uso:", "Opções:", "--password-file <arquivo>"};
+        QTest::newRow("batch, unknown option")
+            << batch << QStringList{"--bogus"} << 1 << QStringList{"Opção desconhecida 'bogus'"};
+        QTest::newRow("batch without its output")
+            << batch << QStringList{"--database", "x.db", "--user", "ana"} << 1
+            << QStringList{"Falta --output."};
+        QTest::newRow("viewer help") << viewer << QStringList{"--help"} << 0
+                                     << QStringList{"Uso:", "arquivo"};
+        QTest::newRow("viewer without a file") << viewer << QStringList{} << 2
+                                               << QStringList{"Uso:"};
+        QTest::newRow("viewer, missing file")
+            << viewer << QStringList{"/nonexistent/report.raf"} << 1
+            << QStringList{"\"/nonexistent/report.raf\": arquivo ou pasta inexistente."};
+        QTest::newRow("viewer, a good file") << viewer << QStringList{"ARCHIVE"} << 1
+                                             << QStringList{"não há tela"};
+        QTest::newRow("host help") << host << QStringList{"--help"} << 0
+                                   << QStringList{"Uso:", "--connection-file", "--check"};
+        QTest::newRow("host usage") << host << QStringList{} << 2
+                                    << QStringList{"Uso:", "--connection-file"};
+        QTest::newRow("host, a window asked for")
+            << host << QStringList{"--connection", "x"} << 1 << QStringList{"não há tela"};
+        QTest::newRow("devdb help after its command")
+            << devdb << QStringList{"create", "--help"} << 0 << QStringList{"uso: devdb create"};
+        QTest::newRow("devdb, unknown option")
+            << devdb << QStringList{"sql", "--bogus"} << 2
+            << QStringList{"Opção desconhecida 'bogus'", "uso: devdb"};
+    }
 
-        host.start(QStringLiteral(HOST_PROGRAM), {QStringLiteral("--help")});
-        QVERIFY(host.waitForFinished(60000));
-        QCOMPARE(host.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(host.exitCode(), 0);
-        QVERIFY(host.readAllStandardOutput().contains("--connection-file"));
+    void programsWithoutADisplay()
+    {
+        QFETCH(QString, program);
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        QFETCH(QStringList, says);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LANGUAGE"})
+            env.remove(QLatin1String(name));
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+        env.insert(QStringLiteral("LANG"), QStringLiteral("C"));
+        if (arguments.contains(QLatin1String("ARCHIVE"))) {
+            const QString archive = m_dir.filePath(QStringLiteral("shown.raf"));
+            QCOMPARE(relatorio(asAna(archive)).status, 0);
+            arguments.replaceInStrings(QStringLiteral("ARCHIVE"), archive);
+        }
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.start(program, arguments);
+        QVERIFY(process.waitForFinished(60000));
+        const QString text = QString::fromUtf8(process.readAllStandardOutput() +
+                                               process.readAllStandardError());
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), status);
+        for (const QString &part : says)
+            QVERIFY2(text.contains(part), qPrintable(text));
+        for (const char *english : {"Usage", "Options", "Unknown option", "No such file",
+                                    "is required", "could not connect"})
+            QVERIFY2(!text.contains(QLatin1String(english)), qPrintable(text));
     }
 };
 

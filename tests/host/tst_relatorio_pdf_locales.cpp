@@ -161,7 +161,7 @@ private slots:
         QFETCH(QString, day);
         const Run run = batch(lang, QString(), day);
         QCOMPARE(run.status, 1);
-        QVERIFY2(run.text.contains(QStringLiteral("is no date")), qPrintable(run.text));
+        QVERIFY2(run.text.contains(QStringLiteral("não é uma data")), qPrintable(run.text));
         QVERIFY(!QFileInfo::exists(m_dir.filePath(QStringLiteral("report.pdf"))));
     }
 };

@@ -29,7 +29,7 @@ ldd "$work/bin/tinyhost" | grep -c "$stage/.*libMapeamentoMiudos.so.1" >/dev/nul
 
 "$stage/bin/devdb" create "$work/plant.db" --settings "$work/MapeamentoMiudos.ini" \
     --days 2 --lots-per-day 20 > "$work/created"
-password=$(sed -n 's/^User DEMO, password \([^ ]*\).*/\1/p' "$work/created")
+password=$(sed -n 's/^Usuário DEMO, senha \([^ ]*\).*/\1/p' "$work/created")
 export MAPEAMENTO_MIUDOS_SETTINGS=$work/MapeamentoMiudos.ini
 
 # The installed preflight check finds the installed library and driver.

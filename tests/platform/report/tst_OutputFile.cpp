@@ -155,8 +155,11 @@ void TestOutputFile::fullDiskKeepsThePreviousFile()
         printRows(400, path, kind);
         QFAIL("the report was written on a full disk");
     } catch (const ReportError &e) {
-        const QString expected = QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
-                                     .arg(path, QString::fromLocal8Bit(std::strerror(ENOSPC)));
+        // The cause in the language of the message, whatever the locale.
+        const QString expected =
+            QStringLiteral("Não foi possível gravar o arquivo \"%1\": não há espaço livre no "
+                           "dispositivo")
+                .arg(path);
         QCOMPARE(e.message(), expected);
     }
     QCOMPARE(contents(path), good);

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+namespace data {
+
+// Why a system call failed, said in the module's language whatever the
+// process's locale: cron runs jobs under C, where the system speaks English,
+// and a message half in English reads as two messages. Causes a file or a
+// disk meets are the module's own texts; any other is the system's.
+QString systemCause(int error);
+
+} // namespace data

@@ -273,9 +273,13 @@ DemoDatabase createDemoDatabase(const DemoDatabaseOptions &options)
     // Built beside the target and renamed into place when complete, so that
     // a failure leaves neither a half-built database nor a damaged old one.
     QTemporaryFile building(database.absolutePath() + QStringLiteral("/.devdb-XXXXXX.tmp"));
-    if (!building.open())
+    errno = 0;
+    if (!building.open()) {
+        const int cause = errno;
         throw DevdbError(QStringLiteral("Não foi possível gravar na pasta \"%1\": %2.")
-                             .arg(database.absolutePath(), building.errorString()));
+                             .arg(database.absolutePath(),
+                                  cause ? data::systemCause(cause) : building.errorString()));
+    }
     building.close();
     const RemovedOnSignal removedOnSignal(building.fileName());
     {

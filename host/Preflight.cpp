@@ -67,8 +67,9 @@ void checkLibrary(Report &report, const QString &file)
             QStringLiteral("%1 não exporta %2").arg(file, missing.join(QStringLiteral(", "))));
 }
 
-// The settings file and what it selects; returns the selected driver.
-QString checkSettings(Report &report, const QString &libraryFile)
+// The settings file and what it selects; returns the selected driver (no
+// name when the file is refused).
+ModuleSettings::DriverChoice checkSettings(Report &report, const QString &libraryFile)
 {
     const ModuleSettings::Places places = ModuleSettings::Places::current(libraryFile);
     const QString subject = QStringLiteral("Arquivo de configuração");
@@ -79,7 +80,7 @@ QString checkSettings(Report &report, const QString &libraryFile)
             tried.append(place.path);
         report.fail(subject, QStringLiteral("nenhum encontrado; procurado em %1")
                                  .arg(tried.join(QStringLiteral(", "))));
-        return QLatin1String(ModuleSettings::DefaultDriver);
+        return ModuleSettings::driverChoice(found, {});
     }
     const QString where =
         QStringLiteral("%1 (%2)").arg(found->path, ModuleSettings::describe(found->origin));
@@ -89,7 +90,7 @@ QString checkSettings(Report &report, const QString &libraryFile)
     } catch (const std::exception &e) {
         report.fail(subject,
                     QStringLiteral("%1 recusado: %2").arg(where, QString::fromUtf8(e.what())));
-        return QString();
+        return {};
     }
     report.ok(subject, QStringLiteral("%1; dono e permissões aceitos").arg(where));
 
@@ -105,10 +106,10 @@ QString checkSettings(Report &report, const QString &libraryFile)
         else
             report.fail(password, problem);
     }
-    return values.driver.isEmpty() ? QLatin1String(ModuleSettings::DefaultDriver) : values.driver;
+    return ModuleSettings::driverChoice(found, values);
 }
 
-void checkDriver(Report &report, const QString &driver)
+void checkDriver(Report &report, const ModuleSettings::DriverChoice &driver)
 {
     const QStringList drivers = SqlDrivers::available();
     report.note(QStringLiteral("Drivers SQL do Qt disponíveis: %1")
@@ -117,14 +118,14 @@ void checkDriver(Report &report, const QString &driver)
     report.note(QStringLiteral("Pastas de plugins pesquisadas: %1")
                     .arg(SqlDrivers::pluginFolders().join(QStringLiteral(", "))));
     const QString subject = QStringLiteral("Driver selecionado");
-    if (driver.isEmpty()) {
+    if (driver.name.isEmpty()) {
         report.fail(subject,
                     QStringLiteral("desconhecido, pois o arquivo de configuração foi recusado"));
         return;
     }
     try {
-        SqlDrivers::require(driver, QString());
-        report.ok(subject, QStringLiteral("%1, disponível").arg(driver));
+        SqlDrivers::require(driver);
+        report.ok(subject, QStringLiteral("%1, disponível (%2)").arg(driver.name, driver.origin()));
     } catch (const std::exception &e) {
         report.fail(subject, QString::fromUtf8(e.what()));
     }
@@ -199,7 +200,8 @@ int runPreflight(int argc, char *argv[], QString (*defaultLibrary)())
     Report report;
     report.out() << "Verificação do módulo Mapeamento de Miúdos\n";
     checkLibrary(report, libraryFile);
-    const QString driver = checkSettings(report, QFileInfo(libraryFile).absoluteFilePath());
+    const ModuleSettings::DriverChoice driver =
+        checkSettings(report, QFileInfo(libraryFile).absoluteFilePath());
     checkDriver(report, driver);
     checkFonts(report);
     checkTranslations(report);

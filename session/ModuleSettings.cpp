@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <pwd.h>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -42,6 +43,30 @@ QString userName(uid_t uid)
             .arg(QString::fromLocal8Bit(found->pw_name))
             .arg(uid);
     return QStringLiteral("uid %1").arg(uid);
+}
+
+// How a shared system file is set up: root's, readable by the group of the
+// module's users and by no one else.
+QString systemFileRecipe(const QString &path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    struct stat status
+    {
+    };
+    QString group = QStringLiteral("mapeamento");
+    if (::stat(native.constData(), &status) == 0 && status.st_gid != 0) {
+        struct group entry
+        {
+        };
+        struct group *found = nullptr;
+        char buffer[4096];
+        if (::getgrgid_r(status.st_gid, &entry, buffer, sizeof buffer, &found) == 0 && found)
+            group = QString::fromLocal8Bit(found->gr_name);
+    }
+    return QStringLiteral("o arquivo do sistema deve pertencer ao root e ao grupo dos usuários do "
+                          "módulo, com permissões 0640: sudo chown root:%1 %2; sudo chmod 640 %2 "
+                          "(e cada usuário no grupo: sudo usermod -aG %1 USUÁRIO)")
+        .arg(group, path);
 }
 
 bool isBlank(QChar c)
@@ -91,11 +116,18 @@ QByteArray readPrivateFile(const QString &path, bool systemFile, QString *refusa
     // Not blocking: a FIFO named as the file must not hang the host.
     const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) {
-        if (errno == ENOENT)
+        const int error = errno;
+        if (error == ENOENT)
             return refuse(
                 QStringLiteral("O arquivo de configuração %1 não existe.").arg(quotedPath(path)));
+        // A system file kept from the users it serves (root's, 0600).
+        if (error == EACCES && systemFile)
+            return refuse(QStringLiteral("O arquivo de configuração %1 não pode ser lido pelo "
+                                         "usuário %2; %3.")
+                              .arg(quotedPath(path), userName(::geteuid()),
+                                   systemFileRecipe(path)));
         return refuse(QStringLiteral("O arquivo de configuração %1 não pôde ser lido: %2.")
-                          .arg(quotedPath(path), data::systemCause(errno)));
+                          .arg(quotedPath(path), data::systemCause(error)));
     }
     const auto closeFile = qScopeGuard([fd] { ::close(fd); });
     struct stat status
@@ -122,10 +154,8 @@ QByteArray readPrivateFile(const QString &path, bool systemFile, QString *refusa
             QStringLiteral("O arquivo de configuração %1 guarda a senha do banco de dados e pode "
                            "ser lido ou alterado por outros usuários (permissões %2); %3.")
                 .arg(quotedPath(path), permissions,
-                     groupMayRead
-                         ? QStringLiteral("o arquivo do sistema pode ser lido só pelo root "
-                                          "e pelo seu grupo (chmod 640 ou 600)")
-                         : QStringLiteral("restrinja-o ao dono (chmod 600)")));
+                     groupMayRead ? systemFileRecipe(path)
+                                  : QStringLiteral("restrinja-o ao dono (chmod 600)")));
     }
     QByteArray content;
     char buffer[8192];
@@ -365,13 +395,31 @@ QString filePath()
     return found ? found->path : QString();
 }
 
-QString driverName()
+QString DriverChoice::origin() const
+{
+    if (named)
+        return QStringLiteral("escolhido pela configuração \"%1\" do arquivo \"%2\"")
+            .arg(QLatin1String(DriverKey), file);
+    if (!file.isEmpty())
+        return QStringLiteral("o driver padrão, pois o arquivo \"%1\" não tem a configuração "
+                              "\"%2\"")
+            .arg(file, QLatin1String(DriverKey));
+    return QStringLiteral("o driver padrão, sem arquivo de configuração");
+}
+
+DriverChoice driverChoice(const std::optional<Location> &found, const Values &values)
+{
+    DriverChoice choice;
+    choice.file = found ? found->path : QString();
+    choice.named = !values.driver.isEmpty();
+    choice.name = choice.named ? values.driver : QLatin1String(DefaultDriver);
+    return choice;
+}
+
+DriverChoice driverChoice()
 {
     const std::optional<Location> found = locate(Places::current());
-    if (!found)
-        return QLatin1String(DefaultDriver);
-    const QString name = read(*found).driver;
-    return name.isEmpty() ? QLatin1String(DefaultDriver) : name;
+    return driverChoice(found, found ? read(*found) : Values());
 }
 
 QString rolePassword()

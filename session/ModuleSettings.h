@@ -87,8 +87,19 @@ QString refusal(const Location &where);
 QString filePath();
 
 // The Qt SQL driver the settings select: DefaultDriver unless the file names
-// another (QOCI for a real Oracle server). Raises the file's refusal.
-QString driverName();
+// another (QOCI for a real Oracle server), and what chose it, so that a
+// message can say where to change it.
+struct DriverChoice
+{
+    QString name;
+    QString file;       // the settings file in use, empty when none is found
+    bool named = false; // the file's own "driver" line chose it
+    // "escolhido pela configuração "driver" do arquivo ...", for messages.
+    QString origin() const;
+};
+DriverChoice driverChoice(const std::optional<Location> &found, const Values &values);
+// From Places::current(). Raises the file's refusal.
+DriverChoice driverChoice();
 
 // The password of the database role. Raises an error that names the file and
 // the reason (never the value) when the file is missing or refused or lacks

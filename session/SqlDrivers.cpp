@@ -22,19 +22,15 @@ QStringList pluginFolders()
     return folders;
 }
 
-void require(const QString &driver, const QString &settingsFile)
+void require(const ModuleSettings::DriverChoice &driver)
 {
-    if (QSqlDatabase::isDriverAvailable(driver))
+    if (QSqlDatabase::isDriverAvailable(driver.name))
         return;
-    const QString chosen = settingsFile.isEmpty()
-                               ? QStringLiteral("o driver padrão, sem arquivo de configuração")
-                               : QStringLiteral("escolhido por \"%1\" no arquivo \"%2\"")
-                                     .arg(QLatin1String(ModuleSettings::DriverKey), settingsFile);
     const QStringList drivers = available();
     throw data::DataError(
         QStringLiteral("O driver de banco de dados \"%1\" (%2) não está instalado: o Qt não o "
                        "encontrou nas pastas de plugins %3. Drivers disponíveis: %4.")
-            .arg(driver, chosen, pluginFolders().join(QStringLiteral(", ")),
+            .arg(driver.name, driver.origin(), pluginFolders().join(QStringLiteral(", ")),
                  drivers.isEmpty() ? QStringLiteral("nenhum")
                                    : drivers.join(QStringLiteral(", "))));
 }

@@ -16,9 +16,9 @@ namespace {
 // or refused file, or a driver Qt cannot find, is that connect's error.
 void selectDriver(data::Connection &connection)
 {
-    const QString driver = ModuleSettings::driverName();
-    SqlDrivers::require(driver, ModuleSettings::filePath());
-    connection.setDriverName(driver);
+    const ModuleSettings::DriverChoice driver = ModuleSettings::driverChoice();
+    SqlDrivers::require(driver);
+    connection.setDriverName(driver.name);
 }
 
 } // namespace

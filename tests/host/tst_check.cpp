@@ -39,7 +39,8 @@ private slots:
         const QByteArray good = "[database]\ndriver=QORADEV\nrole_password=Se,gre;do\n";
         QTest::newRow("everything in place")
             << good << 0600 << true << 0
-            << QStringList{"OK    Driver selecionado: QORADEV, disponível",
+            << QStringList{"OK    Driver selecionado: QORADEV, disponível (escolhido pela "
+                           "configuração \"database/driver\" do arquivo",
                            "dono e permissões aceitos",
                            "Liberation Sans",
                            "qtbase_pt_BR.qm",
@@ -48,7 +49,12 @@ private slots:
         QTest::newRow("Oracle driver not built")
             << QByteArray("[database]\ndriver=QOCI\nrole_password=Se,gre;do\n") << 0600 << true << 1
             << QStringList{"FALTA Driver selecionado", "\"QOCI\"", "não está instalado",
+                           "escolhido pela configuração \"database/driver\" do arquivo",
                            "/usr/lib/x86_64-linux-gnu/qt6/plugins/sqldrivers", "QORADEV"};
+        QTest::newRow("settings without a driver line")
+            << QByteArray("[database]\nrole_password=Se,gre;do\n") << 0600 << true << 0
+            << QStringList{"OK    Driver selecionado: QORADEV, disponível (o driver padrão, pois "
+                           "o arquivo"};
         QTest::newRow("settings readable by others")
             << good << 0644 << true << 1
             << QStringList{"FALTA Arquivo de configuração", "outros usuários", "chmod 600"};

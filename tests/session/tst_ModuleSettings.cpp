@@ -203,29 +203,47 @@ private slots:
         QCOMPARE(current.libraryFolder, library.path());
     }
 
+    // A refused system file is answered with the way to share it: root's,
+    // the users' group, 0640 (a root-only 0600 file locks the users out).
     void systemFileMayBeSharedWithItsGroup_data()
     {
         QTest::addColumn<int>("mode");
         QTest::addColumn<bool>("asSystemFile");
+        QTest::addColumn<bool>("asAnotherUser");
         QTest::addColumn<bool>("accepted");
-        QTest::newRow("system file readable by the group") << 0640 << true << true;
-        QTest::newRow("system file writable by the group") << 0660 << true << false;
-        QTest::newRow("system file readable by others") << 0644 << true << false;
-        QTest::newRow("user's file readable by the group") << 0640 << false << false;
+        QTest::newRow("system file readable by the group") << 0640 << true << false << true;
+        QTest::newRow("system file writable by the group") << 0660 << true << false << false;
+        QTest::newRow("system file readable by others") << 0644 << true << false << false;
+        QTest::newRow("system file others may read only") << 0604 << true << false << false;
+        QTest::newRow("system file root alone reads") << 0600 << true << true << false;
+        QTest::newRow("user's file readable by the group") << 0640 << false << false << false;
     }
     void systemFileMayBeSharedWithItsGroup()
     {
         QFETCH(int, mode);
         QFETCH(bool, asSystemFile);
+        QFETCH(bool, asAnotherUser);
         QFETCH(bool, accepted);
         if (::geteuid() != 0)
             QSKIP("the files made here belong to root only when the test runs as root");
+        // A folder any user may pass through, as /etc.
+        QVERIFY(::chmod(QFile::encodeName(m_dir.path()).constData(), 0755) == 0);
         const QString path =
             write(QStringLiteral("shared.ini"), "[database]\nrole_password=x\n", mode_t(mode));
         const Location where{path, asSystemFile ? Origin::SystemFolder : Origin::UserFolder};
-        QCOMPARE(refusal(where).isEmpty(), accepted);
+        const uid_t nobody = 65534;
+        if (asAnotherUser)
+            QVERIFY(::seteuid(nobody) == 0);
+        const QString why = refusal(where);
+        if (asAnotherUser)
+            QVERIFY(::seteuid(0) == 0);
+        QVERIFY2(why.isEmpty() == accepted, qPrintable(why));
         if (accepted)
             QCOMPARE(read(where).rolePassword, std::optional<QString>(QStringLiteral("x")));
+        else if (asSystemFile)
+            QVERIFY2(why.contains(QLatin1String("sudo chown root:")) &&
+                         why.contains(QStringLiteral("sudo chmod 640 ") + path),
+                     qPrintable(why));
     }
 };
 

@@ -124,10 +124,14 @@ struct SettingsBefore
 {
     bool existed = false;
     QByteArray content;
+    struct stat status
+    {
+    };
 };
 
-// The existing settings text, read without following a link.
-QByteArray readExisting(const QString &path)
+// The existing settings text, read without following a link, and the
+// file's owner, group and mode.
+QByteArray readExisting(const QString &path, struct stat *kept = nullptr)
 {
     const QByteArray native = QFile::encodeName(path);
     const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
@@ -144,15 +148,20 @@ QByteArray readExisting(const QString &path)
         ::close(fd);
         throw DevdbError(QStringLiteral("O arquivo de configuração \"%1\" não é um arquivo comum.").arg(path));
     }
+    if (kept)
+        *kept = status;
     return file.readAll();
 }
 
-// Puts content at path, readable and writable by its owner only. A new
-// file is made where none may exist (the path is never followed as a link);
-// an existing one is replaced by renaming a finished copy over it, so the
-// link or file at path is replaced, never written through, and a failure
-// leaves the old file whole.
-void putSettings(const QString &path, const QByteArray &content, bool replace)
+// Puts content at path. A new file is made where none may exist (the path
+// is never followed as a link), readable and writable by its owner only; an
+// existing one is replaced by renaming a finished copy over it, so the link
+// or file at path is replaced, never written through, and a failure leaves
+// the old file whole. The copy takes the replaced file's owner, group and
+// mode: a system file shared with a group stays shared with it. Others
+// never keep a way in, and the group no write: the file holds a password.
+void putSettings(const QString &path, const QByteArray &content, bool replace,
+                 const struct stat *kept = nullptr)
 {
     if (!replace) {
         const QByteArray native = QFile::encodeName(path);
@@ -179,6 +188,15 @@ void putSettings(const QString &path, const QByteArray &content, bool replace)
         throw DevdbError(
             QStringLiteral("Não foi possível gravar o arquivo de configuração \"%1\": %2.").arg(path, systemError()));
     try {
+        if (kept && ((kept->st_uid != ::geteuid() || kept->st_gid != ::getegid()) &&
+                     ::fchown(fd, kept->st_uid, kept->st_gid) != 0))
+            throw DevdbError(QStringLiteral("Não foi possível manter o dono e o grupo do arquivo "
+                                            "de configuração \"%1\": %2; ele não foi alterado.")
+                                 .arg(path, systemError()));
+        if (kept && ::fchmod(fd, kept->st_mode & 07777 & ~mode_t(S_IWGRP | S_IRWXO)) != 0)
+            throw DevdbError(QStringLiteral("Não foi possível manter as permissões do arquivo de "
+                                            "configuração \"%1\": %2; ele não foi alterado.")
+                                 .arg(path, systemError()));
         writeAll(fd, content, path);
     } catch (...) {
         ::close(fd);
@@ -208,24 +226,51 @@ SettingsBefore writeSettings(const QString &path, const QString &rolePassword)
     before.existed = target.exists();
     QString text;
     if (before.existed) {
-        before.content = readExisting(path);
+        before.content = readExisting(path, &before.status);
         QStringDecoder decoder(QStringDecoder::Utf8);
         text = decoder(before.content);
         if (decoder.hasError())
             throw DevdbError(QStringLiteral("O arquivo de configuração \"%1\" não é texto UTF-8.").arg(path));
     }
+    // A file of its own gets the driver too; an existing one keeps every
+    // line but the role password (its driver line, if any, names the
+    // development driver: checked before the database was built).
+    QList<QPair<QString, QString>> values{{QLatin1String(RolePasswordSetting), rolePassword}};
+    if (!before.existed)
+        values.prepend({QLatin1String(DriverSetting), QLatin1String(oradev::DriverName)});
     QString updated;
     try {
-        updated = ModuleSettings::withValues(
-            text,
-            {{QLatin1String(DriverSetting), QLatin1String(oradev::DriverName)},
-             {QLatin1String(RolePasswordSetting), rolePassword}},
-            path);
+        updated = ModuleSettings::withValues(text, values, path);
     } catch (const data::DataError &e) {
         throw DevdbError(e.message());
     }
-    putSettings(path, updated.toUtf8(), before.existed);
+    putSettings(path, updated.toUtf8(), before.existed,
+                before.existed ? &before.status : nullptr);
     return before;
+}
+
+// A settings file that selects another driver (QOCI: a plant's real server)
+// serves people who would be locked out if its role password became the
+// development database's; it is refused before anything is built.
+void refuseAnotherServersSettings(const QString &path)
+{
+    if (!QFileInfo(path).isFile() || QFileInfo(path).isSymLink())
+        return;
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = decoder(readExisting(path));
+    if (decoder.hasError())
+        throw DevdbError(QStringLiteral("O arquivo de configuração \"%1\" não é texto UTF-8.").arg(path));
+    QString driver;
+    try {
+        driver = ModuleSettings::valuesOf(text, path).driver;
+    } catch (const data::DataError &e) {
+        throw DevdbError(e.message());
+    }
+    if (!driver.isEmpty() && driver != QLatin1String(oradev::DriverName))
+        throw DevdbError(QStringLiteral("O arquivo de configuração \"%1\" escolhe o driver %2, "
+                                        "de outro servidor; o devdb não troca a senha do papel "
+                                        "dele. Indique outro arquivo com --settings.")
+                             .arg(path, driver));
 }
 
 } // namespace
@@ -257,6 +302,7 @@ DemoDatabase createDemoDatabase(const DemoDatabaseOptions &options)
     checkScale(options.scale);
     checkTarget(database, "O banco de dados", options.force);
     checkTarget(settings, "O arquivo de configuração", options.force);
+    refuseAnotherServersSettings(options.settingsFile);
 
     DemoDatabase result;
     const QString rolePassword =
@@ -307,7 +353,8 @@ DemoDatabase createDemoDatabase(const DemoDatabaseOptions &options)
             QFile::remove(options.settingsFile);
         else {
             try {
-                putSettings(options.settingsFile, settingsBefore.content, true);
+                putSettings(options.settingsFile, settingsBefore.content, true,
+                            &settingsBefore.status);
             } catch (const DevdbError &) {
                 // The database error below is the one to report.
             }

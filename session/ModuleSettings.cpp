@@ -314,7 +314,11 @@ Values read(const Location &where)
     if (decoder.hasError())
         throw DataError(QStringLiteral("O arquivo de configuração %1 não está escrito em UTF-8.")
                             .arg(quotedPath(path)));
+    return valuesOf(text, path);
+}
 
+Values valuesOf(const QString &text, const QString &path)
+{
     Values values;
     QHash<QString, int> seen;
     for (const Line &line : parse(text, path)) {

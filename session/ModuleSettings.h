@@ -111,6 +111,10 @@ QString rolePassword();
 // variable and no double quote at all.
 QString rolePasswordProblem(const QString &password);
 
+// The module's values in a settings text, as read() takes them after its
+// checks of the file. path only names the file in errors.
+Values valuesOf(const QString &text, const QString &path);
+
 // The text of a settings file with these keys ("section/name") set and
 // everything else kept as it was; for the tools that write the file. path
 // only names the file in errors.

@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
 
 class tst_DemoDatabase : public QObject
 {
@@ -278,13 +280,40 @@ private slots:
             QCOMPARE(fileContents(o.settingsFile), QStringLiteral("[other]\nkey=precious\n"));
     }
 
+    // With force an existing settings file keeps every line but the role
+    // password, its owner, group and mode: a plant's system file shared with
+    // its users' group stays readable by them. Others lose any way in.
+    void forceReplacesTheDatabaseAndUpdatesTheSettings_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("otherGroup");
+        QTest::addColumn<int>("modeAfter");
+        QTest::newRow("private file") << QByteArray("[other]\nkey=kept\n") << 0600 << false
+                                      << 0600;
+        QTest::newRow("shared with a group")
+            << QByteArray("[database]\ndriver=QORADEV\n\n[other]\nkey=kept\n") << 0640 << true
+            << 0640;
+        QTest::newRow("readable by others") << QByteArray("[other]\nkey=kept\n") << 0604 << false
+                                            << 0600;
+        QTest::newRow("writable by the group")
+            << QByteArray("[other]\nkey=kept\n") << 0660 << true << 0640;
+    }
     void forceReplacesTheDatabaseAndUpdatesTheSettings()
     {
+        QFETCH(QByteArray, text);
+        QFETCH(int, mode);
+        QFETCH(bool, otherGroup);
+        QFETCH(int, modeAfter);
         devdb::DemoDatabaseOptions o = options(QStringLiteral("forced.db"));
         write(o.file, "old database");
-        write(o.settingsFile, "[other]\nkey=kept\n");
-        QFile::setPermissions(o.settingsFile,
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+        write(o.settingsFile, text);
+        const QByteArray native = QFile::encodeName(o.settingsFile);
+        const gid_t group = otherGroup ? 65534 : ::getegid();
+        if (otherGroup && ::geteuid() != 0)
+            QSKIP("giving a file another group needs root");
+        QVERIFY(::chown(native.constData(), ::geteuid(), group) == 0);
+        QVERIFY(::chmod(native.constData(), mode_t(mode)) == 0);
         o.force = true;
 
         devdb::createDemoDatabase(o);
@@ -294,7 +323,34 @@ private slots:
         QSettings settings(o.settingsFile, QSettings::IniFormat);
         QCOMPARE(settings.value(QStringLiteral("other/key")).toString(), QStringLiteral("kept"));
         QVERIFY(!settings.value(QLatin1String(devdb::RolePasswordSetting)).toString().isEmpty());
-        QVERIFY(!(QFile::permissions(o.settingsFile) & QFile::ReadOther));
+        QCOMPARE(settings.value(QLatin1String(devdb::DriverSetting)).toString(),
+                 text.contains("driver") ? QStringLiteral("QORADEV") : QString());
+        struct stat after
+        {
+        };
+        QVERIFY(::stat(native.constData(), &after) == 0);
+        QCOMPARE(int(after.st_mode & 07777), modeAfter);
+        QCOMPARE(after.st_gid, group);
+    }
+
+    // A settings file of a real server (driver=QOCI) keeps its role password:
+    // nothing is built or changed.
+    void forceLeavesAnotherServersSettingsAlone()
+    {
+        devdb::DemoDatabaseOptions o = options(QStringLiteral("plant.db"));
+        const QByteArray text = "[database]\ndriver=QOCI\nrole_password=do servidor\n";
+        write(o.settingsFile, text);
+        o.force = true;
+        try {
+            devdb::createDemoDatabase(o);
+            QFAIL("the settings of another server were taken");
+        } catch (const devdb::DevdbError &e) {
+            QVERIFY2(e.message().contains(QLatin1String("QOCI")) &&
+                         e.message().contains(QLatin1String("--settings")),
+                     qPrintable(e.message()));
+        }
+        QCOMPARE(fileContents(o.settingsFile), QString::fromUtf8(text));
+        QVERIFY(!QFileInfo::exists(o.file));
     }
 
     // A link at the settings path is not written through, even with force:

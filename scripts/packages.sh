@@ -7,12 +7,13 @@ DEMO_PACKAGES=(
   fonts-liberation2 tzdata
 )
 # What the tests need besides: readers of what the report writes, the fuzz
-# targets' compiler, the packaging checks and a real X display.
+# targets' compiler, the packaging checks (lintian among them) and a real X
+# display.
 TEST_PACKAGES=(
   "${DEMO_PACKAGES[@]}"
   libqt6sql6-sqlite python3-openpyxl poppler-utils qpdf
   clang libclang-rt-14-dev
-  dpkg-dev binutils
+  dpkg-dev binutils lintian
   xvfb openbox xdotool x11-utils imagemagick
 )
 

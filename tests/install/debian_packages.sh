@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Makes the three Debian packages with CPack and checks their control data
-# and contents with dpkg-deb.
+# Makes the four Debian packages with CPack, checks their control data and
+# contents with dpkg-deb, and judges them with lintian.
 set -euo pipefail
 build=$1
 work=$(mktemp -d)
@@ -19,8 +19,10 @@ lacks_dependency() {
 }
 holds() { dpkg-deb -c "$(deb "$1")" | awk '{ print $6 }' | grep -cx "$2" >/dev/null || fail "$1 lacks $2"; }
 holds_no() { ! dpkg-deb -c "$(deb "$1")" | awk '{ print $6 }' | grep -c "$2" >/dev/null || fail "$1 holds $2"; }
+control() { dpkg-deb --ctrl-tarfile "$(deb "$1")" | tar -xOf - "./$2" 2>/dev/null; }
 
-for p in libmapeamentomiudos1 libmapeamentomiudos-dev mapeamento-miudos-devdb; do
+packages="libmapeamentomiudos1 libmapeamentomiudos-dev mapeamento-miudos mapeamento-miudos-devdb"
+for p in $packages; do
   [ -n "$(deb $p)" ] || { echo "FAIL: no package $p in $(ls "$work")" >&2; exit 1; }
   dpkg-deb -I "$(deb $p)"
   dpkg-deb -c "$(deb $p)"
@@ -36,9 +38,15 @@ lacks_dependency $runtime libsqlite3
 lacks_dependency $runtime libsodium
 holds $runtime "$lib/libMapeamentoMiudos.so.1.0.0.0"
 holds $runtime "$lib/libMapeamentoMiudos.so.1"
-holds $runtime ./usr/share/doc/libmapeamentomiudos1/examples/MapeamentoMiudos.ini
+holds $runtime ./usr/share/mapeamento-miudos/MapeamentoMiudos.ini
 holds_no $runtime 'tst_\|bench\|devdb\|sqldrivers\|\.h$\|/bin/'
 dpkg-deb -f "$(deb $runtime)" Section | grep -cx libs >/dev/null || fail "$runtime is not in section libs"
+# Hosts built against this version take any later one; the linker cache
+# follows through dpkg's trigger, not through scripts calling ldconfig.
+control $runtime shlibs | grep -cx "libMapeamentoMiudos 1 $runtime (>= 1.0.0)" >/dev/null ||
+  fail "$runtime's shlibs: $(control $runtime shlibs)"
+control $runtime triggers | grep -cx "activate-noawait ldconfig" >/dev/null || fail "$runtime has no ldconfig trigger"
+! control $runtime postinst | grep -c ldconfig >/dev/null || fail "$runtime's postinst calls ldconfig"
 
 dev=libmapeamentomiudos-dev
 has_dependency $dev "$runtime (= 1.0.0)"
@@ -48,13 +56,37 @@ holds $dev "$lib/cmake/MapeamentoMiudos/MapeamentoMiudosConfig.cmake"
 holds $dev "$lib/cmake/MapeamentoMiudos/MapeamentoMiudosConfigVersion.cmake"
 holds_no $dev 'tst_\|bench\|libMapeamentoMiudos.so.1'
 
+# What a production site installs: no development driver, SQLite or libsodium.
+tools=mapeamento-miudos
+has_dependency $tools "$runtime (= 1.0.0)"
+lacks_dependency $tools libsqlite3
+lacks_dependency $tools libsodium
+for program in mapeamento-miudos-host mapeamento-miudos-relatorio mapeamento-miudos-view; do
+  holds $tools ./usr/bin/$program
+  holds $tools ./usr/share/man/man1/$program.1.gz
+done
+holds_no $tools 'devdb\|sqldrivers\|relatorio_pdf\|relatorio_view\|/bin/host$'
+
 devdb=mapeamento-miudos-devdb
-has_dependency $devdb "$runtime (= 1.0.0)"
 has_dependency $devdb libsqlite3-0
 has_dependency $devdb libsodium23
-for f in ./usr/bin/devdb ./usr/bin/relatorio_pdf ./usr/bin/relatorio_view ./usr/bin/mapeamento-miudos-host \
-         "$lib/qt6/plugins/sqldrivers/libqsqloradev.so"; do
-  holds $devdb "$f"
+holds $devdb ./usr/bin/mapeamento-miudos-devdb
+holds $devdb ./usr/share/man/man1/mapeamento-miudos-devdb.1.gz
+holds $devdb "$lib/qt6/plugins/sqldrivers/libqsqloradev.so"
+holds_no $devdb 'tst_\|bench\|/bin/devdb$\|mapeamento-miudos-host\|relatorio'
+
+for p in $packages; do
+  holds $p ./usr/share/doc/$p/copyright
+  holds $p ./usr/share/doc/$p/changelog.gz
+  if dpkg-deb -f "$(deb $p)" Maintainer | grep -c '@localhost' >/dev/null; then
+    fail "$p's maintainer is on localhost"
+  fi
 done
-holds_no $devdb 'tst_\|bench\|/bin/host$'
+
+# What a Debian maintainer would not accept: lintian's errors and warnings
+# (its information tags, such as a library without a symbols file, stay).
+if ! lintian --fail-on error,warning "$work"/*.deb >"$work/lintian.txt" 2>&1; then
+  cat "$work/lintian.txt" >&2
+  fail "lintian"
+fi
 exit $status

@@ -3,6 +3,24 @@
 # labelled with its folder under tests/ ("platform/report"), so that
 # `ctest -L platform/report` runs one folder. Each finds the development
 # driver plugin of the build tree.
+# Every test parses Qt's test headers (QtTest brings all of QtCore): they are
+# compiled once into a precompiled header that all tests share. Sharing needs
+# one set of definitions in every test: all the Qt modules the tests use, and
+# Qt's test library without the per-folder QT_TESTCASE_BUILDDIR and
+# QT_TESTCASE_SOURCEDIR that it would add (they serve QFINDTESTDATA, which no
+# test uses).
+add_library(module_test_qt INTERFACE)
+target_link_libraries(module_test_qt INTERFACE
+  $<LINK_ONLY:Qt6::Test> Qt6::Widgets Qt6::Sql Qt6::PrintSupport)
+target_include_directories(module_test_qt SYSTEM INTERFACE
+  $<TARGET_PROPERTY:Qt6::Test,INTERFACE_INCLUDE_DIRECTORIES>)
+target_compile_definitions(module_test_qt INTERFACE QT_TESTLIB_LIB)
+add_library(module_test_pch OBJECT ${CMAKE_CURRENT_LIST_DIR}/TestHeaders.cpp)
+target_link_libraries(module_test_pch PRIVATE module_test_qt)
+target_precompile_headers(module_test_pch PRIVATE
+  <QtTest> <QtWidgets/QApplication> <QtWidgets/QWidget> <QtGui/QImage> <QtGui/QPainter>
+  <QtSql/QSqlDatabase> <QtSql/QSqlQuery> <QtSql/QSqlRecord>)
+
 function(add_folder_tests)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   # Sanitized code runs a few times slower.
@@ -15,7 +33,12 @@ function(add_folder_tests)
   foreach(src IN LISTS tests)
     get_filename_component(name ${src} NAME_WE)
     add_executable(${name} ${src})
-    target_link_libraries(${name} PRIVATE ${ARG_LIBS} Qt6::Test build_tree_plugins)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} module_test_qt build_tree_plugins)
+    target_precompile_headers(${name} REUSE_FROM module_test_pch)
+    # A test's classes are moc'ed into the .moc file its source includes, so
+    # the target's own moc file is empty: not worth loading the header for.
+    set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp
+      PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
     add_dependencies(${name} qsqloradev)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES

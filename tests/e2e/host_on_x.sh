@@ -98,36 +98,36 @@ for tool in Xvfb openbox xdotool xwininfo xprop import convert pdftotext; do
     fail "no X server can start here: $tool is missing (scripts/packages.sh installs it)"
 done
 
-# --- The X server, on a display number that is free now, and the window manager.
-# A server of another run that is just ending can take the new one's socket
-# with it: the display must answer before anything uses it, else a new
-# server is started.
-for attempt in 1 2 3; do
-  : >"$WORK/display"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
-  xvfb=$!
-  echo "$xvfb" >>"$WORK/pids"
-  await 10 "$xvfb" test -s "$WORK/display" ||
-    fail "no X server could start: $(tail -n 3 "$WORK/xvfb.log" | tr '\n' ' ')"
-  display=$(head -n 1 "$WORK/display")
-  export DISPLAY=":$display"
-  await 5 "$xvfb" xprop -root _NET_SUPPORTED >/dev/null 2>&1 && break
-  [ "$attempt" -lt 3 ] || fail "the X server on $DISPLAY does not answer"
-  stop "$xvfb"
-done
-echo "X server on $DISPLAY"
-
+# --- The X server and the window manager. Parallel runs would all take the
+# lowest free display number, and a server of another run that is just ending
+# can take the new one's socket with it; so the number is drawn at random
+# from a wide range, the server must say it is ready (-displayfd) and answer,
+# and the window manager must come up on it, else both start again.
 mkdir -p "$WORK/home" "$WORK/run"
 chmod 700 "$WORK/run"
 export HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.config" XDG_RUNTIME_DIR="$WORK/run"
-openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
-openbox=$!
-echo "$openbox" >>"$WORK/pids"
 managed() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-await 10 "$openbox" managed || {
-  kill -0 "$openbox" 2>/dev/null || fail "the window manager ended: $(cat "$WORK/openbox.log")"
-  fail "the window manager did not start"
-}
+for attempt in 1 2 3 4 5; do
+  : >"$WORK/display"
+  Xvfb ":$((100 + RANDOM % 800))" -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp \
+    3>"$WORK/display" 2>"$WORK/xvfb.log" &
+  xvfb=$!
+  echo "$xvfb" >>"$WORK/pids"
+  if await 10 "$xvfb" test -s "$WORK/display"; then
+    export DISPLAY=":$(head -n 1 "$WORK/display")"
+    if await 5 "$xvfb" xprop -root _NET_SUPPORTED >/dev/null 2>&1; then
+      openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
+      openbox=$!
+      echo "$openbox" >>"$WORK/pids"
+      await 10 "$openbox" managed && break
+      stop "$openbox"
+    fi
+  fi
+  [ "$attempt" -lt 5 ] ||
+    fail "no X server with a window manager could start: $(tail -n 3 "$WORK/xvfb.log" "$WORK/openbox.log" 2>/dev/null | tr '\n' ' ')"
+  stop "$xvfb"
+done
+echo "X server on $DISPLAY"
 
 # --- A fresh development database with a fixed calendar.
 created=$("$BUILD/devdb/devdb" create "$WORK/plant.db" --settings "$WORK/MapeamentoMiudos.ini" \

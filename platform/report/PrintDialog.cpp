@@ -17,8 +17,45 @@
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <iterator>
 
 namespace report {
+
+namespace {
+
+constexpr PrintSettings::FileKind AllKinds[] = {PrintSettings::FileKind::Pdf,
+                                                PrintSettings::FileKind::Archive,
+                                                PrintSettings::FileKind::Spreadsheet};
+
+QString kindEnding(PrintSettings::FileKind kind)
+{
+    switch (kind) {
+    case PrintSettings::FileKind::Pdf:
+        break;
+    case PrintSettings::FileKind::Archive:
+        return QStringLiteral(".raf");
+    case PrintSettings::FileKind::Spreadsheet:
+        return QStringLiteral(".xlsx");
+    }
+    return QStringLiteral(".pdf");
+}
+
+// What was printed to last in this process (the host's session): the next
+// dialog starts there.
+QString &lastFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+PrintSettings::FileKind &lastKind()
+{
+    static PrintSettings::FileKind kind = PrintSettings::FileKind::Pdf;
+    return kind;
+}
+
+} // namespace
 
 PrintDialog::PrintDialog(QWidget *parent) : QDialog(parent)
 {
@@ -68,6 +105,8 @@ PrintDialog::PrintDialog(QWidget *parent) : QDialog(parent)
                         int(PrintSettings::FileKind::Spreadsheet));
     m_fileName = new QLineEdit(defaultFileName(PrintSettings::FileKind::Pdf));
     auto *browse = new QPushButton(QStringLiteral("..."));
+    // Enter prints wherever the focus is, the browse button included.
+    browse->setAutoDefault(false);
     auto *fileRow = new QHBoxLayout;
     fileRow->addWidget(m_fileName, 1);
     fileRow->addWidget(browse);
@@ -92,6 +131,7 @@ PrintDialog::PrintDialog(QWidget *parent) : QDialog(parent)
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Cancelar"));
+    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(buttons);
@@ -101,7 +141,7 @@ PrintDialog::PrintDialog(QWidget *parent) : QDialog(parent)
     connect(m_toFile, &QCheckBox::toggled, this, &PrintDialog::updateEnabled);
     connect(m_pages, &QRadioButton::toggled, this, &PrintDialog::updateEnabled);
     connect(m_fileKind, &QComboBox::currentIndexChanged, this, &PrintDialog::fileKindChanged);
-    connect(browse, &QPushButton::clicked, this, [this] {
+    connect(browse, &QPushButton::clicked, this, [this, buttons] {
         const auto kind = PrintSettings::FileKind(m_fileKind->currentData().toInt());
         const QString filter = kind == PrintSettings::FileKind::Pdf ? QStringLiteral("PDF (*.pdf)")
                                : kind == PrintSettings::FileKind::Archive
@@ -109,8 +149,11 @@ PrintDialog::PrintDialog(QWidget *parent) : QDialog(parent)
                                    : QStringLiteral("Planilha (*.xlsx)");
         const QString name = QFileDialog::getSaveFileName(
             this, QStringLiteral("Imprimir em arquivo"), m_fileName->text(), filter);
-        if (!name.isEmpty())
-            m_fileName->setText(name);
+        if (name.isEmpty())
+            return;
+        m_fileName->setText(nameForKind(name, kind));
+        // The file is chosen: what is left is to print.
+        buttons->button(QDialogButtonBox::Ok)->setFocus();
     });
 
     m_all->setObjectName(QStringLiteral("all"));
@@ -123,6 +166,9 @@ PrintDialog::PrintDialog(QWidget *parent) : QDialog(parent)
     m_fileKind->setObjectName(QStringLiteral("fileKind"));
     m_fileName->setObjectName(QStringLiteral("fileName"));
 
+    // The kind printed to last, where it is offered.
+    if (const int at = m_fileKind->findData(int(lastKind())); at >= 0)
+        m_fileKind->setCurrentIndex(at);
     // Without any printer the only way out is a file.
     m_toFile->setChecked(!m_hasPrinter);
     m_toFile->setEnabled(m_hasPrinter);
@@ -132,9 +178,12 @@ PrintDialog::PrintDialog(QWidget *parent) : QDialog(parent)
 
 QString PrintDialog::defaultFileName(PrintSettings::FileKind kind)
 {
-    // The documents folder when the user has one, else the home folder: a
-    // default that names a missing folder can only fail.
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    // The folder printed to last, else the documents folder when the user
+    // has one, else the home folder: a default that names a missing folder
+    // can only fail.
+    QString folder = lastFolder();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         folder = QDir::homePath();
     if (!QFileInfo(folder).isDir())
@@ -148,6 +197,29 @@ QString PrintDialog::defaultFileName(PrintSettings::FileKind kind)
         return QDir(folder).filePath(QStringLiteral("Report.xlsx"));
     }
     return QDir(folder).filePath(QStringLiteral("Report.pdf"));
+}
+
+QString PrintDialog::nameForKind(const QString &name, PrintSettings::FileKind kind)
+{
+    const QString ending = kindEnding(kind);
+    if (QFileInfo(name).fileName().isEmpty() || name.endsWith(ending, Qt::CaseInsensitive))
+        return name;
+    for (const auto other : AllKinds) {
+        const QString otherEnding = kindEnding(other);
+        if (name.endsWith(otherEnding, Qt::CaseInsensitive))
+            return name.left(name.size() - otherEnding.size()) + ending;
+    }
+    return name + ending;
+}
+
+void PrintDialog::accept()
+{
+    if (m_toFile->isChecked()) {
+        const PrintSettings chosen = settings();
+        lastFolder() = QFileInfo(chosen.fileName).absolutePath();
+        lastKind() = chosen.fileKind;
+    }
+    QDialog::accept();
 }
 
 void PrintDialog::setPageCount(int pages, int currentPage)
@@ -172,15 +244,13 @@ void PrintDialog::offerSpreadsheet(bool offered)
 
 void PrintDialog::fileKindChanged()
 {
-    // Only a name still at its default follows the kind; one the user typed stays.
+    // A name still at its default becomes the new kind's default; one the
+    // user typed keeps its folder and stem, and takes the kind's ending.
     const auto kind = PrintSettings::FileKind(m_fileKind->currentData().toInt());
-    for (const auto other : {PrintSettings::FileKind::Pdf, PrintSettings::FileKind::Archive,
-                             PrintSettings::FileKind::Spreadsheet}) {
-        if (m_fileName->text() == defaultFileName(other)) {
-            m_fileName->setText(defaultFileName(kind));
-            break;
-        }
-    }
+    const bool atDefault = std::any_of(std::begin(AllKinds), std::end(AllKinds), [&](auto other) {
+        return m_fileName->text() == defaultFileName(other);
+    });
+    m_fileName->setText(atDefault ? defaultFileName(kind) : nameForKind(m_fileName->text(), kind));
     updateEnabled();
 }
 
@@ -212,7 +282,8 @@ PrintSettings PrintDialog::settings() const
         s.range = PageRange{m_from->value(), std::max(m_from->value(), m_to->value())};
     s.toFile = m_toFile->isChecked();
     s.fileKind = PrintSettings::FileKind(m_fileKind->currentData().toInt());
-    s.fileName = m_fileName->text();
+    // Never a spreadsheet under a PDF's name, whatever was typed.
+    s.fileName = s.toFile ? nameForKind(m_fileName->text(), s.fileKind) : m_fileName->text();
     return s;
 }
 

@@ -16,7 +16,9 @@ namespace report {
 // "<Documents>/Report.pdf", or the archive format at
 // "<Documents>/ReportArchive.raf", or a spreadsheet of the report's content
 // at "<Documents>/Report.xlsx" (the home folder where there is no documents
-// folder). Without any printer it prints to a file.
+// folder). Without any printer it prints to a file. The file's name always
+// ends as its kind does, and the folder and kind last printed to stay the
+// defaults for the rest of the process.
 class PrintDialog : public QDialog
 {
     Q_OBJECT
@@ -32,6 +34,11 @@ public:
     PrintSettings settings() const;
 
     static QString defaultFileName(PrintSettings::FileKind kind);
+    // name with kind's ending: another kind's ending is replaced, any other
+    // name gets the ending added.
+    static QString nameForKind(const QString &name, PrintSettings::FileKind kind);
+
+    void accept() override;
 
 private:
     void updateEnabled();

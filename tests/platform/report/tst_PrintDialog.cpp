@@ -1,17 +1,21 @@
 // The print dialog: its defaults, where the default file goes, its access
-// keys, and what it says on a machine without printers.
+// keys, what it says on a machine without printers, and a file name that
+// agrees with the file kind.
 #include "platform/report/PrintDialog.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinterInfo>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -56,10 +60,11 @@ private slots:
         kind->setCurrentIndex(1);
         QCOMPARE(dialog.settings().fileName, QDir(folder).filePath("ReportArchive.raf"));
         QCOMPARE(dialog.settings().fileKind, PrintSettings::FileKind::Archive);
-        // A name the user typed is not replaced when the kind changes.
+        // A name the user typed keeps its folder and stem when the kind
+        // changes, and takes the kind's ending.
         dialog.findChild<QLineEdit *>("fileName")->setText("/tmp/mine.raf");
         kind->setCurrentIndex(0);
-        QCOMPARE(dialog.settings().fileName, QStringLiteral("/tmp/mine.raf"));
+        QCOMPARE(dialog.settings().fileName, QStringLiteral("/tmp/mine.pdf"));
 
         dialog.findChild<QRadioButton *>("currentPage")->setChecked(true);
         QCOMPARE(dialog.settings().range.from, 3);
@@ -158,6 +163,72 @@ private slots:
         QVERIFY(!toFile->isEnabled());
         QVERIFY(dialog.settings().toFile);
         QCOMPARE(dialog.settings().printerName, QString());
+    }
+
+    // A typed name and the kind never disagree: another kind's ending is
+    // replaced, a name without the kind's ending gets it.
+    void nameFollowsTheKind_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("a PDF's name for a spreadsheet") << "/tmp/x.pdf" << 2 << "/tmp/x.xlsx";
+        QTest::newRow("an archive's name for a PDF") << "/tmp/x.RAF" << 0 << "/tmp/x.pdf";
+        QTest::newRow("no ending") << "/tmp/x" << 1 << "/tmp/x.raf";
+        QTest::newRow("the kind's ending in capitals") << "/tmp/x.XLSX" << 2 << "/tmp/x.XLSX";
+        QTest::newRow("a dot that is no ending")
+            << "/tmp/mapa.dezembro" << 0 << "/tmp/mapa.dezembro.pdf";
+    }
+    void nameFollowsTheKind()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, kind);
+        QFETCH(QString, written);
+        PrintDialog dialog;
+        dialog.findChild<QCheckBox *>("toFile")->setChecked(true);
+        dialog.findChild<QComboBox *>("fileKind")->setCurrentIndex(kind);
+        dialog.findChild<QLineEdit *>("fileName")->setText(typed);
+        QCOMPARE(dialog.settings().fileName, written);
+    }
+
+    // Enter prints wherever the focus is: the browse button, where the focus
+    // is left by clicking it, is no default button.
+    void enterPrintsFromTheBrowseButton()
+    {
+        PrintDialog dialog;
+        dialog.findChild<QCheckBox *>("toFile")->setChecked(true);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        auto *browse = dialog.findChild<QPushButton *>("browse");
+        QVERIFY(!browse->autoDefault());
+        QVERIFY(dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->isDefault());
+        QSignalSpy accepted(&dialog, &QDialog::accepted);
+        browse->setFocus();
+        QTest::keyClick(browse, Qt::Key_Return);
+        QCOMPARE(accepted.count(), 1);
+    }
+
+    // The folder and kind printed to last are the next dialog's defaults, for
+    // the rest of the process (last: it changes what the others start with).
+    void lastFolderAndKindAreRemembered()
+    {
+        QTemporaryDir folder;
+        {
+            PrintDialog dialog;
+            dialog.findChild<QCheckBox *>("toFile")->setChecked(true);
+            dialog.findChild<QComboBox *>("fileKind")->setCurrentIndex(1);
+            dialog.findChild<QLineEdit *>("fileName")
+                ->setText(QDir(folder.path()).filePath(QStringLiteral("dezembro.raf")));
+            dialog.accept();
+        }
+        PrintDialog next;
+        QCOMPARE(next.settings().fileKind, PrintSettings::FileKind::Archive);
+        QCOMPARE(next.settings().fileName,
+                 QDir(folder.path()).filePath(QStringLiteral("ReportArchive.raf")));
+        // A preview of an archive offers no spreadsheet; a remembered PDF or
+        // archive stays.
+        next.offerSpreadsheet(false);
+        QCOMPARE(next.settings().fileKind, PrintSettings::FileKind::Archive);
     }
 };
 

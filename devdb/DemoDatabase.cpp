@@ -153,6 +153,16 @@ QByteArray readExisting(const QString &path, struct stat *kept = nullptr)
     return file.readAll();
 }
 
+// The settings text as the module reads it (UTF-8).
+QString settingsText(const QByteArray &content, const QString &path)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    QString text = decoder(content);
+    if (decoder.hasError())
+        throw DevdbError(QStringLiteral("O arquivo de configuração \"%1\" não é texto UTF-8.").arg(path));
+    return text;
+}
+
 // Puts content at path. A new file is made where none may exist (the path
 // is never followed as a link), readable and writable by its owner only; an
 // existing one is replaced by renaming a finished copy over it, so the link
@@ -227,10 +237,7 @@ SettingsBefore writeSettings(const QString &path, const QString &rolePassword)
     QString text;
     if (before.existed) {
         before.content = readExisting(path, &before.status);
-        QStringDecoder decoder(QStringDecoder::Utf8);
-        text = decoder(before.content);
-        if (decoder.hasError())
-            throw DevdbError(QStringLiteral("O arquivo de configuração \"%1\" não é texto UTF-8.").arg(path));
+        text = settingsText(before.content, path);
     }
     // A file of its own gets the driver too; an existing one keeps every
     // line but the role password (its driver line, if any, names the
@@ -256,10 +263,7 @@ void refuseAnotherServersSettings(const QString &path)
 {
     if (!QFileInfo(path).isFile() || QFileInfo(path).isSymLink())
         return;
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString text = decoder(readExisting(path));
-    if (decoder.hasError())
-        throw DevdbError(QStringLiteral("O arquivo de configuração \"%1\" não é texto UTF-8.").arg(path));
+    const QString text = settingsText(readExisting(path), path);
     QString driver;
     try {
         driver = ModuleSettings::valuesOf(text, path).driver;

@@ -188,15 +188,9 @@ QString PrintDialog::defaultFileName(PrintSettings::FileKind kind)
         folder = QDir::homePath();
     if (!QFileInfo(folder).isDir())
         folder = QDir::tempPath();
-    switch (kind) {
-    case PrintSettings::FileKind::Pdf:
-        break;
-    case PrintSettings::FileKind::Archive:
-        return QDir(folder).filePath(QStringLiteral("ReportArchive.raf"));
-    case PrintSettings::FileKind::Spreadsheet:
-        return QDir(folder).filePath(QStringLiteral("Report.xlsx"));
-    }
-    return QDir(folder).filePath(QStringLiteral("Report.pdf"));
+    const QString stem = kind == PrintSettings::FileKind::Archive ? QStringLiteral("ReportArchive")
+                                                                   : QStringLiteral("Report");
+    return QDir(folder).filePath(stem + kindEnding(kind));
 }
 
 QString PrintDialog::nameForKind(const QString &name, PrintSettings::FileKind kind)

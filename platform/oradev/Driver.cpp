@@ -1,4 +1,5 @@
 #include "Driver.h"
+#include "Number.h"
 
 #include <QRegularExpression>
 #include <QSqlError>
@@ -11,6 +12,9 @@ Q_DECLARE_OPAQUE_POINTER(sqlite3 *)
 Q_DECLARE_METATYPE(sqlite3 *)
 
 namespace oradev {
+
+// The type codes below take the name Number.
+using Decimal = Number;
 
 namespace {
 
@@ -113,26 +117,16 @@ QMetaType metaTypeFor(const ColumnType &t)
     }
 }
 
-// Decimal text of a binary value: rounded to the scale when the column has
-// one, else to the 15 significant digits a double holds, never in exponent form.
+// Decimal text of a stored REAL: rounded to the scale when the column has
+// one, else the decimal it stands for (the double's shortest text, as the
+// driver's arithmetic keeps numbers), never in exponent form.
 QString decimalText(double value, int scale)
 {
     if (!std::isfinite(value))
         return QString::number(value);
     if (scale >= 0)
         return QString::number(value, 'f', scale);
-    const double magnitude = std::fabs(value);
-    const int integerDigits = magnitude < 1 ? 1 : int(std::floor(std::log10(magnitude))) + 1;
-    QString text = QString::number(value, 'f', std::clamp(15 - integerDigits, 0, 40));
-    if (text.contains(QLatin1Char('.'))) {
-        while (text.endsWith(QLatin1Char('0')))
-            text.chop(1);
-        if (text.endsWith(QLatin1Char('.')))
-            text.chop(1);
-    }
-    if (text == QLatin1String("-0"))
-        text = QStringLiteral("0");
-    return text;
+    return QString::fromStdString(Decimal::fromDouble(value)->plainText());
 }
 
 // 'YYYY-MM-DD HH:MM:SS' or 'YYYY-MM-DD' as stored. A report reads the same
@@ -161,9 +155,8 @@ QDateTime dateTimeFromText(const QString &text)
     return dt;
 }
 
-// SQLite sums and divides in binary; Oracle's NUMBER is decimal with 38
-// digits. A double's 15 significant digits (or the column's scale) give back
-// the decimal the server would have.
+// A REAL is the decimal its shortest text writes (or rounded to the
+// column's scale), as the server would have it.
 QVariant numberOf(double d, const QSqlField &field, QSql::NumericalPrecisionPolicy policy)
 {
     const QString text = decimalText(d, field.precision() > 0 ? field.precision() : -1);
@@ -173,6 +166,13 @@ QVariant numberOf(double d, const QSqlField &field, QSql::NumericalPrecisionPoli
     if (field.precision() <= 0 && rounded == std::trunc(rounded) && std::fabs(rounded) < 9e15)
         return QVariant(qlonglong(rounded));
     return QVariant(rounded);
+}
+
+// A decimal of the driver's arithmetic kept as a BLOB.
+bool isNumber(const QVariant &raw)
+{
+    const QByteArray bytes = raw.toByteArray();
+    return Decimal::fromBlob(bytes.constData(), int(bytes.size())).has_value();
 }
 
 QVariant convert(const QVariant &raw, const QSqlField &field, QSql::NumericalPrecisionPolicy policy)
@@ -190,6 +190,14 @@ QVariant convert(const QVariant &raw, const QSqlField &field, QSql::NumericalPre
         }
         if (raw.typeId() == QMetaType::Double)
             return numberOf(raw.toDouble(), field, policy);
+        if (raw.typeId() == QMetaType::QByteArray) {
+            const QByteArray bytes = raw.toByteArray();
+            if (const auto n = Decimal::fromBlob(bytes.constData(), int(bytes.size()))) {
+                if (policy == QSql::HighPrecision)
+                    return QString::fromStdString(n->plainText());
+                return QVariant(n->toDouble());
+            }
+        }
         // Whole numbers are exact as they are, whatever the policy.
         if (policy == QSql::HighPrecision && raw.typeId() != QMetaType::LongLong)
             return raw.toString();
@@ -497,7 +505,7 @@ QVariant Result::value(int row, int column)
     if (cell.type == SQLITE_NULL)
         return QVariant(field.metaType());
     switch (field.typeID()) {
-    case Number:
+    case OracleType::Number:
         if (cell.type == SQLITE_INTEGER)
             return QVariant(qlonglong(cell.integer));
         if (cell.type == SQLITE_FLOAT)
@@ -551,6 +559,8 @@ void Result::describe()
                     continue;
                 if (sqliteType == SQLITE_INTEGER || sqliteType == SQLITE_FLOAT)
                     type = typeFromHint(TypeHint::Number);
+                else if (sqliteType == SQLITE_BLOB && isNumber(m_rows.raw(row, c)))
+                    type = typeFromHint(TypeHint::Number);
                 else if (sqliteType == SQLITE_BLOB)
                     type.code = Blob;
                 break;
@@ -559,7 +569,7 @@ void Result::describe()
         QSqlField field(QString::fromUtf8(sqlite3_column_name(m_stmt, c)), metaTypeFor(type));
         field.setSqlType(type.code);
         field.setLength(type.code == Date ? 7 : type.precision);
-        field.setPrecision(type.code == Number ? type.scale : 0);
+        field.setPrecision(type.code == OracleType::Number ? type.scale : 0);
         field.setReadOnly(true);
         m_record.append(field);
     }

@@ -1,3 +1,4 @@
+#include "Number.h"
 #include "Session.h"
 
 #include <QByteArray>
@@ -77,6 +78,8 @@ QString implicitText(const TextRules &rules, sqlite3_value *v)
         return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(v)),
                                  sqlite3_value_bytes(v));
     case SQLITE_BLOB:
+        if (const auto n = Number::fromBlob(sqlite3_value_blob(v), sqlite3_value_bytes(v)))
+            return n->text(rules.decimal);
         return QString::fromLatin1(
             QByteArray(static_cast<const char *>(sqlite3_value_blob(v)), sqlite3_value_bytes(v))
                 .toHex()
@@ -121,46 +124,6 @@ void concatFn(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         sqlite3_result_null(ctx);
     else
         sqlite3_result_text(ctx, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-}
-
-bool numericArgument(sqlite3_value *v, double &d, sqlite3_int64 &i, bool &isInt)
-{
-    const int type = sqlite3_value_numeric_type(v);
-    if (type == SQLITE_INTEGER) {
-        i = sqlite3_value_int64(v);
-        d = double(i);
-        isInt = true;
-        return true;
-    }
-    if (type == SQLITE_FLOAT) {
-        d = sqlite3_value_double(v);
-        isInt = false;
-        return true;
-    }
-    return false;
-}
-
-void divFn(sqlite3_context *ctx, int, sqlite3_value **argv)
-{
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
-        sqlite3_result_null(ctx);
-        return;
-    }
-    double a, b;
-    sqlite3_int64 ia = 0, ib = 0;
-    bool aInt, bInt;
-    if (!numericArgument(argv[0], a, ia, aInt) || !numericArgument(argv[1], b, ib, bInt)) {
-        resultError(ctx, OraError(1722, QStringLiteral("invalid number")));
-        return;
-    }
-    if (b == 0) {
-        resultError(ctx, OraError(1476, QStringLiteral("divisor is equal to zero")));
-        return;
-    }
-    if (aInt && bInt && ib != -1 && ia % ib == 0)
-        sqlite3_result_int64(ctx, ia / ib);
-    else
-        sqlite3_result_double(ctx, a / b);
 }
 
 template <QString (QString::*Fold)() const &>
@@ -460,7 +423,6 @@ struct SqlFunction
 
 const SqlFunction functions[] = {
     {"oradev_concat", -1, concatFn, Needs::TextRules, true, true},
-    {"oradev_div", 2, divFn, Needs::TextRules, true, true},
     {"oradev_upper", 1, foldFn<&QString::toUpper>, Needs::TextRules, true, true},
     {"oradev_lower", 1, foldFn<&QString::toLower>, Needs::TextRules, true, true},
     {"oradev_trim", 1, trimFn, Needs::TextRules, true, true},
@@ -510,6 +472,8 @@ void registerFunctions(Session &session)
 {
     registerRows(session.handle(), Needs::TextRules, const_cast<TextRules *>(&session.textRules()));
     registerRows(session.handle(), Needs::Session, &session);
+    registerNumberFunctions(session.handle(), session.textRules());
+    registerColumnWrites(session);
 }
 
 const QSet<QString> &functionsUnstableInBodies()

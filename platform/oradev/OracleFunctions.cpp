@@ -86,10 +86,37 @@ TypeHint resultHint(const FunctionCall &call, const QList<Written> &args)
     return TypeHint::Unknown;
 }
 
+// Whether the result may be a decimal of the driver's arithmetic: as its
+// arguments are, for a function that passes one of them on.
+bool resultDecimal(const FunctionCall &call, const QList<Written> &args)
+{
+    switch (call.function().result) {
+    case ResultType::FirstArgument:
+        return !args.isEmpty() && args.front().decimal;
+    case ResultType::CommonOfArguments:
+    case ResultType::CommonAfterFirst:
+        for (qsizetype i = call.function().result == ResultType::CommonAfterFirst ? 1 : 0;
+             i < args.size(); ++i) {
+            if (args.at(i).decimal)
+                return true;
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
 Written writePattern(FunctionCall &call)
 {
     const QList<Written> args = writtenArguments(call);
-    return {fill(call.function().sqlite, args), resultHint(call, args), {}};
+    return {fill(call.function().sqlite, args), resultHint(call, args), {}, resultDecimal(call, args)};
+}
+
+// A function of the driver's decimal arithmetic.
+Written writeDecimal(FunctionCall &call)
+{
+    const QList<Written> args = writtenArguments(call);
+    return {fill(call.function().sqlite, args), TypeHint::Number, {}, true};
 }
 
 Written writeAggregate(FunctionCall &call)
@@ -98,10 +125,16 @@ Written writeAggregate(FunctionCall &call)
     if (call.expr().star)
         return {function + QStringLiteral("(*)"), TypeHint::Number, {}};
     const QList<Written> args = writtenArguments(call);
-    return {function + u'(' + (call.expr().distinct ? QStringLiteral("DISTINCT ") : QString()) +
+    // SUM and AVG add as NUMBER does; MIN and MAX of a decimal that may be a
+    // BLOB compare it as the number it is.
+    const bool decimal = function == QLatin1String("sum") || function == QLatin1String("avg") ||
+                         (function != QLatin1String("count") && args.front().decimal);
+    return {(decimal ? QStringLiteral("oradev_") : QString()) + function + u'(' +
+                (call.expr().distinct ? QStringLiteral("DISTINCT ") : QString()) +
                 args.front().sql + u')',
             resultHint(call, args),
-            {}};
+            {},
+            decimal};
 }
 
 // One argument stands for itself: SQLite's min() and max() of one argument
@@ -110,10 +143,15 @@ Written writeVariadic(FunctionCall &call)
 {
     const QList<Written> args = writtenArguments(call);
     if (args.size() == 1)
-        return {args.front().sql, args.front().hint, {}};
-    return {QLatin1String(call.function().sqlite) + u'(' + fill("%*", args) + u')',
-            resultHint(call, args),
-            {}};
+        return {args.front().sql, args.front().hint, {}, args.front().decimal};
+    const bool decimal = resultDecimal(call, args);
+    const QLatin1String function(call.function().sqlite);
+    // GREATEST and LEAST of decimals compare them as numbers.
+    const QString name = decimal && function != QLatin1String("coalesce")
+                             ? (function == QLatin1String("max") ? QStringLiteral("oradev_greatest")
+                                                                 : QStringLiteral("oradev_least"))
+                             : QString(function);
+    return {name + u'(' + fill("%*", args) + u')', resultHint(call, args), {}, decimal};
 }
 
 // IS, not =: DECODE matches NULL with NULL.
@@ -124,9 +162,11 @@ Written writeDecode(FunctionCall &call)
     QString sql = QStringLiteral("CASE");
     std::vector<const Expr *> results;
     QList<TypeHint> hints;
+    bool decimal = false;
     int i = 1;
     for (; i + 1 < argc; i += 2) {
         const Written r = call.written(i + 1);
+        decimal = decimal || r.decimal;
         sql += QStringLiteral(" WHEN %1 IS %2 THEN %3").arg(subject, call.operand(i), r.sql);
         results.push_back(&call.argument(i + 1));
         hints.append(r.hint);
@@ -136,23 +176,22 @@ Written writeDecode(FunctionCall &call)
         sql += QStringLiteral(" ELSE ") + r.sql;
         results.push_back(&call.argument(i));
         hints.append(r.hint);
+        decimal = decimal || r.decimal;
     }
-    return {sql + QStringLiteral(" END"), commonHint(results, hints), {}};
+    return {sql + QStringLiteral(" END"), commonHint(results, hints), {}, decimal};
 }
 
-// SQLite's round() takes no negative places and no dates.
+// Dates are text here: their ROUND would mean something else.
 Written writeRound(FunctionCall &call)
 {
-    qlonglong places = 0;
-    if (call.count() == 2 && (!integerLiteral(call.argument(1), places) || places < 0))
-        call.unsupported(QStringLiteral("ROUND to other than a fixed number of decimal places"));
     const Written x = call.written(0);
     if (x.hint == TypeHint::Date)
         call.unsupported(QStringLiteral("ROUND of a date"));
-    return {QStringLiteral("round(%1%2)")
-                .arg(x.sql, call.count() == 2 ? QStringLiteral(", %1").arg(places) : QString()),
+    return {QStringLiteral("oradev_round(%1%2)")
+                .arg(x.sql, call.count() == 2 ? u", " + call.written(1).sql : QString()),
             TypeHint::Number,
-            {}};
+            {},
+            true};
 }
 
 // Oracle counts position 0 as 1 and gives NULL for a length below 1; SQLite
@@ -218,7 +257,7 @@ const OracleFunction functions[] = {
     {"SUBSTR", 2, 3, writeSubstr, "substr", ResultType::Text},
     {"INSTR", 2, 4, writeInstr, "instr(%1, %2)", ResultType::Number},
     {"LENGTH", 1, 1, writePattern, "length(%1)", ResultType::Number},
-    {"ABS", 1, 1, writePattern, "abs(%1)", ResultType::Number},
+    {"ABS", 1, 1, writeDecimal, "oradev_abs(%1)", ResultType::Number},
     {"ROUND", 1, 2, writeRound, "round", ResultType::Number},
 
     // Oracle's, not translated.

@@ -480,6 +480,20 @@ void Session::setNls(const QString &name, const QString &value)
     }
 }
 
+const QList<ColumnDefinition> &Session::columnsOf(const QString &qualifiedName)
+{
+    if (const auto it = m_columns.constFind(qualifiedName); it != m_columns.constEnd())
+        return *it;
+    QList<ColumnDefinition> columns;
+    QString name = qualifiedName;
+    Statement s(m_db, QStringLiteral("PRAGMA table_info(\"%1\")").arg(name.replace(u'"', QLatin1String("\"\""))));
+    while (s.ok() && sqlite3_step(s.get()) == SQLITE_ROW)
+        columns.append({s.text(1), s.text(2)});
+    if (columns.isEmpty())
+        throw OraError(942, QStringLiteral("table or view does not exist"));
+    return *m_columns.insert(qualifiedName, columns);
+}
+
 QDateTime Session::now() const
 {
     QDateTime t = m_clock;

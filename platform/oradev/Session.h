@@ -20,6 +20,13 @@ struct sqlite3_value;
 
 namespace oradev {
 
+// A table's column as the file declares it: "PESO", "NUMBER(12,3)".
+struct ColumnDefinition
+{
+    QString name;
+    QString type;
+};
+
 struct Routine
 {
     QString name;
@@ -97,6 +104,10 @@ public:
     const TextRules &textRules() const { return m_textRules; }
     const QString &dateFormat() const { return m_dateFormat; }
 
+    // The columns of a table, in order; read once per session (ORA-00942
+    // for a table the file does not have).
+    const QList<ColumnDefinition> &columnsOf(const QString &qualifiedName);
+
     QDateTime now() const;
     void setClock(const QDateTime &now) { m_clock = now; }
 
@@ -143,6 +154,7 @@ private:
     QHash<QString, QStringList> m_tableWriters;  // table -> roles that write it
     QHash<QString, QString> m_tables;            // qualified name -> schema
     QHash<QString, Routine> m_routines;
+    QHash<QString, QList<ColumnDefinition>> m_columns;
     QHash<QString, QVariant> m_state;
     TextRules m_textRules; // NLS_NUMERIC_CHARACTERS as far as conversions read it
     QString m_dateFormat = QStringLiteral("DD-MON-RR");
@@ -161,6 +173,13 @@ QVariant toVariant(sqlite3_value *value);
 
 // Registers the oradev_* functions on a session's connection.
 void registerFunctions(Session &session);
+// NUMBER arithmetic, aggregates, comparisons and sort keys (Number.h).
+void registerNumberFunctions(sqlite3 *db, const TextRules &rules);
+// oradev_put: a value as the column it is written to holds it.
+void registerColumnWrites(Session &session);
+// A text read as a date by an NLS_DATE_FORMAT, as 'YYYY-MM-DD HH:MM:SS';
+// OraError with Oracle's code when it does not fit.
+QString textToStoredDate(const QString &text, const QString &format, int currentYear);
 // Names (lower case) of the functions, SQLite's own among them, whose result
 // may differ between two calls with the same arguments within a statement,
 // and of those that change the session; a routine body calling one is not

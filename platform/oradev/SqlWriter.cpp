@@ -3,6 +3,8 @@
 
 #include "SqlWriter.h"
 
+#include "Number.h"
+
 #include "JoinPlan.h"
 #include "OraError.h"
 #include "OracleFunctions.h"
@@ -14,6 +16,21 @@
 namespace oradev::sql {
 
 namespace {
+
+QString textLiteral(const QString &text)
+{
+    return u'\'' + QString(text).replace(u'\'', QLatin1String("''")) + u'\'';
+}
+
+// A value as the column it is written to holds it (oradev_put): the
+// column's NUMBER scale, NLS conversions of texts, VARCHAR2 lengths.
+QString putValue(const QString &sql, TypeHint hint, const QString &table, const QString &column)
+{
+    const int known = hint == TypeHint::Text ? 1 : (hint == TypeHint::Date ? 2 : 0);
+    return QStringLiteral("oradev_put(%1, %2, %3, %4)")
+        .arg(sql, textLiteral(table), column)
+        .arg(known);
+}
 
 QString quoted(const QString &name)
 {
@@ -80,12 +97,36 @@ void Writer::writeStatement(const Statement &s)
                 cols.append(quoted(c.text));
             sql += QStringLiteral(" (") + cols.join(QStringLiteral(", ")) + u')';
         }
+        const QString table = m_out.target;
+        // A column named, or the table's column at that place.
+        const auto columnAt = [&](qsizetype i) {
+            return s.columns.isEmpty() ? QString::number(i + 1)
+                                       : textLiteral(s.columns.at(i).text);
+        };
         if (s.query) {
-            sql += u' ' + query(*s.query, nullptr);
+            QList<OutputColumn> columns;
+            const QString rows = query(*s.query, &columns);
+            QStringList values;
+            QSet<QString> names;
+            for (qsizetype i = 0; i < columns.size(); ++i) {
+                const OutputColumn &c = columns.at(i);
+                if (c.name.isEmpty() || names.contains(c.name))
+                    break; // a star or a name twice: the rows go as the query gives them
+                names.insert(c.name);
+                values.append(putValue(QStringLiteral("\"ORADEV$ROWS\".") + quoted(c.name),
+                                       c.hint, table, columnAt(i)));
+            }
+            if (values.size() == columns.size())
+                sql += QStringLiteral(" SELECT ") + values.join(QStringLiteral(", ")) +
+                       QStringLiteral(" FROM (") + rows + QStringLiteral(") AS \"ORADEV$ROWS\"");
+            else
+                sql += u' ' + rows;
         } else {
             QStringList values;
-            for (const ExprPtr &v : s.values)
-                values.append(expr(*v).sql);
+            for (size_t i = 0; i < s.values.size(); ++i) {
+                const Written w = expr(*s.values[i]);
+                values.append(putValue(w.sql, w.hint, table, columnAt(qsizetype(i))));
+            }
             sql += QStringLiteral(" VALUES (") + values.join(QStringLiteral(", ")) + u')';
         }
         m_out.sqlite = sql;
@@ -106,9 +147,12 @@ void Writer::writeStatement(const Statement &s)
         m_scopes.push_back(std::move(target));
         if (s.kind == Statement::Kind::Update) {
             QStringList sets;
-            for (qsizetype i = 0; i < s.columns.size(); ++i)
+            for (qsizetype i = 0; i < s.columns.size(); ++i) {
+                const Written w = expr(*s.values.at(size_t(i)));
                 sets.append(quoted(s.columns.at(i).text) + QStringLiteral(" = ") +
-                            expr(*s.values.at(size_t(i))).sql);
+                            putValue(w.sql, w.hint, m_out.target,
+                                     textLiteral(s.columns.at(i).text)));
+            }
             sql += QStringLiteral(" SET ") + sets.join(QStringLiteral(", "));
         }
         if (s.where)
@@ -139,6 +183,7 @@ QString Writer::query(const Query &q, QList<OutputColumn> *columns)
     } else if (q.terms.size() == 1 && q.orderBy.empty()) {
         sql = query(*q.terms.front().nested, columns);
     } else {
+        QSet<QString> decimals;
         for (size_t i = 0; i < q.terms.size(); ++i) {
             const Query::Term &t = q.terms[i];
             QList<OutputColumn> *termColumns = i == 0 ? columns : nullptr;
@@ -150,8 +195,12 @@ QString Writer::query(const Query &q, QList<OutputColumn> *columns)
                 sql += block(*t.block, termColumns, nullptr);
             else
                 sql += QStringLiteral("SELECT * FROM (") + query(*t.nested, termColumns) + u')';
+            decimals.unite(m_decimals);
         }
+        // A compound's order names its columns: no expression may wrap them.
+        m_decimals.clear();
         sql += orderBy(q, false);
+        m_decimals = decimals;
     }
     m_outerMarkAllowed = savedMark;
     return sql;
@@ -173,7 +222,10 @@ QString Writer::orderBy(const Query &q, bool ownBlock)
         OrderItem::Nulls nulls = item.nulls;
         if (nulls == OrderItem::Nulls::Default)
             nulls = item.descending ? OrderItem::Nulls::First : OrderItem::Nulls::Last;
-        parts.append(expr(*item.expr).sql +
+        const Written w = expr(*item.expr);
+        // A decimal kept as a BLOB sorts after every number in SQLite.
+        const bool keyed = w.decimal && (ownBlock || q.terms.size() == 1);
+        parts.append((keyed ? QStringLiteral("oradev_key(%1)").arg(w.sql) : w.sql) +
                      (item.descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC")) +
                      (nulls == OrderItem::Nulls::First ? QStringLiteral(" NULLS FIRST")
                                                        : QStringLiteral(" NULLS LAST")));
@@ -256,12 +308,13 @@ QString Writer::tableName(const QList<Name> &table)
     return quoted(name);
 }
 
-QString Writer::tableSql(const TableRef &ref, const QString &alias)
+QString Writer::tableSql(const TableRef &ref, const QString &alias, QSet<QString> *decimals)
 {
     QString sql;
-    if (ref.query)
+    if (ref.query) {
         sql = u'(' + query(*ref.query, nullptr) + u')';
-    else if (isDual(ref.table))
+        *decimals = m_decimals;
+    } else if (isDual(ref.table))
         sql = QStringLiteral("(SELECT 'X' AS \"DUMMY\")");
     else
         sql = tableName(ref.table);
@@ -276,22 +329,30 @@ QString Writer::block(const QueryBlock &b, QList<OutputColumn> *columns, const Q
     Scope scope;
     scope.sources = tableSources(b);
     QStringList fromItems;
-    for (size_t i = 0; i < b.from.size(); ++i)
-        fromItems.append(tableSql(b.from[i], scope.sources[i].alias));
+    for (size_t i = 0; i < b.from.size(); ++i) {
+        QSet<QString> decimals;
+        fromItems.append(tableSql(b.from[i], scope.sources[i].alias, &decimals));
+        if (!decimals.isEmpty())
+            scope.decimalColumns.insert(scope.sources[i].alias, decimals);
+    }
     m_scopes.push_back(std::move(scope));
+    QSet<QString> decimals; // of this block's output
 
     QStringList items;
     for (const SelectItem &item : b.items) {
         if (!item.expr) {
+            const Scope &here = m_scopes.back();
             if (item.starQualifier.isEmpty()) {
                 items.append(QStringLiteral("*"));
+                for (const QSet<QString> &d : here.decimalColumns)
+                    decimals.unite(d);
             } else {
                 const TableSource *source = nullptr;
                 if (item.starQualifier.size() == 1) {
                     source = findAlias(item.starQualifier.front().text, true);
                 } else {
                     const QString name = dotted(item.starQualifier);
-                    for (const TableSource &s : m_scopes.back().sources) {
+                    for (const TableSource &s : here.sources) {
                         if (s.qualified == name)
                             source = &s;
                     }
@@ -299,6 +360,7 @@ QString Writer::block(const QueryBlock &b, QList<OutputColumn> *columns, const Q
                 if (!source)
                     invalidIdentifier(item.starQualifier);
                 items.append(quoted(source->alias) + QStringLiteral(".*"));
+                decimals.unite(here.decimalColumns.value(source->alias));
             }
             if (columns)
                 columns->append(OutputColumn{});
@@ -313,6 +375,8 @@ QString Writer::block(const QueryBlock &b, QList<OutputColumn> *columns, const Q
         else
             name = derivedName(*item.expr);
         items.append(w.sql + QStringLiteral(" AS ") + quoted(name));
+        if (w.decimal)
+            decimals.insert(name);
         if (columns)
             columns->append(OutputColumn{name, w.hint});
     }
@@ -330,9 +394,11 @@ QString Writer::block(const QueryBlock &b, QList<OutputColumn> *columns, const Q
     }
     if (b.having)
         sql += QStringLiteral(" HAVING ") + expr(*b.having).sql;
+    m_scopes.back().decimalItems = decimals;
     if (ordered)
         sql += orderBy(*ordered, true);
     m_scopes.pop_back();
+    m_decimals = decimals;
     return sql;
 }
 
@@ -425,8 +491,15 @@ QString Writer::operand(const Expr &e)
 Written Writer::expr(const Expr &e)
 {
     switch (e.kind) {
-    case Expr::Kind::Number:
+    case Expr::Kind::Number: {
+        // SQLite would read a literal past a double's digits as the nearest double.
+        const QByteArray text = e.text.toLatin1();
+        const auto n = Number::parse(std::string_view(text.constData(), size_t(text.size())));
+        if (n && !n->isNative())
+            return {QStringLiteral("X'%1'").arg(QString::fromLatin1(n->toBlob().toHex())),
+                    TypeHint::Number, {}, true};
         return {e.text, TypeHint::Number, {}};
+    }
     case Expr::Kind::String: {
         QString s = e.text;
         s.replace(u'\'', QLatin1String("''"));
@@ -451,9 +524,11 @@ Written Writer::expr(const Expr &e)
         const Written w = expr(x);
         if (w.hint == TypeHint::Date)
             unsupported(QStringLiteral("date arithmetic"), e.offset);
-        if (e.text == QLatin1String("-") && x.kind == Expr::Kind::Number)
+        if (e.text == QLatin1String("-") && x.kind == Expr::Kind::Number && !w.decimal)
             return {u'-' + w.sql, TypeHint::Number, {}};
-        return {e.text + u'(' + w.sql + u')', TypeHint::Number, {}};
+        if (e.text == QLatin1String("+"))
+            return {u'(' + w.sql + u')', TypeHint::Number, {}, w.decimal};
+        return {QStringLiteral("oradev_neg(%1)").arg(w.sql), TypeHint::Number, {}, true};
     }
     case Expr::Kind::Binary: {
         const Written a = expr(*e.args[0]);
@@ -471,15 +546,30 @@ Written Writer::expr(const Expr &e)
         // Dates are text here; arithmetic on them would silently mean something else.
         if (a.hint == TypeHint::Date || b.hint == TypeHint::Date)
             unsupported(QStringLiteral("date arithmetic"), e.offset);
-        if (e.text == QLatin1String("/"))
-            return {QStringLiteral("oradev_div(%1, %2)").arg(a.sql, b.sql), TypeHint::Number, {}};
-        return {
-            operand(*e.args[0]) + u' ' + e.text + u' ' + operand(*e.args[1]), TypeHint::Number, {}};
+        // Oracle's NUMBER is decimal: SQLite's operators compute in binary.
+        const char *function = e.text == QLatin1String("+")   ? "oradev_add"
+                               : e.text == QLatin1String("-") ? "oradev_sub"
+                               : e.text == QLatin1String("*") ? "oradev_mul"
+                                                              : "oradev_div";
+        return {QStringLiteral("%1(%2, %3)").arg(QLatin1String(function), a.sql, b.sql),
+                TypeHint::Number,
+                {},
+                true};
     }
-    case Expr::Kind::Compare:
+    case Expr::Kind::Compare: {
+        const Written a = expr(*e.args[0]);
+        const Written b = expr(*e.args[1]);
+        // Equal numbers have one form, so = and <> may stay SQLite's (and
+        // keep its indexes); an order must see a BLOB's decimal.
+        if ((a.decimal || b.decimal) && e.text != QLatin1String("=") &&
+            e.text != QLatin1String("<>"))
+            return {QStringLiteral("oradev_cmp(%1, %2) %3 0").arg(a.sql, b.sql, e.text),
+                    TypeHint::Unknown,
+                    {}};
         return {operand(*e.args[0]) + u' ' + e.text + u' ' + operand(*e.args[1]),
                 TypeHint::Unknown,
                 {}};
+    }
     case Expr::Kind::And:
     case Expr::Kind::Or: {
         QStringList parts;
@@ -513,12 +603,22 @@ Written Writer::expr(const Expr &e)
         }
         return {sql + u')', TypeHint::Unknown, {}};
     }
-    case Expr::Kind::Between:
+    case Expr::Kind::Between: {
+        const Written x = expr(*e.args[0]);
+        const Written low = expr(*e.args[1]);
+        const Written high = expr(*e.args[2]);
+        if (x.decimal || low.decimal || high.decimal)
+            return {QStringLiteral("%1(oradev_cmp(%2, %3) >= 0 AND oradev_cmp(%2, %4) <= 0)")
+                        .arg(e.negated ? QStringLiteral("NOT ") : QString(), x.sql, low.sql,
+                             high.sql),
+                    TypeHint::Unknown,
+                    {}};
         return {operand(*e.args[0]) +
                     (e.negated ? QStringLiteral(" NOT BETWEEN ") : QStringLiteral(" BETWEEN ")) +
                     operand(*e.args[1]) + QStringLiteral(" AND ") + operand(*e.args[2]),
                 TypeHint::Unknown,
                 {}};
+    }
     case Expr::Kind::IsNull:
         return {operand(*e.args[0]) +
                     (e.negated ? QStringLiteral(" IS NOT NULL") : QStringLiteral(" IS NULL")),
@@ -534,9 +634,11 @@ Written Writer::expr(const Expr &e)
             sql += u' ' + operand(*e.args[i++]);
         std::vector<const Expr *> results;
         QList<TypeHint> hints;
+        bool decimal = false;
         const size_t pairsEnd = e.args.size() - (e.hasElse ? 1 : 0);
         for (; i + 1 < pairsEnd; i += 2) {
             const Written r = expr(*e.args[i + 1]);
+            decimal = decimal || r.decimal;
             sql +=
                 QStringLiteral(" WHEN ") + expr(*e.args[i]).sql + QStringLiteral(" THEN ") + r.sql;
             results.push_back(e.args[i + 1].get());
@@ -547,17 +649,21 @@ Written Writer::expr(const Expr &e)
             sql += QStringLiteral(" ELSE ") + r.sql;
             results.push_back(e.args.back().get());
             hints.append(r.hint);
+            decimal = decimal || r.decimal;
         }
-        return {sql + QStringLiteral(" END"), commonHint(results, hints), {}};
+        return {sql + QStringLiteral(" END"), commonHint(results, hints), {}, decimal};
     }
     case Expr::Kind::Subquery: {
         QList<OutputColumn> columns;
         const QString sql = u'(' + query(*e.query, &columns) + u')';
-        return {sql, columns.isEmpty() ? TypeHint::Unknown : columns.front().hint, {}};
+        return {sql,
+                columns.isEmpty() ? TypeHint::Unknown : columns.front().hint,
+                {},
+                !columns.isEmpty() && m_decimals.contains(columns.front().name)};
     }
     case Expr::Kind::Paren: {
         const Written w = expr(*e.args.front());
-        return {u'(' + w.sql + u')', w.hint, {}};
+        return {u'(' + w.sql + u')', w.hint, {}, w.decimal};
     }
     }
     return {};
@@ -589,11 +695,13 @@ Written Writer::chain(const Expr &e)
             failAt(984, QStringLiteral("column not allowed here"), e.offset);
         }
         w.sql = quoted(n.front().text);
+        w.decimal = isDecimalColumn(n);
         return column(w);
     }
     if (n.size() == 2) {
         if (findAlias(n.front().text, false)) {
             w.sql = quoted(n.front().text) + u'.' + quoted(n.back().text);
+            w.decimal = isDecimalColumn(n);
             return column(w);
         }
         if (m_isRoutine(name))
@@ -612,6 +720,29 @@ Written Writer::chain(const Expr &e)
         }
     }
     invalidIdentifier(n);
+}
+
+// A column that an inline view computes with decimal arithmetic, or, in an
+// ORDER BY, a select item of the block that is one.
+bool Writer::isDecimalColumn(const QList<Name> &n) const
+{
+    if (n.size() == 1) {
+        const Scope &scope = m_scopes.back();
+        if (scope.inOrder && scope.decimalItems.contains(n.front().text))
+            return true;
+        for (const QSet<QString> &d : scope.decimalColumns) {
+            if (d.contains(n.front().text))
+                return true;
+        }
+        return false;
+    }
+    for (auto scope = m_scopes.rbegin(); scope != m_scopes.rend(); ++scope) {
+        for (const TableSource &s : scope->sources) {
+            if (!s.alias.isEmpty() && s.alias == n.front().text)
+                return scope->decimalColumns.value(s.alias).contains(n.back().text);
+        }
+    }
+    return false;
 }
 
 Written Writer::routineCall(const Expr &e, const QString &name)

@@ -6,6 +6,7 @@
 #include "SqlLexer.h"
 #include "Translator.h"
 
+#include <QHash>
 #include <QSet>
 #include <unordered_set>
 #include <vector>
@@ -18,6 +19,9 @@ struct Written
     QString sql;
     TypeHint hint = TypeHint::Unknown;
     QString columnName; // set when the expression is a plain column
+    // A NUMBER result of the driver's decimal arithmetic, which may be kept
+    // as a BLOB: orderings and MIN/MAX go through the decimal functions.
+    bool decimal = false;
 };
 
 // The type class that several alternative results share, NULL literals left
@@ -58,6 +62,10 @@ private:
         QSet<QString> columns;
         QSet<QString> orderColumns;
         bool inOrder = false;
+        // Decimal results by source alias ("" for an unnamed inline view),
+        // and the block's own select items that are, by their names.
+        QHash<QString, QSet<QString>> decimalColumns;
+        QSet<QString> decimalItems;
     };
 
     QString query(const Query &q, QList<OutputColumn> *columns);
@@ -66,7 +74,8 @@ private:
     QString orderBy(const Query &q, bool ownBlock);
     bool orderMayGo(const Query &q, const QueryBlock *b) const;
     Written column(Written w);
-    QString tableSql(const TableRef &ref, const QString &alias);
+    QString tableSql(const TableRef &ref, const QString &alias, QSet<QString> *decimals);
+    bool isDecimalColumn(const QList<Name> &names) const;
     QString tableName(const QList<Name> &table);
     bool isDual(const QList<Name> &table) const;
 
@@ -87,6 +96,8 @@ private:
     bool m_outerMarkAllowed = false;
     bool m_inBlock = false;
     QString m_blockText;
+    // The decimal output columns of the query written last, by name.
+    QSet<QString> m_decimals;
 };
 
 } // namespace oradev::sql

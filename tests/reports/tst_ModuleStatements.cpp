@@ -94,6 +94,7 @@ private slots:
     void moduleStatementsRunOnSqlite_data();
     void moduleStatementsRunOnSqlite();
     void reportStatementComputesOracleRows();
+    void condemnationSummaryMergesAsOracle();
     void sessionStatements();
     void sessionSetUp();
 };
@@ -241,6 +242,38 @@ void TestModuleStatements::reportStatementComputesOracleRows()
     const ModuleDatabase::Result onlyMi = db.run(kRelatorio, filtered);
     QCOMPARE(onlyMi.rows.size(), 1);
     QCOMPARE(onlyMi.rows.front().at(all.names.indexOf("SIGLA_DESTINO")), "MI");
+}
+
+// The summary's DISTINCT merges the weights Oracle merges: a weight worked
+// out from the product's box (20 kg in 12 pieces, 12 kg in 10) beside one
+// typed in. Binary arithmetic merged 3 * (20/12) with 5 and kept
+// 3 * (12/10) apart from 3.6: the opposite of Oracle.
+void TestModuleStatements::condemnationSummaryMergesAsOracle()
+{
+    ModuleDatabase db;
+    db.exec(R"(
+        INSERT INTO "VELKO_PCP.LINHA_PRODUCAO" (ID_LINHA_PRODUCAO, CODIGO_EMPRESA, DESCRICAO,
+            TIPO_PROCESSO, ATIVA) VALUES (7, 1, 'Miúdos', 'M', 1);
+        INSERT INTO "VELKO_VEN.PRODUTO" (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO,
+            ID_TIPO_CONSERVACAO, PESO_LIQUIDO, QUANTIDADE_EMBALAGEM)
+            VALUES (1, 501, 'Língua', NULL, 20, 12), (2, 502, 'Rim', NULL, 12, 10);
+        INSERT INTO "VELKO_PCP.MOTIVO_CONDENACAO" (ID_MOTIVO_CONDENACAO, DESCRICAO)
+            VALUES (1, 'Contaminação');
+        INSERT INTO "VELKO_PCP.MOVIMENTO_CONDENACAO" (ID_MOVIMENTO_CONDENACAO, ID_LINHA_PRODUCAO,
+            SEQUENCIAL_PRODUTO, ID_MOTIVO_CONDENACAO, DATA_MOVIMENTO, QUANTIDADE, PESO) VALUES
+            (1, 7, 1, 1, '2024-05-17 00:00:00', 3, 5), (2, 7, 1, 1, '2024-05-17 00:00:00', 3, NULL),
+            (3, 7, 2, 1, '2024-05-17 00:00:00', 3, 3.6), (4, 7, 2, 1, '2024-05-17 00:00:00', 3, NULL);
+    )");
+    const ModuleDatabase::Result summary =
+        db.run(kLegenda, {{"ID_LINHA_PRODUCAO", 7},
+                          {"DATA_ABATE", "2024-05-17 00:00:00"},
+                          {"FILTRAR_DESTINOS", 0}});
+    QCOMPARE(summary.rows.size(), 2);
+    const qsizetype quantity = summary.names.indexOf("QUANTIDADE");
+    const qsizetype weight = summary.names.indexOf("PESO");
+    QCOMPARE(summary.rows.at(0).at(quantity), "6"); // 5 and 5.000...01 stay two rows
+    QCOMPARE(summary.rows.at(1).at(quantity), "3"); // 3.6 and 3 * 1.2 are one
+    QCOMPARE(summary.rows.at(1).at(weight), "3.6");
 }
 
 void TestModuleStatements::sessionStatements()

@@ -144,6 +144,13 @@ private slots:
         QCOMPARE(q.field("TOTAL").value().value<Decimal>(), Decimal::fromString("1987654320"));
         QCOMPARE(q.field("SEL").asInteger(), 0);
         QCOMPARE(q.field("PART").asFloat(), 2.65);
+
+        // A quotient past a double's digits comes back whole.
+        Query exact(*c);
+        exact.setText(QStringLiteral("SELECT 20 / 12 QUOTIENT FROM DUAL"));
+        exact.open();
+        QCOMPARE(exact.field("QUOTIENT").value().value<Decimal>(),
+                 Decimal::fromString("1.6666666666666666666666666666666666667"));
     }
 
     void parametersReachTheDriverByName()

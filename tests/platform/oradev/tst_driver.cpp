@@ -113,6 +113,10 @@ private slots:
                                      "COLOR_ID NUMBER(10), SIDE VARCHAR2(1)"));
         c.createTable(QStringLiteral("APP.COLOR"),
                       QStringLiteral("ID NUMBER(10), NAME VARCHAR2(20)"));
+        c.createTable(QStringLiteral("APP.WRITTEN"),
+                      QStringLiteral("ID NUMBER(10), WEIGHT NUMBER(12,3), AMOUNT NUMBER, "
+                                     "CODE NUMBER(3), HUNDREDS NUMBER(5,-2), LABEL VARCHAR2(5), "
+                                     "NAME NVARCHAR2(5), MADE DATE"));
         c.createTable(QStringLiteral("APP.KEYS"),
                       QStringLiteral("CHAVE NUMBER(10), CARACTER VARCHAR2(100)"), true);
         c.execute(QStringLiteral("INSERT INTO \"APP.ITEM\" VALUES (1, 'Fígado', 12, 7, 123456789, "
@@ -362,6 +366,210 @@ private slots:
         QCOMPARE(q.value(0), expected);
     }
 
+    // NUMBER is decimal: operators, aggregates, DISTINCT, GROUP BY, orders
+    // and comparisons as Oracle has them. Oracle keeps up to 40 digits where
+    // the driver rounds at 38, so the long quotients below end two digits
+    // sooner than Oracle prints them; every value of 38 digits or fewer is
+    // Oracle's own.
+    void decimalArithmetic_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("expected");
+        const QString union3 = QStringLiteral(
+            "(select 3*(20/12) x from dual union all select 5 from dual union all "
+            "select 3*(12/10) from dual union all select 3.6 from dual union all "
+            "select 5.1 from dual)");
+        QTest::newRow("product of a quotient") << "select 3*(12/10) from dual" << "3.6";
+        QTest::newRow("quotient rounded at 38 digits")
+            << "select 20/12 from dual" << "1.6666666666666666666666666666666666667";
+        QTest::newRow("its product is not whole")
+            << "select 3*(20/12) from dual" << "5.0000000000000000000000000000000000001";
+        QTest::newRow("a third") << "select 1/3 from dual"
+                                 << "0.33333333333333333333333333333333333333";
+        QTest::newRow("sum of tenths") << "select 0.1 + 0.2 from dual" << "0.3";
+        QTest::newRow("difference") << "select 1.1 - 2.35 from dual" << "-1.25";
+        QTest::newRow("negated quotient")
+            << "select -(2/3) from dual" << "-0.66666666666666666666666666666666666667";
+        QTest::newRow("literal past a double's digits")
+            << "select 0.12345678901234567890123 + 0 from dual" << "0.12345678901234567890123";
+        QTest::newRow("whole numbers past 64 bits")
+            << "select 9223372036854775807 * 10 from dual" << "92233720368547758070";
+        QTest::newRow("text operand read as a number") << "select '7.25' * 2 from dual" << "14.5";
+        QTest::newRow("= between a product and a stored form")
+            << "select case when 3*(12/10) = 3.6 then 'igual' else 'diferente' end from dual"
+            << "igual";
+        QTest::newRow("= with a quotient that is not whole")
+            << "select case when 3*(20/12) = 5 then 'igual' else 'diferente' end from dual"
+            << "diferente";
+        QTest::newRow("> sees the last digit")
+            << "select case when 3*(20/12) > 5 then 'maior' else 'não' end from dual" << "maior";
+        QTest::newRow("BETWEEN")
+            << "select case when 3*(20/12) between 5 and 5.0000000000000000000000000000000000001 "
+               "then 'dentro' else 'fora' end from dual"
+            << "dentro";
+        QTest::newRow("DISTINCT merges what Oracle merges")
+            << "select count(*) from (select distinct x from " + union3 + ")" << "4";
+        QTest::newRow("GROUP BY")
+            << "select count(*) from (select x, count(*) n from " + union3 + " group by x)"
+            << "4";
+        QTest::newRow("ORDER BY")
+            << "select listagg from (select min(x) listagg from " + union3 +
+                   " where x > 5 order by 1)"
+            << "5.0000000000000000000000000000000000001";
+        QTest::newRow("MAX of decimals") << "select max(x) from " + union3 << "5.1";
+        QTest::newRow("SUM of thirds")
+            << "select sum(x) from (select 1/3 x from dual union all select 1/3 from dual "
+               "union all select 1/3 from dual)"
+            << "0.99999999999999999999999999999999999999";
+        QTest::newRow("SUM of stored tenths")
+            << "select sum(x) from (select 0.1 x from dual union all select 0.2 from dual)"
+            << "0.3";
+        QTest::newRow("SUM past 64 bits")
+            << "select sum(x) from (select 9223372036854775807 x from dual union all "
+               "select 1 from dual)"
+            << "9223372036854775808";
+        QTest::newRow("AVG") << "select avg(x) from (select 1 x from dual union all "
+                                "select 2 from dual)"
+                             << "1.5";
+        QTest::newRow("ROUND half away from zero") << "select round(-2.5) from dual" << "-3";
+        QTest::newRow("ROUND to places") << "select round(2/3, 3) from dual" << "0.667";
+        QTest::newRow("ROUND to tens") << "select round(15, -1) from dual" << "20";
+        QTest::newRow("ABS") << "select abs(-1/4) from dual" << "0.25";
+    }
+    void decimalArithmetic()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, expected);
+        QSqlDatabase db = connect();
+        QSqlQuery q(db);
+        q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        QVERIFY2(q.exec(sql), qPrintable(q.lastError().text()));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), expected);
+    }
+
+    // The order of decimals that SQLite alone would put after every number.
+    void decimalsSortAsNumbers()
+    {
+        QSqlDatabase db = connect();
+        QSqlQuery q(db);
+        q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        QVERIFY(q.exec(QStringLiteral(
+            "select x from (select 3*(20/12) x from dual union all select 5 from dual union all "
+            "select -1/3 from dual union all select 5.1 from dual) where x < 6 order by x desc")));
+        QStringList order;
+        while (q.next())
+            order.append(q.value(0).toString());
+        QCOMPARE(order, (QStringList{QStringLiteral("5.1"),
+                                     QStringLiteral("5.0000000000000000000000000000000000001"),
+                                     QStringLiteral("5"),
+                                     QStringLiteral("-0.33333333333333333333333333333333333333")}));
+    }
+
+    void writtenValuesTakeTheColumnsType_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QVariantMap>("binds");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("expected"); // the value read back, or ORA-NNNNN
+        const QVariantMap none;
+        QTest::newRow("scale rounds half away from zero")
+            << "insert into app.written (id, weight) values (1, 0.0005)" << none << "WEIGHT"
+            << "0.001";
+        QTest::newRow("scale of a quotient")
+            << "update app.written set weight = 2/3 where id = 1" << none << "WEIGHT" << "0.667";
+        QTest::newRow("negative scale")
+            << "insert into app.written (id, hundreds) values (1, 1250)" << none << "HUNDREDS"
+            << "1300";
+        QTest::newRow("NUMBER without precision keeps the decimal")
+            << "insert into app.written (id, amount) values (1, 1/3)" << none << "AMOUNT"
+            << "0.33333333333333333333333333333333333333";
+        QTest::newRow("text to NUMBER by the session's decimal point")
+            << "insert into app.written (id, weight) values (1, '7.25')" << none << "WEIGHT"
+            << "7.250";
+        QTest::newRow("text that is no number")
+            << "insert into app.written (id, weight) values (1, 'abc')" << none << "WEIGHT"
+            << "ORA-01722";
+        QTest::newRow("more digits than the precision")
+            << "insert into app.written (id, code) values (1, 1234)" << none << "CODE"
+            << "ORA-01438";
+        QTest::newRow("bound number past the precision")
+            << "insert into app.written (id, code) values (1, :v)" << QVariantMap{{"v", 999.6}}
+            << "CODE" << "ORA-01438";
+        QTest::newRow("text longer than VARCHAR2")
+            << "insert into app.written (id, label) values (1, 'abcdef')" << none << "LABEL"
+            << "ORA-12899";
+        QTest::newRow("VARCHAR2 lengths count bytes")
+            << "insert into app.written (id, label) values (1, 'ação')" << none << "LABEL"
+            << "ORA-12899";
+        QTest::newRow("NVARCHAR2 counts characters")
+            << "insert into app.written (id, name) values (1, 'ações')" << none << "NAME"
+            << "ações";
+        QTest::newRow("number to VARCHAR2")
+            << "insert into app.written (id, label) values (1, 0.5)" << none << "LABEL" << ".5";
+        QTest::newRow("text to DATE by NLS_DATE_FORMAT")
+            << "insert into app.written (id, made) values (1, '18-NOV-26')" << none << "MADE"
+            << "2026-11-18T00:00:00";
+        QTest::newRow("text in another form")
+            << "insert into app.written (id, made) values (1, '18/11/2026')" << none << "MADE"
+            << "ORA-01843";
+        QTest::newRow("bound date")
+            << "insert into app.written (id, made) values (1, :d)"
+            << QVariantMap{{"d", QDate(2026, 11, 18)}} << "MADE" << "2026-11-18T00:00:00";
+        QTest::newRow("INSERT from a query")
+            << "insert into app.written (id, weight) select 1, 1/3 from dual" << none << "WEIGHT"
+            << "0.333";
+        QTest::newRow("INSERT without a column list")
+            << "insert into app.written values (1, 1.23456, null, null, null, null, null, null)"
+            << none << "WEIGHT" << "1.235";
+    }
+    void writtenValuesTakeTheColumnsType()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QVariantMap, binds);
+        QFETCH(QString, column);
+        QFETCH(QString, expected);
+        QSqlDatabase db = connect();
+        QVERIFY(run(db, QStringLiteral("delete from app.written")).isActive());
+        QVERIFY(run(db, QStringLiteral("insert into app.written (id) values (1)")).isActive());
+        if (sql.startsWith(QLatin1String("insert")))
+            QVERIFY(run(db, QStringLiteral("delete from app.written")).isActive());
+        QSqlQuery q = run(db, sql, binds);
+        if (expected.startsWith(QLatin1String("ORA-"))) {
+            QCOMPARE(QStringLiteral("ORA-%1").arg(oraCode(q).toInt(), 5, 10, QLatin1Char('0')),
+                     expected);
+            QVERIFY2(q.lastError().text().contains(expected), qPrintable(q.lastError().text()));
+            return;
+        }
+        QVERIFY2(!q.lastError().isValid(), qPrintable(q.lastError().text()));
+        QSqlQuery back(db);
+        back.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        QVERIFY(back.exec(QStringLiteral("select %1 from app.written").arg(column)));
+        QVERIFY(back.next());
+        const QVariant v = back.value(0);
+        QCOMPARE(v.typeId() == QMetaType::QDateTime ? v.toDateTime().toString(Qt::ISODate)
+                                                    : v.toString(),
+                 expected);
+    }
+
+    // Oracle's example: two weights of 0.0005 kg, each stored as 0.001.
+    void storedWeightsAddAsStored()
+    {
+        QSqlDatabase db = connect();
+        QVERIFY(run(db, QStringLiteral("delete from app.written")).isActive());
+        QVERIFY(run(db, QStringLiteral("insert into app.written (id, weight) values (1, :w)"),
+                    {{"w", 0.0005}})
+                    .isActive());
+        QVERIFY(run(db, QStringLiteral("insert into app.written (id, weight) values (2, :w)"),
+                    {{"w", 0.0005}})
+                    .isActive());
+        QSqlQuery q(db);
+        q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        QVERIFY(q.exec(QStringLiteral("select sum(weight) from app.written")));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("0.002"));
+    }
+
     void decimalCommaAfterNlsSettings()
     {
         QSqlDatabase db = connect();
@@ -374,6 +582,20 @@ private slots:
         // A date joined to a text by the session's date format.
         QCOMPARE(column(run(db, QStringLiteral("select 'dia ' || date '2026-12-14' from dual"))),
                  QVariantList{QStringLiteral("dia 14/12/2026")});
+        // Texts read as numbers and dates by the same settings.
+        QCOMPARE(column(run(db, QStringLiteral("select '7,25' * 2 from dual"))),
+                 QVariantList{14.5});
+        QVERIFY(run(db, QStringLiteral("delete from app.written")).isActive());
+        QVERIFY(run(db, QStringLiteral("insert into app.written (id, weight, made, label) "
+                                       "values (1, '7,25', '18/11/2026', 1.5)"))
+                    .isActive());
+        QSqlQuery back = run(db, QStringLiteral("select weight, made, label from app.written"));
+        QVERIFY(back.next());
+        QCOMPARE(back.value(0), QVariant(7.25));
+        QCOMPARE(back.value(1).toDateTime(), QDateTime(QDate(2026, 11, 18), QTime(0, 0)));
+        QCOMPARE(back.value(2), QVariant(QStringLiteral("1,5")));
+        QCOMPARE(oraCode(run(db, QStringLiteral("select '7.25' * 2 from dual"))),
+                 QStringLiteral("1722"));
     }
 
     void emptyBoundTextMatchesNothing()
@@ -766,6 +988,10 @@ private slots:
                                                << "3001";
         QTest::newRow("division by zero") << "select 1/0 from dual"
                                           << "1476";
+        QTest::newRow("text that is no number") << "select 'abc' + 1 from dual"
+                                                << "1722";
+        QTest::newRow("past NUMBER's range") << "select 1e125 * 100 from dual"
+                                             << "1426";
         QTest::newRow("block with a statement") << "BEGIN select 1 from dual; END;"
                                                 << "6550";
     }

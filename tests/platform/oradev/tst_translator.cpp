@@ -394,7 +394,9 @@ void TestTranslator::dataChanges()
     db.run("delete t.b");
     QCOMPARE(db.scalar("select count(*) from t.c") + db.scalar("select count(*) from t.b"), "10");
     const Translation t = translated("insert into t.a values ('', :x)");
-    QVERIFY2(t.sqlite.contains("VALUES (NULL, :X)"), qPrintable(t.sqlite));
+    // Each value goes in as its column holds it.
+    QVERIFY2(t.sqlite.contains("VALUES (oradev_put(NULL, 'T.A', 1, 0), oradev_put(:X, 'T.A', 2, 0))"),
+             qPrintable(t.sqlite));
 }
 
 // Calls a query may make once for all its rows are marked as such; a data
@@ -662,8 +664,6 @@ void TestTranslator::errors_data()
                                      << "date arithmetic";
     QTest::newRow("ANY") << "select 1 from dual where 1 = any (select 1 from dual)"
                          << "ANY comparison";
-    QTest::newRow("ROUND to tens") << "select round(15, -1) from dual"
-                                   << "ROUND";
     QTest::newRow("INSTR with a position") << "select instr('ab', 'b', 2) from dual"
                                            << "INSTR with a position or occurrence at offset 7";
     QTest::newRow("EXCEPT") << "select 1 from dual except select 2 from dual"

@@ -161,6 +161,7 @@ TCF_Preview7::TCF_Preview7(QWidget *parent) : QDialog(parent)
     Splitter1->setSizes({ppThumbnails->sizeHint().width(), 941});
     connect(ppThumbnails, &report::ThumbnailView::pageChosen, this,
             [this] { m_lastPagePending = false; });
+    connect(ppViewer1, &report::Viewer::pageTurned, this, [this] { m_lastPagePending = false; });
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -12,9 +12,14 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QTimer>
+#include <QWheelEvent>
 #include <cmath>
 
 namespace report {
+
+namespace {
+constexpr int MinimumLine = 20; // pixels an arrow key scrolls at least
+} // namespace
 
 Viewer::Viewer(QWidget *parent) : QAbstractScrollArea(parent)
 {
@@ -27,8 +32,6 @@ Viewer::Viewer(QWidget *parent) : QAbstractScrollArea(parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     viewport()->setBackgroundRole(QPalette::Dark);
     viewport()->setAutoFillBackground(true);
-    horizontalScrollBar()->setSingleStep(20);
-    verticalScrollBar()->setSingleStep(20);
 }
 
 Viewer::~Viewer() = default;
@@ -310,6 +313,42 @@ void Viewer::updateScrollBars()
     horizontalScrollBar()->setPageStep(area.width());
     verticalScrollBar()->setRange(0, std::max(0, height - area.height()));
     verticalScrollBar()->setPageStep(area.height());
+    // Page Up and Down move ten lines: a line is a tenth of nine tenths of
+    // the view, so ten make about a screen on any screen and keep a strip
+    // of the last one in sight.
+    horizontalScrollBar()->setSingleStep(std::max(MinimumLine, area.width() * 9 / 100));
+    verticalScrollBar()->setSingleStep(std::max(MinimumLine, area.height() * 9 / 100));
+}
+
+// Past the bottom of a page a turn of the wheel shows the top of the next
+// one, and past the top the bottom of the previous one, as Page Down and
+// Page Up do; a touchpad's small steps add up to one notch first.
+void Viewer::wheelEvent(QWheelEvent *event)
+{
+    QScrollBar *bar = verticalScrollBar();
+    const QPoint delta = event->angleDelta();
+    const bool vertical = std::abs(delta.y()) > std::abs(delta.x());
+    const bool down = delta.y() < 0;
+    const bool atEnd = down ? bar->value() >= bar->maximum() : bar->value() <= bar->minimum();
+    if (!m_pages || !vertical || event->modifiers() != Qt::NoModifier || !atEnd) {
+        m_wheelPastEnd = 0;
+        QAbstractScrollArea::wheelEvent(event);
+        return;
+    }
+    event->accept();
+    m_wheelPastEnd += delta.y();
+    if (std::abs(m_wheelPastEnd) < QWheelEvent::DefaultDeltasPerStep)
+        return;
+    m_wheelPastEnd = 0;
+    const int before = m_current;
+    if (down)
+        nextPage();
+    else
+        priorPage();
+    if (m_current == before)
+        return;
+    bar->setValue(down ? bar->minimum() : bar->maximum());
+    emit pageTurned();
 }
 
 void Viewer::resizeEvent(QResizeEvent *event)

@@ -106,10 +106,13 @@ signals:
     // found false: no match in the whole report (or the search failed).
     // wrapped: the match lies before where the search started.
     void findFinished(bool found, bool wrapped);
+    // The mouse wheel turned the page past a page's end.
+    void pageTurned();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
 
 private:
     void generateInBackground();
@@ -145,6 +148,7 @@ private:
     ZoomSetting m_zoomSetting = ZoomSetting::PageWidth;
     int m_percent = 100;
     int m_deadSpace = 30;
+    int m_wheelPastEnd = 0; // wheel turned past a page's end, in eighths of a degree
     bool m_backgroundQueued = false;
     bool m_failed = false;
     int m_generation = 0;

@@ -148,6 +148,8 @@ private slots:
     void keysScrollAndPage_data();
     void keysScrollAndPage();
 
+    void pageDownMovesAScreen_data();
+    void pageDownMovesAScreen();
     void generationErrorsReachTheErrorBox_data();
     void generationErrorsReachTheErrorBox();
     void largeReportStaysResponsive();
@@ -452,46 +454,45 @@ void TestPreview7::keysScrollAndPage_data()
 {
     QTest::addColumn<int>("zoom");
     QTest::addColumn<int>("startPage");
-    QTest::addColumn<int>("startPosition"); // -1: the bottom
+    QTest::addColumn<int>("startPosition"); // in lines (the scroll bar's step); -1: the bottom
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
     QTest::addColumn<int>("page");
-    QTest::addColumn<int>("position"); // -1: the bottom; vertical, or horizontal for Left and Right
+    QTest::addColumn<int>("position"); // in lines; -1: the bottom; vertical, or horizontal for Left and Right
 
     const int none = Qt::NoModifier;
     const int ctrl = Qt::ControlModifier;
     const int bottom = -1;
-    const int width = 0; // page width
-    // A line is the scroll bar's step: 20 px.
+    const int width = 300; // per cent: a page several screens long
     QTest::newRow("Page Down within a page: ten lines")
-        << width << 2 << 0 << int(Qt::Key_PageDown) << none << 2 << 200;
+        << width << 2 << 0 << int(Qt::Key_PageDown) << none << 2 << 10;
     QTest::newRow("Page Down at the bottom: top of the next page")
         << width << 2 << bottom << int(Qt::Key_PageDown) << none << 3 << 0;
     QTest::newRow("Page Up within a page: ten lines")
-        << width << 2 << 300 << int(Qt::Key_PageUp) << none << 2 << 100;
+        << width << 2 << 15 << int(Qt::Key_PageUp) << none << 2 << 5;
     QTest::newRow("Page Up at the top: bottom of the previous page")
         << width << 2 << 0 << int(Qt::Key_PageUp) << none << 1 << bottom;
     QTest::newRow("Page Up near the top stops at the top")
-        << width << 2 << 50 << int(Qt::Key_PageUp) << none << 2 << 0;
+        << width << 2 << 3 << int(Qt::Key_PageUp) << none << 2 << 0;
     QTest::newRow("Ctrl+Home: first page")
-        << width << 2 << 100 << int(Qt::Key_Home) << ctrl << 1 << 100;
+        << width << 2 << 5 << int(Qt::Key_Home) << ctrl << 1 << 5;
     QTest::newRow("Ctrl+End: last page")
-        << width << 2 << 100 << int(Qt::Key_End) << ctrl << 3 << 100;
+        << width << 2 << 5 << int(Qt::Key_End) << ctrl << 3 << 5;
     QTest::newRow("Ctrl+End on the keypad: last page")
-        << width << 2 << 100 << int(Qt::Key_End) << int(ctrl | Qt::KeypadModifier) << 3 << 100;
+        << width << 2 << 5 << int(Qt::Key_End) << int(ctrl | Qt::KeypadModifier) << 3 << 5;
     QTest::newRow("Home: top of the page")
-        << width << 2 << 100 << int(Qt::Key_Home) << none << 2 << 0;
+        << width << 2 << 5 << int(Qt::Key_Home) << none << 2 << 0;
     QTest::newRow("End: bottom of the page")
-        << width << 2 << 100 << int(Qt::Key_End) << none << 2 << bottom;
+        << width << 2 << 5 << int(Qt::Key_End) << none << 2 << bottom;
     QTest::newRow("Ctrl+Shift+End: bottom of the page")
-        << width << 2 << 100 << int(Qt::Key_End) << int(ctrl | Qt::ShiftModifier) << 2 << bottom;
+        << width << 2 << 5 << int(Qt::Key_End) << int(ctrl | Qt::ShiftModifier) << 2 << bottom;
     QTest::newRow("Shift+Home: top of the page")
-        << width << 2 << 100 << int(Qt::Key_Home) << int(Qt::ShiftModifier) << 2 << 0;
-    QTest::newRow("Up: one line") << width << 2 << 100 << int(Qt::Key_Up) << none << 2 << 80;
-    QTest::newRow("Down: one line") << width << 2 << 100 << int(Qt::Key_Down) << none << 2 << 120;
+        << width << 2 << 5 << int(Qt::Key_Home) << int(Qt::ShiftModifier) << 2 << 0;
+    QTest::newRow("Up: one line") << width << 2 << 5 << int(Qt::Key_Up) << none << 2 << 4;
+    QTest::newRow("Down: one line") << width << 2 << 5 << int(Qt::Key_Down) << none << 2 << 6;
     // Wide enough to scroll sideways also on a maximized window of a wide screen.
-    QTest::newRow("Left: one line") << 300 << 2 << 100 << int(Qt::Key_Left) << none << 2 << 80;
-    QTest::newRow("Right: one line") << 300 << 2 << 100 << int(Qt::Key_Right) << none << 2 << 120;
+    QTest::newRow("Left: one line") << 300 << 2 << 5 << int(Qt::Key_Left) << none << 2 << 4;
+    QTest::newRow("Right: one line") << 300 << 2 << 5 << int(Qt::Key_Right) << none << 2 << 6;
 }
 
 void TestPreview7::keysScrollAndPage()
@@ -510,18 +511,48 @@ void TestPreview7::keysScrollAndPage()
         p.viewer()->setZoomPercentage(zoom);
     const bool sideways = key == Qt::Key_Left || key == Qt::Key_Right;
     QScrollBar *bar = sideways ? p.horizontal() : p.vertical();
-    QCOMPARE(bar->singleStep(), 20);
-    QVERIFY2(bar->maximum() > 400, "the page must be long enough to scroll");
+    const int line = bar->singleStep();
+    QVERIFY2(bar->maximum() > 20 * line, "the page must be long enough to scroll");
 
     p.viewer()->gotoPage(startPage);
-    bar->setValue(startPosition == -1 ? bar->maximum() : startPosition);
+    bar->setValue(startPosition == -1 ? bar->maximum() : startPosition * line);
     p.press(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
 
     QCOMPARE(p.viewer()->absolutePageNo(), page);
     QCOMPARE(p.box()->text(), QString::number(page));
-    QCOMPARE(bar->value(), position == -1 ? bar->maximum() : position);
+    QCOMPARE(bar->value(), position == -1 ? bar->maximum() : position * line);
     QCOMPARE(QApplication::focusWidget(), p.box());
     QVERIFY(feedback.errors.isEmpty());
+}
+
+// Page Down shows about the next screen on a small window and a large
+// screen alike (it took twelve presses a page on 2560x1440), keeping a
+// little of the last one in sight.
+void TestPreview7::pageDownMovesAScreen_data()
+{
+    QTest::addColumn<QSize>("window");
+    QTest::newRow("small window") << QSize(640, 400);
+    QTest::newRow("laptop") << QSize(1366, 740);
+    QTest::newRow("large screen") << QSize(2560, 1400);
+}
+
+void TestPreview7::pageDownMovesAScreen()
+{
+    QFETCH(QSize, window);
+    Preview p(3);
+    QVERIFY(p.openAndGenerate());
+    p.window->resize(window);
+    QTRY_COMPARE(p.window->size(), window);
+    p.viewer()->setZoomPercentage(300);
+    QScrollBar *bar = p.vertical();
+    const int visible = p.viewer()->viewport()->height();
+    QVERIFY2(bar->maximum() > 2 * visible, "the page must be longer than two screens");
+    p.press(Qt::Key_PageDown);
+    QVERIFY2(bar->value() >= visible * 8 / 10 && bar->value() <= visible,
+             qPrintable(QStringLiteral("%1 of %2").arg(bar->value()).arg(visible)));
+    p.press(Qt::Key_PageUp);
+    QCOMPARE(bar->value(), 0);
+    QCOMPARE(p.viewer()->absolutePageNo(), 1);
 }
 
 void TestPreview7::generationErrorsReachTheErrorBox_data()

@@ -14,6 +14,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QtTest>
 
 using namespace report;
@@ -28,6 +29,7 @@ private slots:
     void zoomAndScrollBars_data();
     void zoomAndScrollBars();
     void pageWidthNeedsNoHorizontalBar();
+    void wheelTurnsThePageAtItsEnds();
     void printWaitsForGenerationAndRerunsTheReport();
     void generationErrorsShowInTheStatus();
     void printingThroughTheDialog();
@@ -176,6 +178,56 @@ void TestViewer::pageWidthNeedsNoHorizontalBar()
     QTRY_VERIFY(viewer.verticalScrollBar()->isVisible());
     QCOMPARE(viewer.horizontalScrollBar()->maximum(), 0);
     QVERIFY(!viewer.horizontalScrollBar()->isVisible());
+}
+
+// A notch of the wheel scrolls within a page; past its bottom the next
+// notch shows the top of the next page, past its top the bottom of the
+// previous one. A touchpad's small steps add up to a notch first.
+void TestViewer::wheelTurnsThePageAtItsEnds()
+{
+    Viewer viewer;
+    viewer.resize(800, 300);
+    viewer.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+    viewer.setReport(&m_report);
+    viewer.printToDevices();
+    viewer.setZoomSetting(Viewer::ZoomSetting::PageWidth);
+    QTRY_VERIFY(!viewer.isGenerating());
+    QSignalSpy turned(&viewer, &Viewer::pageTurned);
+    QScrollBar *bar = viewer.verticalScrollBar();
+    const auto wheel = [&](int delta) {
+        const QPoint at = viewer.viewport()->rect().center();
+        QWheelEvent event(at, viewer.viewport()->mapToGlobal(at), QPoint(), QPoint(0, delta),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewer.viewport(), &event);
+    };
+
+    wheel(-120);
+    QCOMPARE(viewer.absolutePageNo(), 1);
+    QVERIFY(bar->value() > 0);
+    bar->setValue(bar->maximum());
+    wheel(-120);
+    QCOMPARE(viewer.absolutePageNo(), 2);
+    QCOMPARE(bar->value(), 0);
+    QCOMPARE(turned.count(), 1);
+
+    wheel(120);
+    QCOMPARE(viewer.absolutePageNo(), 1);
+    QCOMPARE(bar->value(), bar->maximum());
+
+    bar->setValue(bar->maximum());
+    wheel(-40);
+    wheel(-40);
+    QCOMPARE(viewer.absolutePageNo(), 1);
+    wheel(-40);
+    QCOMPARE(viewer.absolutePageNo(), 2);
+
+    // The last page stays the last.
+    viewer.lastPage();
+    bar->setValue(bar->maximum());
+    wheel(-120);
+    QCOMPARE(viewer.absolutePageNo(), 3);
+    QCOMPARE(turned.count(), 3);
 }
 
 void TestViewer::printWaitsForGenerationAndRerunsTheReport()

@@ -1,4 +1,6 @@
 #include "forms/C_Global_Form7.h"
+#include "platform/ui/Colours.h"
+#include "platform/ui/FitContents.h"
 
 #include "forms/DBGrid.h"
 #include "platform/data/RowSet.h"
@@ -15,10 +17,7 @@ QWidget *whitePanel(QWidget *parent, const char *name)
 {
     auto *panel = new QWidget(parent);
     panel->setObjectName(QLatin1String(name));
-    panel->setAutoFillBackground(true);
-    QPalette p = panel->palette();
-    p.setColor(QPalette::Window, Qt::white);
-    panel->setPalette(p);
+    ui::setPanelColours(panel, Qt::white, Qt::black);
     return panel;
 }
 
@@ -30,9 +29,7 @@ TCF_Global_Form7::TCF_Global_Form7(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("CF_Global_Form7"));
     setWindowTitle(QStringLiteral("<Inserir um Título>"));
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
-    QPalette p = palette();
-    p.setColor(QPalette::WindowText, Qt::black);
-    setPalette(p);
+    ui::setTextColour(this, QPalette::WindowText, Qt::black);
 
     Panel_ToolBar = whitePanel(this, "Panel_ToolBar");
     Panel_TopToolBar = whitePanel(Panel_ToolBar, "Panel_TopToolBar");
@@ -74,6 +71,8 @@ void TCF_Global_Form7::resizeEvent(QResizeEvent *event)
 
 void TCF_Global_Form7::showEvent(QShowEvent *event)
 {
+    if (!event->spontaneous())
+        ui::fitToContents(this);
     QDialog::showEvent(event);
     // Centred on the screen, not on the window that opened it.
     if (QScreen *screen = this->screen()) {

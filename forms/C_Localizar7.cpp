@@ -2,6 +2,7 @@
 
 #include "forms/SpeedButton.h"
 #include "platform/report/Viewer.h"
+#include "platform/ui/Colours.h"
 #include "platform/ui/Feedback.h"
 
 #include <QCheckBox>
@@ -40,10 +41,7 @@ TCF_Localizar7::TCF_Localizar7(report::Viewer *viewer, QWidget *parent)
     Panel_ToolBar = new QWidget(this);
     Panel_ToolBar->setObjectName(QStringLiteral("Panel_ToolBar"));
     Panel_ToolBar->setGeometry(0, 0, 372, 37);
-    Panel_ToolBar->setAutoFillBackground(true);
-    QPalette white = Panel_ToolBar->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    Panel_ToolBar->setPalette(white);
+    ui::setPanelColours(Panel_ToolBar, Qt::white, Qt::black);
     auto *rule = new QFrame(Panel_ToolBar);
     rule->setFrameShape(QFrame::HLine);
     rule->setFrameShadow(QFrame::Sunken);

@@ -1,6 +1,7 @@
 #include "forms/DateEdit.h"
 
 #include "platform/ui/Feedback.h"
+#include "platform/ui/FitContents.h"
 #include "session/ShortDate.h"
 
 #include <QCalendarWidget>
@@ -49,6 +50,29 @@ TcxDateEdit::TcxDateEdit(QWidget *parent) : QWidget(parent)
     setFocusPolicy(Qt::StrongFocus);
     m_edit->installEventFilter(this);
     connect(m_button, &QToolButton::clicked, this, &TcxDateEdit::dropDown);
+}
+
+// A whole date shows in any style and font: another style's padding must not
+// scroll "17/12/2026" to "7/12/2026". Measured when asked, in the font and
+// style the box has by then.
+QSize TcxDateEdit::minimumSizeHint() const
+{
+    // Every date's digits, each as wide as the widest digit of the font.
+    const QFontMetrics fm = m_edit->fontMetrics();
+    QChar widest = u'0';
+    for (char16_t d = u'1'; d <= u'9'; ++d) {
+        if (fm.horizontalAdvance(QChar(d)) > fm.horizontalAdvance(widest))
+            widest = QChar(d);
+    }
+    QString sample = ShortDate::toText(QDate(2000, 12, 28));
+    for (QChar &c : sample) {
+        if (c.isDigit())
+            c = widest;
+    }
+    const QSize laidOut = QWidget::minimumSizeHint();
+    return QSize(std::max(laidOut.width(),
+                          ui::lineEditWidth(m_edit, sample) + m_button->sizeHint().width()),
+                 laidOut.height());
 }
 
 QDate TcxDateEdit::date() const

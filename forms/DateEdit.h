@@ -19,6 +19,7 @@ public:
     void setDate(const QDate &date);
     QLineEdit *editor() const { return m_edit; }
     void dropDown();
+    QSize minimumSizeHint() const override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

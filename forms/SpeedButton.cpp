@@ -1,5 +1,6 @@
 #include "forms/SpeedButton.h"
 
+#include "platform/ui/Colours.h"
 #include "platform/ui/ModuleFonts.h"
 #include "platform/ui/RunHandler.h"
 
@@ -38,10 +39,8 @@ TSpeedButton::TSpeedButton(QWidget *parent) : QToolButton(parent)
     setFont(f);
     // Navy only while the button can be used: a disabled one keeps the
     // style's grey, so that it does not look live.
-    QPalette p = palette();
-    for (const auto group : {QPalette::Active, QPalette::Inactive})
-        p.setColor(group, QPalette::ButtonText, QColor(0, 0, 128));
-    setPalette(p);
+    // Flat: the caption is drawn on the panel behind the button.
+    ui::setTextColour(this, QPalette::ButtonText, QColor(0, 0, 128), QPalette::Window);
     connect(this, &QToolButton::clicked, this,
             [this] { ui::runHandler(window(), [this] { Click(); }); });
 }

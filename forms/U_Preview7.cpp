@@ -1,4 +1,6 @@
 #include "forms/U_Preview7.h"
+#include "platform/ui/Colours.h"
+#include "platform/ui/FitContents.h"
 
 #include "forms/C_Localizar7.h"
 #include "forms/NumEdit.h"
@@ -40,9 +42,7 @@ QFont interfaceFont(int points, bool bold = false)
 
 void setTextColour(QWidget *widget, const QColor &colour)
 {
-    QPalette p = widget->palette();
-    p.setColor(QPalette::WindowText, colour);
-    widget->setPalette(p);
+    ui::setTextColour(widget, QPalette::WindowText, colour);
 }
 
 QFrame *panel(QWidget *parent, const char *name, const QRect &geometry, bool lowered)
@@ -338,8 +338,10 @@ void TCF_Preview7::showEvent(QShowEvent *event)
 {
     // A window restored from the task bar is shown again by the system; only
     // the program's showing is a new showing.
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
+        ui::fitToContents(this);
         ui::runHandler(this, [this] { FormShow(this); });
+    }
     QDialog::showEvent(event);
 }
 

@@ -1,4 +1,5 @@
 #include "lookup/C_PesquisaGlobal7.h"
+#include "platform/ui/FitContents.h"
 
 #include "lookup/SearchBar.h"
 #include "lookup/SearchStatement.h"
@@ -73,7 +74,7 @@ protected:
             {QPoint(c.x() - 2, c.y() - 4), QPoint(c.x() + 2, c.y()), QPoint(c.x() - 2, c.y() + 4)});
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
-        painter->setBrush(Qt::black);
+        painter->setBrush(palette().color(QPalette::ButtonText));
         painter->drawPolygon(arrow);
         painter->restore();
     }
@@ -119,8 +120,12 @@ TF_PesquisaGlobal7::TF_PesquisaGlobal7(QWidget *parent) : QDialog(parent)
     DBGrid1->verticalHeader()->setDefaultSectionSize(18);
     DBGrid1->setShowGrid(true);
     DBGrid1->setFont(pixelFont(QStringLiteral("MS Sans Serif"), 11));
+    // Black on white, under any colour scheme.
     QPalette gridText = DBGrid1->palette();
-    gridText.setColor(QPalette::Text, Qt::black);
+    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+        gridText.setColor(group, QPalette::Base, Qt::white);
+        gridText.setColor(group, QPalette::Text, Qt::black);
+    }
     DBGrid1->setPalette(gridText);
     QHeaderView *titles = DBGrid1->horizontalHeader();
     titles->setFont(pixelFont(QStringLiteral("MS Sans Serif"), 11, true));
@@ -297,6 +302,8 @@ TF_PesquisaGlobal7::TPredicado TF_PesquisaGlobal7::Predicado(const QString &oper
 
 void TF_PesquisaGlobal7::showEvent(QShowEvent *event)
 {
+    if (!event->spontaneous())
+        ui::fitToContents(this);
     QDialog::showEvent(event);
     FormShow(this);
 }

@@ -1,4 +1,5 @@
 #include "lookup/C_PesquisaGlobal7Report.h"
+#include "platform/ui/FitContents.h"
 
 #include "lookup/SearchBar.h"
 #include "lookup/SearchStatement.h"
@@ -141,9 +142,12 @@ void TF_PesquisaGlobal7Report::buildWindow()
     cxGrid1->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     cxGrid1->setSortingEnabled(true);
     QPalette gridColours = cxGrid1->palette();
+    // The rows' black and red are drawn on white, under any colour scheme.
     for (const auto group : {QPalette::Active, QPalette::Inactive}) {
         gridColours.setColor(group, QPalette::Highlight, QColor(10, 36, 106));
         gridColours.setColor(group, QPalette::HighlightedText, Qt::white);
+        gridColours.setColor(group, QPalette::Base, Qt::white);
+        gridColours.setColor(group, QPalette::Text, Qt::black);
     }
     cxGrid1->setPalette(gridColours);
     cxGrid1->setColumnWidth(grdColunSelecionado, 41);
@@ -398,6 +402,7 @@ void TF_PesquisaGlobal7Report::showModally()
 {
     setResult(0);
     setWindowModality(Qt::ApplicationModal);
+    ui::fitToContents(this);
     show();
     // The search at showing may already close the dialog (a lone row); the
     // loop is only needed when it is still up.

@@ -1,5 +1,7 @@
 #include "lookup/SearchBar.h"
 
+#include "platform/ui/Colours.h"
+
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -16,9 +18,7 @@ QRadioButton *caseButton(QWidget *parent, const char *name, const QString &capti
     font.setPixelSize(9);
     font.setBold(true);
     button->setFont(font);
-    QPalette black = button->palette();
-    black.setColor(QPalette::WindowText, Qt::black);
-    button->setPalette(black);
+    ui::setTextColour(button, QPalette::WindowText, Qt::black);
     button->setGeometry(x, y, 83, 17);
     button->setFocusPolicy(Qt::StrongFocus);
     return button;

@@ -106,7 +106,7 @@ bool SlotModel::setData(const QModelIndex &index, const QVariant &value, int rol
 }
 
 // Black for an active row, or for every row when there is no active filter;
-// red for an inactive row. The selected row's white on dark blue comes from
+// red for an inactive row, dark enough to read on the grid's white (4.5:1). The selected row's white on dark blue comes from
 // the grid's palette.
 QVariant SlotModel::textColour(int row) const
 {
@@ -115,7 +115,7 @@ QVariant SlotModel::textColour(int row) const
     const int column = m_columns[ActiveSlot];
     const QString flag =
         column < 0 ? QString() : m_source->data(m_source->index(row, column)).toString();
-    return QColor(flag == QLatin1String("1") ? Qt::black : Qt::red);
+    return flag == QLatin1String("1") ? QColor(Qt::black) : QColor(192, 0, 0);
 }
 
 void SlotModel::resolve()

@@ -1,6 +1,7 @@
 #include "lookup/ToolStrip.h"
 
 #include "forms/SpeedButton.h"
+#include "platform/ui/Colours.h"
 
 #include <QFrame>
 #include <QVBoxLayout>
@@ -26,10 +27,7 @@ ToolStrip makeToolStrip(QWidget *parent, int barTop)
     t.strip = new QWidget(parent);
     t.strip->setObjectName(QStringLiteral("Panel_ToolBar"));
     t.strip->setFixedHeight(37);
-    t.strip->setAutoFillBackground(true);
-    QPalette white = t.strip->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    t.strip->setPalette(white);
+    ui::setPanelColours(t.strip, Qt::white, Qt::black);
     t.bar = new QWidget(t.strip);
     t.bar->setObjectName(QStringLiteral("ToolBar1"));
     t.bar->setFixedHeight(26);

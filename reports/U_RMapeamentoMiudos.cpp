@@ -6,6 +6,7 @@
 #include "lookup/C_PesquisaGlobal7Report.h"
 #include "platform/data/DataError.h"
 #include "platform/report/ReportPrinter.h"
+#include "platform/ui/Colours.h"
 #include "platform/ui/RunHandler.h"
 #include "platform/ui/SilentAbort.h"
 #include "platform/ui/WaitCursor.h"
@@ -106,9 +107,7 @@ TF_RMapeamentoMiudos::TF_RMapeamentoMiudos(QWidget *parent)
     QFont bold(QStringLiteral("MS Sans Serif"), 8);
     bold.setBold(true);
     lblDestinos->setFont(bold);
-    QPalette navy = lblDestinos->palette();
-    navy.setColor(QPalette::WindowText, QColor(0, 0, 128));
-    lblDestinos->setPalette(navy);
+    ui::setTextColour(lblDestinos, QPalette::WindowText, QColor(0, 0, 128));
 
     setTabOrder(DBLookupComboBoxLinha, cxDateEditDataAbate);
     setTabOrder(cxDateEditDataAbate, edtDestinos);

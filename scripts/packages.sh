@@ -14,7 +14,7 @@ TEST_PACKAGES=(
   libqt6sql6-sqlite python3-openpyxl poppler-utils qpdf
   clang libclang-rt-14-dev
   dpkg-dev binutils lintian
-  xvfb openbox xdotool x11-utils imagemagick
+  xvfb openbox xdotool x11-utils imagemagick adwaita-qt6
 )
 
 # install_missing_packages PACKAGE...

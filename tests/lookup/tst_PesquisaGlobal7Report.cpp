@@ -447,7 +447,7 @@ private slots:
             const QAbstractItemModel *model = d.cxGrid1->model();
             for (int r = 0; r < model->rowCount(); ++r) {
                 const bool red =
-                    model->index(r, 1).data(Qt::ForegroundRole).value<QColor>() == QColor(Qt::red);
+                    model->index(r, 1).data(Qt::ForegroundRole).value<QColor>() == QColor(192, 0, 0);
                 cells.append(model->index(r, 1).data().toString() + (red ? "(red)" : ""));
             }
             steps.append(cells.join(QLatin1Char(',')) + QLatin1String(" | ") +
@@ -499,7 +499,7 @@ private slots:
             for (int r = 0; r < d.cxGrid1->model()->rowCount(); ++r)
                 anyRed |=
                     d.cxGrid1->model()->index(r, 1).data(Qt::ForegroundRole).value<QColor>() ==
-                    QColor(Qt::red);
+                    QColor(192, 0, 0);
         });
         QVERIFY(!filterShown);
         QCOMPARE(seen, (QStringList{"CHN", "CIV", "RUS", "UE", "ZA"}));

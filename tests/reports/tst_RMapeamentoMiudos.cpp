@@ -1,6 +1,6 @@
 // The report window on the hand-made plant: its defaults, the destination
 // filter, the picker and the report command.
-#include "../devdb/HandFixture.h"
+#include "ModuleOnHandPlant.h"
 #include "../forms/PreviewWatch.h"
 #include "forms/DateEdit.h"
 #include "lookup/C_PesquisaGlobal7Report.h"
@@ -32,13 +32,7 @@ private:
     void logOn(const QString &user, const QString &password,
                const QString &company = QStringLiteral("1"))
     {
-        data::Connection &c = Global_Library->DBXConnection;
-        c.close();
-        c.setParam(QStringLiteral("Database"), m_database);
-        c.setParam(QStringLiteral("User_Name"), user);
-        c.setParam(QStringLiteral("Password"), password);
-        c.setParam(QStringLiteral("DEFAULT COMPANY"), company);
-        c.open();
+        moduleOnHandPlant::logOn(m_database, user, password, company);
     }
 
     std::unique_ptr<TF_RMapeamentoMiudos> openWindow()
@@ -80,26 +74,8 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
-        m_database = m_dir.filePath(QStringLiteral("host.db"));
-        const QString settings = m_dir.filePath(QStringLiteral("MapeamentoMiudos.ini"));
-        handFixture::build(m_database);
-        QSettings(settings, QSettings::IniFormat)
-            .setValue(QLatin1String(ModuleSettings::RolePasswordKey), handFixture::RolePassword);
-        QFile::setPermissions(settings, QFile::ReadOwner | QFile::WriteOwner);
-        qputenv(ModuleSettings::EnvironmentVariable, settings.toLocal8Bit());
-        Global_Library = new TGlobal_Library;
-        F_PesquisaGlobal7Report = new TF_PesquisaGlobal7Report(nullptr);
-    }
-
-    void cleanupTestCase()
-    {
-        delete F_PesquisaGlobal7Report;
-        delete Global_Library;
-        Global_Library = nullptr;
-    }
+    void initTestCase() { m_database = moduleOnHandPlant::setUp(m_dir); }
+    void cleanupTestCase() { moduleOnHandPlant::tearDown(); }
 
     void defaults()
     {

@@ -20,15 +20,14 @@ void TMemo::keyPressEvent(QKeyEvent *event)
     QPlainTextEdit::keyPressEvent(event);
 }
 
-// At a fractional scale factor (1.25) the style's one-pixel frame lines fall
-// between device pixels and some are lost: the box then draws its outline
-// again on whole device pixels, in the colour the style drew it.
+// Scaled, a style's one-pixel frame lines can fall between device pixels or
+// inside the edge (1.25 loses some; Adwaita at 2 its bottom line): the box
+// then draws its outline again on its outermost device pixels.
 bool TMemo::event(QEvent *event)
 {
     const bool handled = QPlainTextEdit::event(event);
     const qreal ratio = devicePixelRatioF();
-    if (event->type() != QEvent::Paint || frameShape() == QFrame::NoFrame ||
-        ratio == std::floor(ratio))
+    if (event->type() != QEvent::Paint || frameShape() == QFrame::NoFrame || ratio == 1)
         return handled;
     QPainter painter(this);
     painter.resetTransform();

@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -272,6 +273,40 @@ private slots:
         auto w = openWindowOnTheDay();
         const QStringList problems = problemsOf(w.get());
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+
+        // The memo's outline is whole at any scale factor: along its top and
+        // bottom edges, one of the outermost rows of device pixels (as many as
+        // a logical pixel covers, and one more) is a line, not the box's
+        // inside or the window. Painted where it lies in
+        // the window, as the screen shows it.
+        const QImage window = w->grab().toImage();
+        const qreal ratio = window.devicePixelRatio();
+        const QRect box = w->edtDestinos->geometry();
+        const QColor inside = w->edtDestinos->palette().color(QPalette::Base);
+        const QColor around = w->palette().color(QPalette::Window);
+        const auto isLine = [&](int x, int y) {
+            const QColor c = window.pixelColor(x, y);
+            return c != inside && c != around;
+        };
+        const int rows = int(std::ceil(ratio)) + 1;
+        const auto lineNear = [&](int x, int edge, int inward) {
+            for (int k = 0; k < rows; ++k) {
+                if (isLine(x, edge + k * inward))
+                    return true;
+            }
+            return false;
+        };
+        const int top = int(std::ceil(box.y() * ratio));
+        const int bottom = int(std::floor((box.y() + box.height()) * ratio)) - 1;
+        QStringList gaps;
+        for (int x = int((box.x() + box.width() / 4) * ratio);
+             x < int((box.x() + box.width() / 2) * ratio); ++x) {
+            if (!lineNear(x, top, 1))
+                gaps << QStringLiteral("top at %1").arg(x);
+            if (!lineNear(x, bottom, -1))
+                gaps << QStringLiteral("bottom at %1").arg(x);
+        }
+        QVERIFY2(gaps.isEmpty(), qPrintable(gaps.join(u' ')));
     }
 
     void destinationPicker()

@@ -6,6 +6,7 @@
 #include "lookup/C_PesquisaGlobal7Report.h"
 #include "platform/data/Command.h"
 #include "platform/data/DataError.h"
+#include "platform/ui/Feedback.h"
 #include "platform/ui/ModuleApplication.h"
 #include "platform/ui/ToolkitTranslation.h"
 #include "plugin/ConnectionText.h"
@@ -63,6 +64,8 @@ void createDialogs()
 
 __attribute__((constructor)) void moduleLoad()
 {
+    // The module's boxes carry its name, not the host program's.
+    ui::setBoxTitle(QStringLiteral("Mapeamento de Miúdos"));
     Global_Library = new TGlobal_Library(nullptr);
     ui::ModuleApplication::instance().own(Global_Library);
     if (ui::ModuleApplication::hasToolkit())

@@ -15,6 +15,7 @@
 #include "session/U_Global_Library.h"
 #include "session/U_RotinasBanco.h"
 
+#include <QKeyEvent>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QLabel>
@@ -96,10 +97,14 @@ TF_RMapeamentoMiudos::TF_RMapeamentoMiudos(QWidget *parent)
     edtDestinos->setLineWrapMode(QPlainTextEdit::NoWrap);
     edtDestinos->setTabChangesFocus(true);
     edtDestinos->installEventFilter(this);
+    edtDestinos->setToolTip(QStringLiteral("Um destino por linha: Ctrl+Enter inicia uma nova "
+                                           "linha; F4 ou Alt+Seta para baixo abre a lista"));
     b_pesquisaDestino = new TSpeedButton(this);
     b_pesquisaDestino->setObjectName(QStringLiteral("b_pesquisaDestino"));
     b_pesquisaDestino->setGeometry(205, 135, 23, 22);
     b_pesquisaDestino->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    b_pesquisaDestino->setToolTip(
+        QStringLiteral("Escolher os destinos (F4 ou Alt+Seta para baixo no quadro Destino)"));
     b_pesquisaDestino->setPictures(QStringLiteral(":/forms/pesquisa.xpm"),
                                    QStringLiteral(":/forms/pesquisa_disabled.xpm"));
     b_pesquisaDestino->OnClick = [this](QObject *s) { b_pesquisaDestinoClick(s); };
@@ -224,6 +229,17 @@ void TF_RMapeamentoMiudos::lineChosen(int index)
 
 bool TF_RMapeamentoMiudos::eventFilter(QObject *watched, QEvent *event)
 {
+    // The picker from the keyboard, as a drop-down list opens: F4 or Alt+Down.
+    if (watched == edtDestinos && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const Qt::KeyboardModifiers held = key->modifiers() & ~Qt::KeypadModifier;
+        if ((key->key() == Qt::Key_F4 && held == Qt::NoModifier) ||
+            (key->key() == Qt::Key_Down && held == Qt::AltModifier)) {
+            if (b_pesquisaDestino->isEnabled())
+                ui::runHandler(this, [this] { b_pesquisaDestino->Click(); });
+            return true;
+        }
+    }
     if (watched == edtDestinos && event->type() == QEvent::FocusOut) {
         // Another window taking the activation is no exit from the memo.
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();

@@ -8,6 +8,12 @@ namespace ui {
 
 namespace {
 FeedbackObserver *g_observer = nullptr;
+QString g_boxTitle;
+
+QString boxTitle()
+{
+    return g_boxTitle.isEmpty() ? QApplication::applicationDisplayName() : g_boxTitle;
+}
 
 // Without a QApplication a message box or a beep would crash; the message
 // must still reach someone.
@@ -46,7 +52,12 @@ void showError(QWidget *parent, const QString &message)
         qCritical("%s", qUtf8Printable(message));
         return;
     }
-    QMessageBox::critical(parent, QApplication::applicationDisplayName(), message);
+    QMessageBox::critical(parent, boxTitle(), message);
+}
+
+void setBoxTitle(const QString &title)
+{
+    g_boxTitle = title;
 }
 
 void showInformation(QWidget *parent, const QString &message)
@@ -59,7 +70,7 @@ void showInformation(QWidget *parent, const QString &message)
         qInfo("%s", qUtf8Printable(message));
         return;
     }
-    QMessageBox::information(parent, QApplication::applicationDisplayName(), message);
+    QMessageBox::information(parent, boxTitle(), message);
 }
 
 } // namespace ui

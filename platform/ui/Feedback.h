@@ -25,6 +25,11 @@ FeedbackObserver *setObserver(FeedbackObserver *observer);
 // The system's default beep: the answer to a refused keystroke.
 void beep();
 
+// The title of the boxes below: the module's name, set where it loads, so
+// that a box does not carry the name of the host program it runs in. Until
+// set, the application's name.
+void setBoxTitle(const QString &title);
+
 // The standard error box: a critical message box with the message as its text.
 void showError(QWidget *parent, const QString &message);
 

@@ -270,6 +270,46 @@ private slots:
         QCOMPARE(w->filtrarDestino, qint16(1));
     }
 
+    // The picker opens from the memo as a drop-down list does; other keys
+    // with the same letters do not open it.
+    void pickerOpensFromTheKeyboard_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("F4") << int(Qt::Key_F4) << int(Qt::NoModifier) << true;
+        QTest::newRow("Alt+Down") << int(Qt::Key_Down) << int(Qt::AltModifier) << true;
+        QTest::newRow("Alt+Down on the keypad")
+            << int(Qt::Key_Down) << int(Qt::AltModifier | Qt::KeypadModifier) << true;
+        QTest::newRow("Down") << int(Qt::Key_Down) << int(Qt::NoModifier) << false;
+        QTest::newRow("Ctrl+F4") << int(Qt::Key_F4) << int(Qt::ControlModifier) << false;
+    }
+    void pickerOpensFromTheKeyboard()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, opens);
+        logOn(QStringLiteral("ana"), handFixture::AnaPassword);
+        auto w = openWindow();
+        w->edtDestinos->setFocus();
+        bool opened = false;
+        QTimer poll;
+        poll.setInterval(20);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            if (auto *dialog =
+                    qobject_cast<TF_PesquisaGlobal7Report *>(QApplication::activeModalWidget())) {
+                opened = true;
+                dialog->reject();
+            }
+        });
+        poll.start();
+        QTest::keyClick(w->edtDestinos, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QTest::qWait(100);
+        QCOMPARE(opened, opens);
+        QVERIFY(w->edtDestinos->toolTip().contains(QStringLiteral("Ctrl+Enter")));
+        QVERIFY(w->b_pesquisaDestino->toolTip().contains(QStringLiteral("F4")));
+    }
+
     void pickerWithOneDestinationLeftChoosesIt_data()
     {
         QTest::addColumn<QString>("memo");

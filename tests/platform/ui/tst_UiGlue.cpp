@@ -88,18 +88,34 @@ void TstUiGlue::recorderRestoresThePreviousObserver()
 
 void TstUiGlue::withoutObserverTheErrorIsACriticalBox()
 {
-    QString text;
+    QString text, title;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QTimer::singleShot(0, [&] {
-        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-            text = box->text();
-            icon = box->icon();
-            box->accept();
-        }
-    });
+    const auto answer = [&] {
+        QTimer::singleShot(0, [&] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                text = box->text();
+                title = box->windowTitle();
+                icon = box->icon();
+                box->accept();
+            }
+        });
+    };
+    answer();
     ui::showError(nullptr, QStringLiteral("Falha na consulta."));
     QCOMPARE(text, QStringLiteral("Falha na consulta."));
     QCOMPARE(icon, QMessageBox::Critical);
+
+    // Titled by the module, not by the program it runs in.
+    QApplication::setApplicationDisplayName(QStringLiteral("Gestão de Frigoríficos"));
+    ui::setBoxTitle(QStringLiteral("Mapeamento de Miúdos"));
+    answer();
+    ui::showError(nullptr, QStringLiteral("Falha na consulta."));
+    QCOMPARE(title, QStringLiteral("Mapeamento de Miúdos"));
+    answer();
+    ui::showInformation(nullptr, QStringLiteral("Pronto."));
+    QCOMPARE(title, QStringLiteral("Mapeamento de Miúdos"));
+    QCOMPARE(icon, QMessageBox::Information);
+    ui::setBoxTitle(QString());
 }
 
 void TstUiGlue::waitCursorLastsForItsScopeAlsoOnError()

@@ -1,5 +1,6 @@
 #include "lookup/C_PesquisaGlobal7Report.h"
 #include "platform/ui/FitContents.h"
+#include "platform/ui/Placement.h"
 
 #include "lookup/SearchBar.h"
 #include "lookup/SearchStatement.h"
@@ -18,6 +19,7 @@
 #include "platform/ui/WaitCursor.h"
 #include "session/U_Global_Library.h"
 
+#include <QApplication>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -403,6 +405,10 @@ void TF_PesquisaGlobal7Report::showModally()
     setResult(0);
     setWindowModality(Qt::ApplicationModal);
     ui::fitToContents(this);
+    // Its designed place, but never partly off the screen of the window it
+    // opens from (at scale factor 2 on a 1366x768 screen the mark buttons
+    // were off it).
+    ui::placeOnScreenOf(this, QPoint(209, 128), QApplication::activeWindow());
     show();
     // The search at showing may already close the dialog (a lone row); the
     // loop is only needed when it is still up.

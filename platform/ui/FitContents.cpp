@@ -263,6 +263,8 @@ void fitToContents(QWidget *window)
                 !isContainer(w->parentWidget()))
                 fitContainer(w);
         }
+        // The window takes the size its panels now need before it is placed.
+        window->layout()->activate();
     }
 }
 

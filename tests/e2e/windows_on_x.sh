@@ -63,3 +63,15 @@ for style in Fusion Adwaita Adwaita-Dark; do
   done
 done
 [ "$failed" -eq 0 ] || fail "$failed of 24 desktops show a text cut or unreadable"
+
+# A laptop at scale factor 2 is a 683x384 desktop: the picker must still lie
+# whole on it, its mark buttons in sight.
+stop "$openbox"
+stop "$xvfb"
+start_x 1366x768
+if ! DESKTOP_STYLE=Fusion QT_SCALE_FACTOR=2 QT_QPA_PLATFORM=xcb "$PROGRAM" destinationPicker \
+  >"$WORK/laptop.txt" 2>&1; then
+  grep -E '^FAIL|off the' "$WORK/laptop.txt" || tail -n 20 "$WORK/laptop.txt"
+  fail "the picker on a 1366x768 screen at scale factor 2"
+fi
+echo "ok: the picker on a 1366x768 screen at scale factor 2"

@@ -212,6 +212,10 @@ public:
                 return;
             m_poll.stop();
             m_seen = true;
+            // Looked at as the user sees it: shown, and laid out.
+            [[maybe_unused]] const bool exposed = QTest::qWaitForWindowExposed(modal, 10000);
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
             seen(modal);
             modal->reject();
         });
@@ -313,8 +317,22 @@ private slots:
     {
         auto w = openWindowOnTheDay();
         QStringList problems;
-        ModalWatch<TF_PesquisaGlobal7Report> watch(
-            [&](TF_PesquisaGlobal7Report *picker) { problems = problemsOf(picker); });
+        ModalWatch<TF_PesquisaGlobal7Report> watch([&](TF_PesquisaGlobal7Report *picker) {
+            problems = problemsOf(picker);
+            // Whole on the screen of the report window, where it can be.
+            const QRect area = w->screen()->availableGeometry();
+            const QSize least = picker->minimumSizeHint().expandedTo(picker->minimumSize());
+            if (least.width() <= area.width() && least.height() <= area.height() &&
+                !area.contains(picker->geometry()))
+                problems << QStringLiteral("the picker at %1,%2 %3x%4 is partly off the "
+                                           "screen's %5x%6")
+                                .arg(picker->x())
+                                .arg(picker->y())
+                                .arg(picker->width())
+                                .arg(picker->height())
+                                .arg(area.width())
+                                .arg(area.height());
+        });
         QTest::mouseClick(w->b_pesquisaDestino, Qt::LeftButton);
         QVERIFY(watch.seen());
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
@@ -335,6 +353,9 @@ private slots:
                 problems << problemsOf(find);
             if (find)
                 find->close();
+            // The viewer prints once every page is made.
+            if (!QTest::qWaitFor([&] { return !preview->ppViewer1->isGenerating(); }, 30000))
+                problems << QStringLiteral("the pages were not all made in 30 s");
             ModalWatch<report::PrintDialog> dialog(
                 [&](report::PrintDialog *d) { problems << problemsOf(d); });
             preview->ppViewer1->print();

@@ -1,4 +1,5 @@
 #include "platform/ui/Feedback.h"
+#include "platform/ui/Placement.h"
 #include "platform/ui/FeedbackRecorder.h"
 #include "platform/ui/RunHandler.h"
 #include "platform/ui/SilentAbort.h"
@@ -24,6 +25,8 @@ private slots:
     void recorderRestoresThePreviousObserver();
     void withoutObserverTheErrorIsACriticalBox();
     void waitCursorLastsForItsScopeAlsoOnError();
+    void placementKeepsWindowsOnTheScreen_data();
+    void placementKeepsWindowsOnTheScreen();
 };
 
 void TstUiGlue::runHandlerEndsAsTheEventLoopWould_data()
@@ -116,6 +119,33 @@ void TstUiGlue::withoutObserverTheErrorIsACriticalBox()
     QCOMPARE(title, QStringLiteral("Mapeamento de Miúdos"));
     QCOMPARE(icon, QMessageBox::Information);
     ui::setBoxTitle(QString());
+}
+
+void TstUiGlue::placementKeepsWindowsOnTheScreen_data()
+{
+    QTest::addColumn<QRect>("frame");
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<QRect>("placed");
+    const QRect laptop(0, 0, 1366, 740);
+    QTest::newRow("fits: the designed place") << QRect(209, 98, 535, 410) << laptop
+                                              << QRect(209, 98, 535, 410);
+    // Scale factor 2 on 1366x768: 683x354 of free desktop.
+    QTest::newRow("too low: moved up, then made shorter")
+        << QRect(209, 98, 535, 410) << QRect(0, 0, 683, 354) << QRect(148, 0, 535, 354);
+    QTest::newRow("past the right edge: moved left")
+        << QRect(900, 100, 535, 410) << laptop << QRect(831, 100, 535, 410);
+    QTest::newRow("on a second screen to the right")
+        << QRect(1366 + 209, 98, 535, 410) << QRect(1366, 0, 1920, 1040)
+        << QRect(1366 + 209, 98, 535, 410);
+    QTest::newRow("above the free area (a top panel)")
+        << QRect(209, 0, 535, 410) << QRect(0, 32, 1366, 708) << QRect(209, 32, 535, 410);
+}
+
+void TstUiGlue::placementKeepsWindowsOnTheScreen()
+{
+    QFETCH(QRect, frame);
+    QFETCH(QRect, area);
+    QTEST(ui::placeWithin(frame, area), "placed");
 }
 
 void TstUiGlue::waitCursorLastsForItsScopeAlsoOnError()

@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <algorithm>
+#include <cmath>
 #include <cerrno>
 #include <map>
 #include <xlsxwriter.h>
@@ -70,15 +71,7 @@ public:
     Sheet(const Sheet &) = delete;
     Sheet &operator=(const Sheet &) = delete;
 
-    void setWidths(const ReportLayout &layout)
-    {
-        const std::vector<Column> &cols = columns(&layout);
-        for (size_t i = 0; i < cols.size(); ++i) {
-            // A character of the sheet's default font is about two millimetres wide.
-            const double chars = std::max(10.0, (cols[i].right - cols[i].left) / 1900.0);
-            check(worksheet_set_column(m_sheet, lxw_col_t(i), lxw_col_t(i), chars, nullptr));
-        }
-    }
+    void setWidths(const ReportLayout &layout) { m_mainLayout = &layout; }
 
     void band(const PlacedBand &placed)
     {
@@ -86,17 +79,34 @@ public:
         const InSheet use = bandFacts(band.kind).inSheet;
         if (use == InSheet::Nothing || (use == InSheet::LinesOnce && placed.pageNumber > 1))
             return;
+        if (use != InSheet::Columns || placed.layout != m_mainLayout)
+            filterDetails();
         if (m_row > 0 && placed.layout != m_lastLayout)
             ++m_row; // a blank row between the report and each sub-report
         m_lastLayout = placed.layout;
 
         if (use == InSheet::Columns) {
             columns(placed.layout); // makes the index
+            // The main report's column headings are the line placed under the
+            // columns just before its first detail: frozen, with a filter.
+            if (placed.layout == m_mainLayout && m_firstDetailRow < 0) {
+                m_firstDetailRow = int(m_row);
+                if (m_placedRow >= 0 && m_placedRow + 1 == int(m_row)) {
+                    m_headingRow = m_placedRow;
+                    for (const auto &[col, chars] : m_placedWidths)
+                        noteWidth(col, chars);
+                }
+            }
+            if (placed.layout == m_mainLayout) {
+                m_lastDetailRow = int(m_row);
+                m_filterPending = m_headingRow >= 0;
+            }
             const auto &index = m_detailIndex[placed.layout];
             for (const PlacedText &t : placed.texts) {
                 const auto at = index.find(t.component);
-                if (at != index.end())
-                    cell(lxw_col_t(at->second), t);
+                if (at != index.end() && cell(lxw_col_t(at->second), t) &&
+                    placed.layout == m_mainLayout)
+                    noteWidth(lxw_col_t(at->second), int(t.text.size()));
             }
             ++m_row;
             return;
@@ -128,6 +138,7 @@ public:
     // Writes the file under its temporary name.
     void close()
     {
+        finishSheet();
         lxw_workbook *book = m_book;
         m_book = nullptr;
         const lxw_error error = workbook_close(book);
@@ -207,12 +218,30 @@ private:
             places.push_back(best);
         }
         bool wrote = false;
+        std::vector<std::pair<lxw_col_t, int>> lineWidths;
         for (size_t i = 0; i < line.size(); ++i) {
             const lxw_col_t col = places.empty() ? lxw_col_t(i) : lxw_col_t(places[i]);
-            wrote = cell(col, *line[i]) || wrote;
+            const bool written = cell(col, *line[i]);
+            // The main report's headings and the lines under its details
+            // (totals) count for the columns' widths; the header's titles and
+            // fields and the sub-reports' lines (which may run on into the
+            // next, empty cells) do not. Which placed line is the headings
+            // shows when the first detail follows it.
+            if (written && !places.empty() && layout == m_mainLayout) {
+                if (m_firstDetailRow >= 0)
+                    noteWidth(col, int(line[i]->text.size()));
+                else
+                    lineWidths.emplace_back(col, int(line[i]->text.size()));
+            }
+            wrote = written || wrote;
         }
-        if (wrote)
+        if (wrote) {
+            if (!places.empty()) {
+                m_placedRow = int(m_row);
+                m_placedWidths = std::move(lineWidths);
+            }
             ++m_row;
+        }
     }
 
     lxw_format *format(const QString &numFormat, bool bold)
@@ -231,6 +260,51 @@ private:
         return f;
     }
 
+    // The widest text of each column under the columns, in characters.
+    void noteWidth(lxw_col_t col, int chars)
+    {
+        if (m_widths.size() <= col)
+            m_widths.resize(size_t(col) + 1, 0);
+        m_widths[col] = std::max(m_widths[col], chars);
+    }
+
+    // Column widths that fit the headings and values under them (the
+    // layout's width for a column without any), the headings frozen with a
+    // filter over the details.
+    void finishSheet()
+    {
+        const std::vector<Column> &cols =
+            m_mainLayout ? columns(m_mainLayout) : std::vector<Column>();
+        const size_t count = std::max(cols.size(), m_widths.size());
+        for (size_t i = 0; i < count; ++i) {
+            // A character of the sheet's default font is about two millimetres wide.
+            double chars = i < cols.size() ? std::max(10.0, (cols[i].right - cols[i].left) / 1900.0)
+                                           : 10.0;
+            if (i < m_widths.size() && m_widths[i] > 0)
+                chars = std::clamp(m_widths[i] + 2.0, 6.0, 80.0);
+            check(worksheet_set_column(m_sheet, lxw_col_t(i), lxw_col_t(i), chars, nullptr));
+        }
+        filterDetails();
+        if (m_headingRow >= 0)
+            worksheet_freeze_panes(m_sheet, lxw_row_t(m_headingRow + 1), 0);
+    }
+
+    // The filter over the headings and the details so far. Set while the
+    // last detail is the row being written: in constant-memory mode the
+    // library takes no range that ends on a row it has let go. A run of
+    // details broken by other lines sets it again when it ends.
+    void filterDetails()
+    {
+        if (!m_filterPending)
+            return;
+        m_filterPending = false;
+        const std::vector<Column> &cols = columns(m_mainLayout);
+        if (cols.empty())
+            return;
+        check(worksheet_autofilter(m_sheet, lxw_row_t(m_headingRow), 0,
+                                   lxw_row_t(m_lastDetailRow), lxw_col_t(cols.size() - 1)));
+    }
+
     bool cell(lxw_col_t col, const PlacedText &t)
     {
         const Component &c = *t.component;
@@ -239,7 +313,16 @@ private:
             QString f = SpreadsheetWriter::numberFormat(c.format);
             if (f.isEmpty() && numberKind(t.value) == NumberKind::Whole)
                 f = QStringLiteral("0");
-            check(worksheet_write_number(m_sheet, m_row, col, data::numberValue(t.value), format(f, bold)));
+            // Stored as shown: a sum of weights is 97010.08, not the binary
+            // 97010.07999999999 that adding doubles leaves.
+            double value = data::numberValue(t.value);
+            if (const int places = SpreadsheetWriter::decimalPlaces(c.format); places >= 0) {
+                const double scale = std::pow(10.0, places);
+                const double rounded = std::round(value * scale) / scale;
+                if (std::isfinite(rounded))
+                    value = rounded;
+            }
+            check(worksheet_write_number(m_sheet, m_row, col, value, format(f, bold)));
             return true;
         }
         if (t.value.typeId() == QMetaType::QDate || t.value.typeId() == QMetaType::QDateTime) {
@@ -266,6 +349,14 @@ private:
     }
 
     const OutputFile &m_file;
+    const ReportLayout *m_mainLayout = nullptr;
+    int m_placedRow = -1; // the last line written under the columns
+    int m_headingRow = -1;
+    int m_firstDetailRow = -1;
+    int m_lastDetailRow = -1;
+    bool m_filterPending = false;
+    std::vector<int> m_widths;
+    std::vector<std::pair<lxw_col_t, int>> m_placedWidths; // of the line at m_placedRow
     QByteArray m_tempName;
     lxw_workbook *m_book = nullptr;
     lxw_worksheet *m_sheet = nullptr;
@@ -297,6 +388,21 @@ QString SpreadsheetWriter::numberFormat(const QString &layoutFormat)
         }
     }
     return sections.join(QLatin1Char(';'));
+}
+
+int SpreadsheetWriter::decimalPlaces(const QString &layoutFormat)
+{
+    if (layoutFormat.isEmpty())
+        return -1;
+    const QString section = layoutFormat.section(QLatin1Char(';'), 0, 0);
+    const qsizetype point = section.indexOf(QLatin1Char('.'));
+    if (point < 0)
+        return section.contains(QLatin1Char('0')) || section.contains(QLatin1Char('#')) ? 0 : -1;
+    int places = 0;
+    for (qsizetype i = point + 1;
+         i < section.size() && (section.at(i) == u'0' || section.at(i) == u'#'); ++i)
+        ++places;
+    return places;
 }
 
 QString SpreadsheetWriter::dateFormat(const QString &layoutFormat)

@@ -12,8 +12,11 @@ class Report;
 // texts of other bands under the detail column they line up with (column
 // titles, totals) or else from the first column on (header fields, summaries).
 // Numbers and dates are cells of their kind with the layout's display format,
-// so the spreadsheet's sums work; the first page's header is written once,
-// page footers are not. Runs a new generation of the report.
+// so the spreadsheet's sums work, each stored rounded to the decimals it is
+// shown with; the first page's header is written once, page footers are
+// not. The main report's column headings are frozen and carry a filter over
+// its details, and the columns are as wide as their contents. Runs a new
+// generation of the report.
 class SpreadsheetWriter
 {
 public:
@@ -24,6 +27,9 @@ public:
     // A layout's number format ("#,0.000;-#,0.000") in the spreadsheet's own
     // language ("#,##0.000;-#,##0.000"), and likewise a date format.
     static QString numberFormat(const QString &layoutFormat);
+    // The decimal places a layout's number format shows ("#,0.000" 3,
+    // "#,0" 0), or -1 for no format: a number is stored rounded to them.
+    static int decimalPlaces(const QString &layoutFormat);
     static QString dateFormat(const QString &layoutFormat);
 
     // A text as a cell can hold it: characters that XML forbids (control

@@ -18,6 +18,7 @@
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
@@ -133,6 +134,27 @@ json.dump(rows, sys.stdout)
         return QJsonDocument::fromJson(p.readAllStandardOutput()).array();
     }
     return {};
+}
+
+// What openpyxl reads of a sheet's layout: the frozen cell, the filter's
+// range, the columns' widths by letter, and the text Python writes for the
+// number in a cell (row and column from 1).
+QJsonObject sheetLayout(const QString &xlsx, int row, int column)
+{
+    static const char script[] = R"(
+import json, sys, openpyxl
+ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]
+value = ws.cell(row=int(sys.argv[2]), column=int(sys.argv[3])).value
+json.dump({"freeze": ws.freeze_panes, "filter": ws.auto_filter.ref, "value": repr(value),
+           "widths": {k: v.width for k, v in ws.column_dimensions.items()}}, sys.stdout)
+)";
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral("-c"), QString::fromUtf8(script), xlsx, QString::number(row),
+             QString::number(column)});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        qWarning("%s", p.readAllStandardError().constData());
+    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
 }
 
 QString cellText(const QJsonArray &row)
@@ -669,6 +691,20 @@ private slots:
         QVERIFY(qAbs(weightTotal[2].toDouble() - weights) < 1e-6);
         QCOMPARE(weightTotal[3].toString(), QStringLiteral("#,##0.000;-#,##0.000"));
         QCOMPARE(under(total, QStringLiteral("Conservação"))[2].toString(), QStringLiteral("kg"));
+
+        // As a spreadsheet user expects it: the total stored as it is shown
+        // (three decimals, no binary remainder of the sum), the headings
+        // frozen with a filter over the details, the columns as wide as the
+        // headings and values under them.
+        const QJsonObject sheet = sheetLayout(path, int(77 + 1), at("Peso(Kg)") + 1);
+        const QString stored = sheet.value("value").toString();
+        QVERIFY2(stored.section(u'.', 1).size() <= 3, qPrintable(stored));
+        QCOMPARE(sheet.value("freeze").toString(), QStringLiteral("A8"));
+        QCOMPARE(sheet.value("filter").toString(), QStringLiteral("A7:I77"));
+        const QJsonObject widths = sheet.value("widths").toObject();
+        QVERIFY(widths.value("B").toDouble() >= QStringLiteral("ITEM 000").size());
+        QVERIFY(widths.value("I").toDouble() >= QStringLiteral("UNIÃO EUROPEIA").size());
+        QVERIFY2(widths.value("A").toDouble() < 20, "the header's title does not widen a column");
 
         // The condemnation summary and the legend, as their statements return them.
         QStringList tail = lines.mid(78);

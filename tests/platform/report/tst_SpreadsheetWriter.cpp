@@ -39,6 +39,7 @@ private slots:
     void failuresLeaveTheOldFile();
     void textsASheetCannotHold_data();
     void textsASheetCannotHold();
+    void numbersAreStoredAsShown();
 };
 
 void TestSpreadsheetWriter::formats_data()
@@ -177,6 +178,34 @@ void TestSpreadsheetWriter::textsASheetCannotHold()
     QVERIFY(p.waitForFinished(60000));
     QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
     QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()), cell);
+}
+
+// A weight is stored with the three decimals it is shown with: a sum of
+// doubles' binary remainder (97010.07999999999) never reaches the sheet.
+void TestSpreadsheetWriter::numbersAreStoredAsShown()
+{
+    QCOMPARE(SpreadsheetWriter::decimalPlaces(QStringLiteral("#,0.000;-#,0.000")), 3);
+    QCOMPARE(SpreadsheetWriter::decimalPlaces(QStringLiteral("#,0")), 0);
+    QCOMPARE(SpreadsheetWriter::decimalPlaces(QString()), -1);
+    const QString python = QStringLiteral("/usr/bin/python3");
+    if (!QFileInfo::exists(python))
+        QSKIP("python3 with openpyxl is needed to read the sheet back");
+    QTemporaryDir dir;
+    Report report(LayoutReader::fromJson(smallReport(kLayout)));
+    report.setPipeline("Rows", rows({"NOME", "PESO"}, {{QStringLiteral("Fígado"), 97010.07999999999},
+                                                       {QStringLiteral("Rim"), 0.1 + 0.2}}));
+    const QString path = dir.filePath(QStringLiteral("pesos.xlsx"));
+    SpreadsheetWriter::write(report, path);
+    QProcess p;
+    p.start(python, {QStringLiteral("-c"),
+                     QStringLiteral("import sys, openpyxl\n"
+                                    "ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
+                                    "print(repr(ws['B2'].value), repr(ws['B3'].value))\n"),
+                     path});
+    QVERIFY(p.waitForFinished(60000));
+    QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+    QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()).trimmed(),
+             QStringLiteral("97010.08 0.3"));
 }
 
 QTEST_MAIN(TestSpreadsheetWriter)

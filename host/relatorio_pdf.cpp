@@ -274,11 +274,15 @@ int main(int argc, char *argv[])
         window.reset();
         if (feedback.failed)
             return 1;
-        // The blank page is the report's answer, but a job should hear it.
+        // The blank page (a sheet with the header alone) is the report's
+        // answer, but a job should hear it.
         if (noRows)
-            QTextStream(stderr) << QStringLiteral("Relatório sem linhas para %1 em %2: %3 tem "
-                                                  "uma página em branco.\n")
-                                       .arg(lineName, dayText, settings.fileName);
+            QTextStream(stderr)
+                << QStringLiteral("Relatório sem linhas para %1 em %2: %3 tem %4.\n")
+                       .arg(lineName, dayText, settings.fileName,
+                            settings.fileKind == report::PrintSettings::FileKind::Spreadsheet
+                                ? QStringLiteral("só o cabeçalho")
+                                : QStringLiteral("uma página em branco"));
         QTextStream(stdout) << settings.fileName << '\n';
     } catch (const std::bad_alloc &) {
         return fail(QStringLiteral("%1 O arquivo \"%2\" não foi alterado.")

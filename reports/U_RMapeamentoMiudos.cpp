@@ -323,6 +323,15 @@ void TF_RMapeamentoMiudos::B_VisualizaClick(QObject *Sender)
 
     m_relatorio->abrirDados(Q_Relatorio, lineKeyValue(), cxDateEditDataAbate->date(),
                             filtrarDestino);
+    // A day without rows still gives a spreadsheet its header: the line and
+    // the day, as the statement would have written them.
+    ppRelatorio().setValuesWithoutRows(
+        {{QStringLiteral("LINHA_PRODUCAO"), QStringLiteral("%1 - %2")
+                                                .arg(qint64(lineKeyValue()))
+                                                .arg(DBLookupComboBoxLinha->currentText())},
+         {QStringLiteral("DATA_ABATE"), cxDateEditDataAbate->date().isValid()
+                                            ? QVariant(cxDateEditDataAbate->date().startOfDay())
+                                            : QVariant()}});
     const data::Field *company = cds_LinhaProducao.isOpen()
                                      ? cds_LinhaProducao.findField(QStringLiteral("codigo_empresa"))
                                      : nullptr;

@@ -41,6 +41,12 @@ public:
     void setPipeline(const QString &name, std::shared_ptr<const PipelineSource> source);
     std::shared_ptr<const PipelineSource> pipeline(const QString &name) const;
 
+    // What the page header shows of the main pipeline's fields when it has
+    // no rows (the report's parameters: its line, its day), by field name,
+    // for the outputs that still give the header then (the spreadsheet).
+    void setValuesWithoutRows(const QVariantMap &values) { m_valuesWithoutRows = values; }
+    const QVariantMap &valuesWithoutRows() const { return m_valuesWithoutRows; }
+
     // ReportError for a name the layout does not have.
     ComponentState &component(const QString &name);
 
@@ -75,6 +81,7 @@ private:
 
     ReportLayout m_layout;
     QHash<QString, std::shared_ptr<const PipelineSource>> m_pipelines;
+    QVariantMap m_valuesWithoutRows;
     QHash<QString, ComponentState> m_states;
     QHash<QString, std::function<void()>> m_bandHandlers;
     std::function<void()> m_beforePrint;

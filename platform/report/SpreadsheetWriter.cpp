@@ -9,6 +9,7 @@
 #include "platform/data/SystemCause.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QHash>
 #include <QRegularExpression>
 #include <algorithm>
@@ -448,10 +449,43 @@ void SpreadsheetWriter::write(Report &report, const QString &path)
     file.open();
     Sheet sheet(file);
     sheet.setWidths(report.layout());
-    PageGenerator generator(report);
-    generator.setBandListener([&sheet](const PlacedBand &band) { sheet.band(band); });
-    while (!generator.atEnd())
+    const QString main = report.layout().pipeline;
+    const std::shared_ptr<const PipelineSource> rows = report.pipeline(main);
+    if (rows && rows->rowCount() == 0 && !report.valuesWithoutRows().isEmpty()) {
+        // A report without rows is a blank page on paper; the sheet still
+        // says what was asked: the first page's header with the report's
+        // parameters, from one row made of them.
+        auto parameters = std::make_shared<MemorySource>([&] {
+            QStringList names;
+            for (int f = 0; f < rows->fieldCount(); ++f)
+                names << rows->fieldName(f);
+            return names;
+        }());
+        QVariantList row;
+        for (int f = 0; f < rows->fieldCount(); ++f) {
+            QVariant value;
+            const QVariantMap &given = report.valuesWithoutRows();
+            for (auto it = given.begin(); it != given.end(); ++it) {
+                if (it.key().compare(rows->fieldName(f), Qt::CaseInsensitive) == 0)
+                    value = it.value();
+            }
+            row << value;
+        }
+        parameters->addRow(row);
+        report.setPipeline(main, parameters);
+        const auto restore = qScopeGuard([&] { report.setPipeline(main, rows); });
+        PageGenerator generator(report);
+        generator.setBandListener([&sheet](const PlacedBand &band) {
+            if (bandFacts(band.band->kind).inSheet == InSheet::LinesOnce && band.pageNumber == 1)
+                sheet.band(band);
+        });
         generator.nextPage();
+    } else {
+        PageGenerator generator(report);
+        generator.setBandListener([&sheet](const PlacedBand &band) { sheet.band(band); });
+        while (!generator.atEnd())
+            generator.nextPage();
+    }
     sheet.close();
     file.commit();
 }

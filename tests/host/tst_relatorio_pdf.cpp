@@ -290,6 +290,38 @@ private slots:
             QVERIFY2(text.contains(QStringLiteral("Total")), qPrintable(text));
     }
 
+    // A day without rows: the spreadsheet still holds the report's title and
+    // what was asked (line and day), and the job says it has only that.
+    void aSheetWithoutRowsHasItsHeader()
+    {
+        const QString output = m_dir.filePath(QStringLiteral("vazio.xlsx"));
+        QFile::remove(output);
+        const Run r = relatorio({QStringLiteral("--database"), m_database, QStringLiteral("--user"),
+                                 QStringLiteral("ana"), QStringLiteral("--line"),
+                                 QStringLiteral("10"), QStringLiteral("--date"),
+                                 QStringLiteral("2026-12-01"), QStringLiteral("--output"), output},
+                                handFixture::AnaPassword.toUtf8() + '\n');
+        QVERIFY2(r.status == 0, qPrintable(r.err));
+        QVERIFY2(r.err.contains(QStringLiteral("sem linhas")) &&
+                     r.err.contains(QStringLiteral("só o cabeçalho")),
+                 qPrintable(r.err));
+        QProcess p;
+        p.start(QStringLiteral("/usr/bin/python3"),
+                {QStringLiteral("-c"),
+                 QStringLiteral("import sys, openpyxl\n"
+                                "ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
+                                "for row in ws.iter_rows():\n"
+                                "    print(' | '.join(str(c.value) for c in row if c.value is not None))\n"),
+                 output});
+        QVERIFY(p.waitForFinished(60000));
+        QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+        const QStringList lines =
+            QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.value(0), QStringLiteral("Mapeamento de Miúdos"));
+        QCOMPARE(lines.value(1), QStringLiteral("Linha Produção: | 10 - MIÚDOS B"));
+        QCOMPARE(lines.value(2), QStringLiteral("Data do Abate: | 2026-12-01 00:00:00"));
+    }
+
     // Reports with different destination filters at the same moment, on one
     // database another session keeps writing to (its own key list under the
     // same key, lots of another line): each PDF holds its own filter's rows.

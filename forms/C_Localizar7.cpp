@@ -143,6 +143,11 @@ void TCF_Localizar7::findFinished(bool found, bool wrapped)
     m_searching = false;
     if (!found) {
         L_Status->setText(QStringLiteral("Texto não encontrado."));
+        // F3 from the preview with this window closed: it comes back to say so.
+        if (!isVisible()) {
+            show();
+            raise();
+        }
         return;
     }
     const int page =

@@ -731,6 +731,15 @@ void TestPreview7::findFromTheMenuAndByKeys()
     QVERIFY(p.viewer()->currentMatch());
     QCOMPARE(p.generations, 1);
     QVERIFY(feedback.errors.isEmpty());
+
+    // F3 with the find window closed and the text nowhere: the window comes
+    // back to say so, rather than nothing happening.
+    QApplication::setActiveWindow(p.window.get());
+    QVERIFY(QTest::qWaitForWindowActive(p.window.get()));
+    p.press(Qt::Key_F3);
+    QTRY_VERIFY(!p.viewer()->isFinding());
+    QTRY_VERIFY(find->isVisible());
+    QCOMPARE(find->L_Status->text(), QStringLiteral("Texto não encontrado."));
 }
 
 // The pane of thumbnails lies beside the viewer, between the tool bar and

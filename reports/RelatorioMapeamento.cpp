@@ -102,6 +102,30 @@ void RelatorioMapeamento::ppHeaderBand1BeforePrint()
     const bool show = m_imprimiDataEmissao && m_imprimiDataEmissao();
     ppRelatorio.component(QStringLiteral("ppLabel3")).visible = show;
     ppRelatorio.component(QStringLiteral("ppSystemVariable1")).visible = show;
+    // A page that holds only the condemnation summary (its continuation)
+    // leaves the detail columns' headings off: the summary's rows have
+    // columns of their own, and "Volume(cx)" over its quantities would
+    // mislead.
+    const bool rows = ppRelatorio.mainRowsLeft();
+    for (const QString &name : headingComponents())
+        ppRelatorio.component(name).visible = rows;
+}
+
+// The detail columns' headings in the page header: their frames and captions.
+const QStringList &RelatorioMapeamento::headingComponents()
+{
+    static const QStringList names = [] {
+        QStringList list;
+        for (int column = 1; column <= 9; ++column) {
+            list << QStringLiteral("ppShapeColuna%1").arg(column);
+            if (column == 3)
+                list << QStringLiteral("ppLabelColuna3a") << QStringLiteral("ppLabelColuna3b");
+            else
+                list << QStringLiteral("ppLabelColuna%1").arg(column);
+        }
+        return list;
+    }();
+    return names;
 }
 
 void RelatorioMapeamento::ppSummaryBand1BeforePrint()

@@ -66,6 +66,7 @@ public:
     // Installed as the report's and bands' before-print handlers.
     void ppRelatorioBeforePrint();
     void ppHeaderBand1BeforePrint();
+    static const QStringList &headingComponents();
     void ppSummaryBand1BeforePrint();
     void ppSummaryBand2BeforePrint();
 

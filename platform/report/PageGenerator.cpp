@@ -215,6 +215,10 @@ void PageGenerator::startPage()
         footerHeight += footer->height;
     m_bodyBottom = layout.page.height - layout.page.marginBottom - footerHeight;
     const std::vector<const Band *> &headers = main.bands(BandOccurrence::PageTop);
+    bool rowsLeft = m_nextRow < main.rows;
+    for (const Item &item : m_queue)
+        rowsLeft = rowsLeft || (item.context == 0 && item.band && item.band->kind == BandKind::Detail);
+    m_report.setMainRowsLeft(rowsLeft);
     if (!headers.empty()) {
         // The header belongs to the page's first row: at a page break that
         // is the row that did not fit, still waiting, not the next one read.

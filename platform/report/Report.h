@@ -71,7 +71,15 @@ public:
     void setShortDatePattern(const QString &pattern) { m_shortDatePattern = pattern; }
     ValueFormatter makeFormatter() const;
 
+    // While a page's header prints: whether rows of the main pipeline are
+    // still to come on this page or later. A page that holds only what
+    // follows the rows (the summary and its sub-reports) has none, and a
+    // header's handler may leave off what belongs to the rows (their column
+    // headings).
+    bool mainRowsLeft() const { return m_mainRowsLeft; }
+
     // For the generator.
+    void setMainRowsLeft(bool left) { m_mainRowsLeft = left; }
     void fireBeforePrint();
     void fireBandBeforePrint(const Band &band);
     const ComponentState &state(const Component &component) const;
@@ -82,6 +90,7 @@ private:
     ReportLayout m_layout;
     QHash<QString, std::shared_ptr<const PipelineSource>> m_pipelines;
     QVariantMap m_valuesWithoutRows;
+    bool m_mainRowsLeft = true;
     QHash<QString, ComponentState> m_states;
     QHash<QString, std::function<void()>> m_bandHandlers;
     std::function<void()> m_beforePrint;

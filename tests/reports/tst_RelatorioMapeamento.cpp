@@ -365,6 +365,11 @@ private slots:
         QStringList got;
         for (const report::Page &page : all) {
             const QStringList lines = page.dump();
+            // A page of the summary alone has no detail columns' headings
+            // over it: "Volume(cx)" over its quantities would mislead.
+            const QString text = lines.join(u'\n');
+            QCOMPARE(text.contains(QStringLiteral("\"Volume(cx)\"")),
+                     text.contains(QStringLiteral("\"ITEM ")));
             const qsizetype first = lines.indexOf(start);
             if (first < 0)
                 continue;

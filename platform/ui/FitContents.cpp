@@ -131,14 +131,21 @@ void fitContainer(QWidget *container)
                 shift[other] = std::max(shift.value(other), moved + grown);
         }
     }
-    if (!changed)
-        return;
-
+    // What must lie inside: every child the design put inside, and every
+    // text whole, also one the design let run past the edge.
     int right = 0;
+    bool textPastEdge = false;
     for (QWidget *child : std::as_const(children)) {
         if (designed[child].right() <= inside)
             right = std::max(right, child->geometry().right());
+        const int needed = child->isHidden() ? 0 : neededWidth(child);
+        if (needed > 0 && child->x() + needed - 1 > inside) {
+            right = std::max(right, child->x() + needed - 1);
+            textPastEdge = true;
+        }
     }
+    if (!changed && !textPastEdge)
+        return;
     // The space the design left on the right is used up first; a little of
     // it stays, so nothing touches the edge.
     const int margin = std::min(std::max(0, inside - designedRight), 8);

@@ -1,13 +1,15 @@
 // The module's windows on a plant's desktop rather than the default one: the
 // widget style, colour scheme and scale factor come from the environment
 // the test runs in (DESKTOP_STYLE, DESKTOP_SCHEME=dark, QT_SCALE_FACTOR), and
-// ctest runs it under each of them. In every window every text is shown
-// whole and reads on what it is drawn on.
+// ctest runs it under each of them. In every window (the report window, the
+// picker, the single lookup, the preview with its find window, the print
+// dialog) every text is shown whole and reads on what it is drawn on.
 #include "ModuleOnHandPlant.h"
 #include "../forms/PreviewWatch.h"
 #include "forms/C_Localizar7.h"
 #include "forms/DateEdit.h"
 #include "forms/U_Preview7.h"
+#include "lookup/C_PesquisaGlobal7.h"
 #include "lookup/C_PesquisaGlobal7Report.h"
 #include "platform/report/PrintDialog.h"
 #include "platform/report/Viewer.h"
@@ -334,6 +336,20 @@ private slots:
                                 .arg(area.height());
         });
         QTest::mouseClick(w->b_pesquisaDestino, Qt::LeftButton);
+        QVERIFY(watch.seen());
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+    }
+
+    void singleLookup()
+    {
+        auto w = openWindowOnTheDay();
+        TF_PesquisaGlobal7 lookup(nullptr);
+        QStringList problems;
+        ModalWatch<TF_PesquisaGlobal7> watch(
+            [&](TF_PesquisaGlobal7 *dialog) { problems = problemsOf(dialog); });
+        lookup.Open(QStringLiteral("select d.sigla \"Destino\", d.descricao \"Descrição\" "
+                                   "from velko_pec.destino_abate d order by d.sigla"),
+                    1, 2, 1, pgWordSearch, QString());
         QVERIFY(watch.seen());
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
     }

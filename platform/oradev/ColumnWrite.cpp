@@ -65,17 +65,6 @@ ColumnRule ruleFor(const QString &table, const QString &column, const QString &d
     return r;
 }
 
-const TextRules &rulesOf(Session &s)
-{
-    return s.textRules();
-}
-
-void resultError(sqlite3_context *ctx, const OraError &e)
-{
-    const QByteArray m = e.message().toUtf8();
-    sqlite3_result_error(ctx, m.constData(), int(m.size()));
-}
-
 QString textOf(sqlite3_value *v)
 {
     return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(v)),
@@ -260,7 +249,7 @@ void putFn(sqlite3_context *ctx, int, sqlite3_value **argv)
         case ColumnRule::Kind::Number: {
             if (known == 2)
                 throw OraError(932, QStringLiteral("inconsistent datatypes: expected NUMBER got DATE"));
-            Number n = *Number::fromValue(value, rulesOf(session));
+            Number n = *Number::fromValue(value, session.textRules());
             if (rule->scale)
                 n = n.rounded(*rule->scale);
             if (rule->precision > 0 && n.integerDigits() > rule->precision - rule->scale.value_or(0))
@@ -295,7 +284,7 @@ void putFn(sqlite3_context *ctx, int, sqlite3_value **argv)
                                                               sqlite3_value_bytes(value)))
                 throw OraError(932, QStringLiteral("inconsistent datatypes: expected CHAR got BINARY"));
             else
-                text = Number::fromValue(value, rulesOf(session))->text(session.decimalCharacter());
+                text = Number::fromValue(value, session.textRules())->text(session.decimalCharacter());
             const qsizetype length = rule->characters ? text.size() : text.toUtf8().size();
             if (length > rule->precision)
                 throw OraError(12899, QStringLiteral("value too large for column %1 (actual: %2, "

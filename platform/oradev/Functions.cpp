@@ -49,11 +49,6 @@ void resultVariant(sqlite3_context *ctx, const QVariant &value)
     }
 }
 
-void resultError(sqlite3_context *ctx, const OraError &e)
-{
-    const QByteArray m = e.message().toUtf8();
-    sqlite3_result_error(ctx, m.constData(), int(m.size()));
-}
 
 void resultText(sqlite3_context *ctx, const QString &text)
 {
@@ -467,6 +462,12 @@ QSet<QString> names(bool (*keep)(const SqlFunction &))
 }
 
 } // namespace
+
+void resultError(sqlite3_context *ctx, const OraError &e)
+{
+    const QByteArray m = e.message().toUtf8();
+    sqlite3_result_error(ctx, m.constData(), int(m.size()));
+}
 
 void registerFunctions(Session &session)
 {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <sqlite3.h>
@@ -280,8 +281,7 @@ std::optional<Number> Number::parse(std::string_view text, char decimal)
 
 std::optional<Number> Number::fromDouble(double value)
 {
-    if (!(value == value) || value == std::numeric_limits<double>::infinity() ||
-        value == -std::numeric_limits<double>::infinity())
+    if (!std::isfinite(value))
         return std::nullopt;
     char buffer[32];
     const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;

@@ -19,12 +19,6 @@ const TextRules &rulesOf(sqlite3_context *ctx)
     return *static_cast<const TextRules *>(sqlite3_user_data(ctx));
 }
 
-void resultError(sqlite3_context *ctx, const OraError &e)
-{
-    const QByteArray m = e.message().toUtf8();
-    sqlite3_result_error(ctx, m.constData(), int(m.size()));
-}
-
 bool isInteger(sqlite3_value *v)
 {
     return sqlite3_value_type(v) == SQLITE_INTEGER;
@@ -82,15 +76,13 @@ void arithmeticFn(sqlite3_context *ctx, int, sqlite3_value **argv)
     }
 }
 
-void negateFn(sqlite3_context *ctx, int, sqlite3_value **argv)
+// A function of one NUMBER: NULL for NULL, Oracle's errors as errors.
+template <Number (*op)(const Number &)>
+void unaryFn(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
-    if (isInteger(argv[0]) && sqlite3_value_int64(argv[0]) != INT64_MIN) {
-        sqlite3_result_int64(ctx, -sqlite3_value_int64(argv[0]));
-        return;
-    }
     try {
         if (const auto a = Number::fromValue(argv[0], rulesOf(ctx)))
-            (-*a).setResult(ctx);
+            op(*a).setResult(ctx);
         else
             sqlite3_result_null(ctx);
     } catch (const OraError &e) {
@@ -98,16 +90,23 @@ void negateFn(sqlite3_context *ctx, int, sqlite3_value **argv)
     }
 }
 
-void absFn(sqlite3_context *ctx, int, sqlite3_value **argv)
+Number negated(const Number &n)
 {
-    try {
-        if (const auto a = Number::fromValue(argv[0], rulesOf(ctx)))
-            (a->isNegative() ? -*a : *a).setResult(ctx);
-        else
-            sqlite3_result_null(ctx);
-    } catch (const OraError &e) {
-        resultError(ctx, e);
+    return -n;
+}
+
+Number absolute(const Number &n)
+{
+    return n.isNegative() ? -n : n;
+}
+
+void negateFn(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    if (isInteger(argv[0]) && sqlite3_value_int64(argv[0]) != INT64_MIN) {
+        sqlite3_result_int64(ctx, -sqlite3_value_int64(argv[0]));
+        return;
     }
+    unaryFn<negated>(ctx, argc, argv);
 }
 
 // ROUND(n [, places]); places are whole, as Oracle truncates them.
@@ -324,7 +323,7 @@ const Scalar scalars[] = {
     {"oradev_mul", 2, arithmeticFn<Op::Multiply>},
     {"oradev_div", 2, arithmeticFn<Op::Divide>},
     {"oradev_neg", 1, negateFn},
-    {"oradev_abs", 1, absFn},
+    {"oradev_abs", 1, unaryFn<absolute>},
     {"oradev_round", 1, roundFn},
     {"oradev_round", 2, roundFn},
     {"oradev_cmp", 2, compareFn},

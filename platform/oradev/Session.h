@@ -17,6 +17,7 @@
 struct sqlite3;
 struct sqlite3_stmt;
 struct sqlite3_value;
+struct sqlite3_context;
 
 namespace oradev {
 
@@ -175,6 +176,8 @@ QVariant toVariant(sqlite3_value *value);
 void registerFunctions(Session &session);
 // NUMBER arithmetic, aggregates, comparisons and sort keys (Number.h).
 void registerNumberFunctions(sqlite3 *db, const TextRules &rules);
+// A SQL function's error as Oracle's message.
+void resultError(sqlite3_context *ctx, const OraError &e);
 // oradev_put: a value as the column it is written to holds it.
 void registerColumnWrites(Session &session);
 // A text read as a date by an NLS_DATE_FORMAT, as 'YYYY-MM-DD HH:MM:SS';

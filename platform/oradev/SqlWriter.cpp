@@ -467,7 +467,11 @@ bool Writer::isEnclosingAlias(const QString &alias) const
 
 QString Writer::operand(const Expr &e)
 {
-    const QString sql = expr(e).sql;
+    return operand(e, expr(e).sql);
+}
+
+QString Writer::operand(const Expr &e, const QString &sql)
+{
     switch (e.kind) {
     case Expr::Kind::Number:
     case Expr::Kind::String:
@@ -566,7 +570,7 @@ Written Writer::expr(const Expr &e)
             return {QStringLiteral("oradev_cmp(%1, %2) %3 0").arg(a.sql, b.sql, e.text),
                     TypeHint::Unknown,
                     {}};
-        return {operand(*e.args[0]) + u' ' + e.text + u' ' + operand(*e.args[1]),
+        return {operand(*e.args[0], a.sql) + u' ' + e.text + u' ' + operand(*e.args[1], b.sql),
                 TypeHint::Unknown,
                 {}};
     }
@@ -613,9 +617,10 @@ Written Writer::expr(const Expr &e)
                              high.sql),
                     TypeHint::Unknown,
                     {}};
-        return {operand(*e.args[0]) +
+        return {operand(*e.args[0], x.sql) +
                     (e.negated ? QStringLiteral(" NOT BETWEEN ") : QStringLiteral(" BETWEEN ")) +
-                    operand(*e.args[1]) + QStringLiteral(" AND ") + operand(*e.args[2]),
+                    operand(*e.args[1], low.sql) + QStringLiteral(" AND ") +
+                    operand(*e.args[2], high.sql),
                 TypeHint::Unknown,
                 {}};
     }

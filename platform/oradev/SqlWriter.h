@@ -52,6 +52,8 @@ public:
     // table writes its arguments through these.
     Written expr(const Expr &e);
     QString operand(const Expr &e);
+    // The same for an expression already written.
+    QString operand(const Expr &e, const QString &sql);
 
 private:
     struct Scope

@@ -21,6 +21,26 @@ const char kLayout[] = R"(
   {"kind":"dataText","name":"Weight","field":"PESO","left":45000,"width":20000,"height":4000,
    "format":"#,0.000;-#,0.000"}]})";
 
+const QString python = QStringLiteral("/usr/bin/python3");
+
+// Runs a line of Python on the sheet's first worksheet (ws), read by
+// openpyxl; what it writes comes back in out.
+bool readBack(const QString &path, const char *line, QString &out)
+{
+    QProcess p;
+    p.start(python, {QStringLiteral("-c"),
+                     QStringLiteral("import sys, openpyxl\n"
+                                    "ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n") +
+                         QLatin1String(line) + u'\n',
+                     path});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+        qWarning("%s", p.readAllStandardError().constData());
+        return false;
+    }
+    out = QString::fromUtf8(p.readAllStandardOutput());
+    return true;
+}
+
 // Files a folder holds, hidden ones too (a half-written file would be one).
 QStringList entries(const QString &folder)
 {
@@ -160,7 +180,6 @@ void TestSpreadsheetWriter::textsASheetCannotHold()
     QFETCH(QString, cell);
     QCOMPARE(SpreadsheetWriter::cellText(text), cell);
 
-    const QString python = QStringLiteral("/usr/bin/python3");
     if (!QFileInfo::exists(python))
         QSKIP("python3 with openpyxl is needed to read the sheet back");
     QTemporaryDir dir;
@@ -168,16 +187,11 @@ void TestSpreadsheetWriter::textsASheetCannotHold()
     report.setPipeline("Rows", rows({"NOME", "PESO"}, {{text, 1.5}}));
     const QString path = dir.filePath(QStringLiteral("textos.xlsx"));
     SpreadsheetWriter::write(report, path);
-    QProcess p;
-    p.start(python, {QStringLiteral("-c"),
-                     QStringLiteral("import sys, openpyxl\n"
-                                    "ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
-                                    "sys.stdout.buffer.write(ws['A2'].value.encode('utf-8', "
-                                    "'surrogatepass'))\n"),
-                     path});
-    QVERIFY(p.waitForFinished(60000));
-    QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
-    QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()), cell);
+    QString out;
+    QVERIFY(readBack(path,
+                     "sys.stdout.buffer.write(ws['A2'].value.encode('utf-8', 'surrogatepass'))",
+                     out));
+    QCOMPARE(out, cell);
 }
 
 // A weight is stored with the three decimals it is shown with: a sum of
@@ -187,7 +201,6 @@ void TestSpreadsheetWriter::numbersAreStoredAsShown()
     QCOMPARE(SpreadsheetWriter::decimalPlaces(QStringLiteral("#,0.000;-#,0.000")), 3);
     QCOMPARE(SpreadsheetWriter::decimalPlaces(QStringLiteral("#,0")), 0);
     QCOMPARE(SpreadsheetWriter::decimalPlaces(QString()), -1);
-    const QString python = QStringLiteral("/usr/bin/python3");
     if (!QFileInfo::exists(python))
         QSKIP("python3 with openpyxl is needed to read the sheet back");
     QTemporaryDir dir;
@@ -196,16 +209,9 @@ void TestSpreadsheetWriter::numbersAreStoredAsShown()
                                                        {QStringLiteral("Rim"), 0.1 + 0.2}}));
     const QString path = dir.filePath(QStringLiteral("pesos.xlsx"));
     SpreadsheetWriter::write(report, path);
-    QProcess p;
-    p.start(python, {QStringLiteral("-c"),
-                     QStringLiteral("import sys, openpyxl\n"
-                                    "ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
-                                    "print(repr(ws['B2'].value), repr(ws['B3'].value))\n"),
-                     path});
-    QVERIFY(p.waitForFinished(60000));
-    QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
-    QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()).trimmed(),
-             QStringLiteral("97010.08 0.3"));
+    QString out;
+    QVERIFY(readBack(path, "print(repr(ws['B2'].value), repr(ws['B3'].value))", out));
+    QCOMPARE(out.trimmed(), QStringLiteral("97010.08 0.3"));
 }
 
 QTEST_MAIN(TestSpreadsheetWriter)

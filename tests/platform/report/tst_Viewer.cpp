@@ -36,6 +36,8 @@ private slots:
 
 private:
     void bindRows(int count);
+    // An 800x300 viewer generating the report, at "Largura da Página".
+    void showAtPageWidth(Viewer &viewer);
     Report m_report;
     int m_runs = 0;
     QTemporaryDir m_dir{QDir::tempPath() + "/report-viewer-XXXXXX"};
@@ -60,6 +62,16 @@ void TestViewer::bindRows(int count)
     for (int i = 1; i <= count; ++i)
         values << QVariantList{QStringLiteral("Fígado %1").arg(i), i * -1000.5};
     m_report.setPipeline("Rows", rows({"NOME", "PESO"}, values));
+}
+
+void TestViewer::showAtPageWidth(Viewer &viewer)
+{
+    viewer.resize(800, 300);
+    viewer.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+    viewer.setReport(&m_report);
+    viewer.printToDevices();
+    viewer.setZoomSetting(Viewer::ZoomSetting::PageWidth);
 }
 
 void TestViewer::navigationAndStatus()
@@ -168,12 +180,7 @@ void TestViewer::zoomAndScrollBars()
 void TestViewer::pageWidthNeedsNoHorizontalBar()
 {
     Viewer viewer;
-    viewer.resize(800, 300);
-    viewer.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&viewer));
-    viewer.setReport(&m_report);
-    viewer.printToDevices();
-    viewer.setZoomSetting(Viewer::ZoomSetting::PageWidth);
+    showAtPageWidth(viewer);
     QTRY_VERIFY(!viewer.isGenerating());
     QTRY_VERIFY(viewer.verticalScrollBar()->isVisible());
     QCOMPARE(viewer.horizontalScrollBar()->maximum(), 0);
@@ -186,12 +193,7 @@ void TestViewer::pageWidthNeedsNoHorizontalBar()
 void TestViewer::wheelTurnsThePageAtItsEnds()
 {
     Viewer viewer;
-    viewer.resize(800, 300);
-    viewer.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&viewer));
-    viewer.setReport(&m_report);
-    viewer.printToDevices();
-    viewer.setZoomSetting(Viewer::ZoomSetting::PageWidth);
+    showAtPageWidth(viewer);
     QTRY_VERIFY(!viewer.isGenerating());
     QSignalSpy turned(&viewer, &Viewer::pageTurned);
     QScrollBar *bar = viewer.verticalScrollBar();

@@ -338,6 +338,7 @@ void Result::finalize()
 {
     sqlite3_finalize(m_stmt);
     m_stmt = nullptr;
+    m_stepping = false;
 }
 
 bool Result::fail(const OraError &e)
@@ -440,6 +441,7 @@ bool Result::exec()
 {
     if (m_prepareError)
         return fail(*m_prepareError);
+    endRows();
     m_rows.clear();
     m_affected = 0;
     setAt(QSql::BeforeFirstRow);
@@ -477,11 +479,33 @@ void Result::runQuery()
     sqlite3_reset(m_stmt);
     sqlite3_clear_bindings(m_stmt);
     bindAll(m_stmt);
-    m_rows.start(sqlite3_column_count(m_stmt));
+    const int columns = sqlite3_column_count(m_stmt);
+    m_rows.start(columns);
+    // A forward-only reader gets the rows as SQLite makes them, so the result
+    // is never held whole. The first row is made now, since that is where a
+    // sorting statement does its work and meets its errors; so are the rows
+    // up to the first value of each column whose type only the data tells.
+    std::vector<int> untyped;
+    const bool hints = hintsUsable();
+    for (int c = 0; c < columns; ++c) {
+        if (!sqlite3_column_decltype(m_stmt, c) &&
+            !(hints && m_translation.columns.at(c).hint != TypeHint::Unknown))
+            untyped.push_back(c);
+    }
+    const bool forwardOnly = isForwardOnly();
+    m_stepping = false;
     int rc;
-    while ((rc = sqlite3_step(m_stmt)) == SQLITE_ROW)
+    while ((rc = sqlite3_step(m_stmt)) == SQLITE_ROW) {
         m_rows.append(m_stmt);
-    if (rc != SQLITE_DONE) {
+        const int row = m_rows.rowCount() - 1;
+        std::erase_if(untyped,
+                      [&](int c) { return m_rows.cell(row, c).type != SQLITE_NULL; });
+        if (forwardOnly && untyped.empty()) {
+            m_stepping = true;
+            break;
+        }
+    }
+    if (!m_stepping && rc != SQLITE_DONE) {
         const OraError e = session.lastError();
         m_rows.clear();
         sqlite3_reset(m_stmt);
@@ -494,8 +518,45 @@ void Result::runQuery()
     for (int c = 0; c < m_record.count(); ++c)
         m_fields.push_back(m_record.field(c));
     m_dates.assign(m_fields.size(), {});
-    sqlite3_reset(m_stmt);
+    m_datesGeneration = m_rows.textGeneration();
+    if (!m_stepping)
+        sqlite3_reset(m_stmt);
     setSelect(true);
+}
+
+// The next row of a forward-only reader that has passed all before it.
+bool Result::stepPassing()
+{
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW) {
+        m_rows.appendPassing(m_stmt);
+        return true;
+    }
+    if (rc != SQLITE_DONE) {
+        const OraError e = driver()->session().lastError();
+        setLastError(QSqlError(QString(), e.message(), QSqlError::StatementError,
+                               QString::number(e.code())));
+    }
+    endRows();
+    return false;
+}
+
+// Lets SQLite go of the statement's sorts and read lock.
+void Result::endRows()
+{
+    if (m_stepping) {
+        m_stepping = false;
+        sqlite3_reset(m_stmt);
+    }
+}
+
+bool Result::hintsUsable() const
+{
+    // Hints line up with the columns only when no star stands for several.
+    bool usable = m_translation.columns.size() == sqlite3_column_count(m_stmt);
+    for (const OutputColumn &c : std::as_const(m_translation.columns))
+        usable = usable && !c.name.isEmpty();
+    return usable;
 }
 
 QVariant Result::value(int row, int column)
@@ -514,6 +575,11 @@ QVariant Result::value(int row, int column)
     case Date:
     case Timestamp:
         if (cell.type == SQLITE_TEXT) {
+            if (m_datesGeneration != m_rows.textGeneration()) {
+                for (std::vector<QVariant> &dates : m_dates)
+                    dates.clear();
+                m_datesGeneration = m_rows.textGeneration();
+            }
             std::vector<QVariant> &dates = m_dates[size_t(column)];
             if (size_t(cell.index) >= dates.size())
                 dates.resize(size_t(cell.index) + 1);
@@ -541,15 +607,12 @@ void Result::describe()
 {
     m_record.clear();
     const int columns = sqlite3_column_count(m_stmt);
-    // Hints line up with the columns only when no star stands for several.
-    bool hintsUsable = m_translation.columns.size() == columns;
-    for (const OutputColumn &c : std::as_const(m_translation.columns))
-        hintsUsable = hintsUsable && !c.name.isEmpty();
+    const bool hints = hintsUsable();
     for (int c = 0; c < columns; ++c) {
         ColumnType type;
         if (const char *declared = sqlite3_column_decltype(m_stmt, c)) {
             type = parseDeclaredType(declared);
-        } else if (hintsUsable && m_translation.columns.at(c).hint != TypeHint::Unknown) {
+        } else if (hints && m_translation.columns.at(c).hint != TypeHint::Unknown) {
             type = typeFromHint(m_translation.columns.at(c).hint);
         } else {
             // Only the data can tell: the first value that is not null decides.
@@ -643,7 +706,17 @@ bool Result::isNull(int column)
 
 bool Result::fetch(int row)
 {
-    if (row < 0 || row >= m_rows.rowCount())
+    if (row < 0)
+        return false;
+    if (m_stepping && row > m_rows.rowCount()) {
+        // Only a forward-only reader steps, and it moves one row at a time;
+        // a skip forward passes the rows between.
+        while (m_rows.rowCount() < row && stepPassing()) {
+        }
+    }
+    if (m_stepping && row == m_rows.rowCount())
+        stepPassing();
+    if (row >= m_rows.rowCount())
         return false;
     // A forward-only reader never comes back: the rows it has passed go.
     if (isForwardOnly())
@@ -659,12 +732,17 @@ bool Result::fetchFirst()
 
 bool Result::fetchLast()
 {
+    while (m_stepping && stepPassing()) {
+    }
     return fetch(m_rows.rowCount() - 1);
 }
 
 int Result::size()
 {
-    return isSelect() ? m_rows.rowCount() : -1;
+    // Not known until a stepping reader has made every row.
+    if (!isSelect() || m_stepping)
+        return -1;
+    return m_rows.rowCount();
 }
 
 int Result::numRowsAffected()
@@ -679,6 +757,7 @@ QSqlRecord Result::record() const
 
 void Result::detachFromResultSet()
 {
+    endRows();
     m_rows.clear();
 }
 

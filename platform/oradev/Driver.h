@@ -83,6 +83,9 @@ private:
     void runDml();
     void runBlock();
     void describe();
+    bool hintsUsable() const;
+    bool stepPassing();
+    void endRows();
     QVariant value(int row, int column);
     bool fail(const OraError &e);
     void finalize();
@@ -93,10 +96,14 @@ private:
     QHash<QString, QVariant> m_named;
     QList<QVariant> m_positional;
     FetchedRows m_rows;
+    // A forward-only reader's statement still has rows to step: they are
+    // made as the reader asks, so the result is never held whole.
+    bool m_stepping = false;
     QSqlRecord m_record;
     std::vector<QSqlField> m_fields; // the record's, read per value
     // Date-times of a date column's texts, by the text's index.
     std::vector<std::vector<QVariant>> m_dates;
+    quint64 m_datesGeneration = 0; // the rows' text generation they belong to
     QSql::NumericalPrecisionPolicy m_policy = QSql::LowPrecisionDouble;
     int m_affected = 0;
     std::optional<OraError> m_prepareError;

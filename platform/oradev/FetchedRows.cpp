@@ -25,6 +25,7 @@ void FetchedRows::clear()
     m_texts.clear();
     m_blobs.clear();
     m_released = 0;
+    ++m_textGeneration;
 }
 
 void FetchedRows::start(int columns)
@@ -86,6 +87,20 @@ void FetchedRows::append(sqlite3_stmt *stmt)
         }
     }
     ++m_rows;
+}
+
+void FetchedRows::appendPassing(sqlite3_stmt *stmt)
+{
+    if (m_rows % BlockRows == 0) {
+        releaseBefore(m_rows);
+        for (Texts &texts : m_texts) {
+            texts.strings.clear();
+            texts.recent.clear();
+        }
+        m_blobs.clear();
+        ++m_textGeneration;
+    }
+    append(stmt);
 }
 
 QVariant FetchedRows::raw(int row, int column) const

@@ -14,6 +14,8 @@ namespace oradev {
 // takes them: sixteen bytes a value, each text that repeats down a column
 // (the same line, user or destination on every row) read and stored once,
 // in blocks of rows that a forward-only reader lets go of as it passes them.
+// Fed a row at a time as a forward-only reader asks (appendPassing), it
+// holds one block of rows and their texts at most.
 class FetchedRows
 {
 public:
@@ -34,6 +36,12 @@ public:
     void start(int columns);
     // The statement's current row.
     void append(sqlite3_stmt *stmt);
+    // The same for a reader that has passed every row before this one: a
+    // row that starts a block first lets go of all earlier rows, their texts
+    // and blobs, and counts a new text generation.
+    void appendPassing(sqlite3_stmt *stmt);
+    // Changes whenever text indexes start over.
+    quint64 textGeneration() const { return m_textGeneration; }
 
     int rowCount() const { return m_rows; }
     int columnCount() const { return m_columns; }
@@ -74,6 +82,7 @@ private:
     std::vector<Texts> m_texts;
     std::vector<QByteArray> m_blobs;
     size_t m_released = 0; // blocks let go of, from the first
+    quint64 m_textGeneration = 0;
 };
 
 } // namespace oradev

@@ -701,7 +701,7 @@ private slots:
         forward.setForwardOnly(true);
         forward.setNumericalPrecisionPolicy(QSql::HighPrecision);
         QVERIFY(forward.exec(sql));
-        QCOMPARE(forward.size(), 729);
+        QCOMPARE(forward.size(), -1); // made as they are read, so not known yet
         int rows = 0;
         while (forward.next()) {
             QVERIFY(scrolling.next());
@@ -726,6 +726,60 @@ private slots:
         QVERIFY(!scrolling.next());
         QVERIFY(scrolling.seek(3)); // scrolling back still works
         QCOMPARE(scrolling.value(0).toLongLong(), 111);
+    }
+
+    // Rows made as a forward-only reader asks: an error past the first row
+    // ends the reading with the error; a column null in its first rows is
+    // typed by its first value; two readers of one session take turns; a
+    // statement read halfway and dropped lets a writer in.
+    void forwardOnlyReadersStep()
+    {
+        QSqlDatabase db = connect();
+        const QString numbers = QStringLiteral(
+            "select a.id * 100 + b.id * 10 + c.id n from app.item a, app.item b, app.item c");
+        QSqlQuery failing(db);
+        failing.setForwardOnly(true);
+        QVERIFY(failing.exec(QStringLiteral("select n, 1 / (n - 213) q from (%1)")
+                                 .arg(numbers)));
+        int read = 0;
+        while (failing.next())
+            ++read;
+        QCOMPARE(read, 11); // 111 to 212
+        QVERIFY(failing.lastError().isValid());
+        QCOMPARE(failing.lastError().nativeErrorCode(), QStringLiteral("1476"));
+
+        QSqlQuery late(db);
+        late.setForwardOnly(true);
+        // A bind variable's type is unknown until a value comes.
+        QVERIFY(late.prepare(
+            QStringLiteral("select n, case when n > 300 then :two end d from (%1) order by n")
+                .arg(numbers)));
+        late.bindValue(QStringLiteral(":two"), 2);
+        QVERIFY(late.exec());
+        QCOMPARE(late.record().field(1).metaType().id(), QMetaType::Double);
+        QSqlQuery other(db);
+        other.setForwardOnly(true);
+        QVERIFY(other.exec(numbers + QStringLiteral(" order by n desc")));
+        int rows = 0;
+        while (late.next()) {
+            QVERIFY(other.next());
+            QCOMPARE(late.value(0).toInt() + other.value(0).toInt(), 444);
+            QCOMPARE(late.value(1), late.value(0).toInt() > 300 ? QVariant(2.0)
+                                                                : QVariant(QMetaType::fromType<double>()));
+            ++rows;
+        }
+        QCOMPARE(rows, 27);
+        QVERIFY(!other.next());
+
+        QSqlQuery half(db);
+        half.setForwardOnly(true);
+        QVERIFY(half.exec(numbers));
+        QVERIFY(half.next());
+        half.finish();
+        QSqlDatabase writer = connect();
+        QSqlQuery write(writer);
+        QVERIFY2(write.exec(QStringLiteral("update app.item set kind = kind")),
+                 qPrintable(write.lastError().text()));
     }
 
     void outerJoins_data()

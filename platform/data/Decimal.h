@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringView>
 #include <compare>
+#include <limits>
 #include <optional>
 
 namespace data {
@@ -34,6 +35,15 @@ public:
     std::optional<qint64> toInt64() const;
 
     int scale() const { return m_scale; }
+    // The mantissa, when it fits in 64 bits: the value is mantissa / 10^scale.
+    std::optional<qint64> mantissa64() const
+    {
+        if (m_mantissa < std::numeric_limits<qint64>::min() ||
+            m_mantissa > std::numeric_limits<qint64>::max())
+            return std::nullopt;
+        return qint64(m_mantissa);
+    }
+    static Decimal fromScaled(qint64 mantissa, int scale) { return Decimal(mantissa, scale); }
     int precision() const; // significant digits of the mantissa, at least 1
     bool isZero() const { return m_mantissa == 0; }
     bool isInteger() const;

@@ -8,43 +8,106 @@ namespace data {
 
 namespace {
 
-// The texts seen in one column, so that a value equal to one of them shares
-// its string. Bounded: a column of distinct texts (descriptions) stops
-// adding once the table is half full and costs one lookup per value.
-class TextPool
+// The texts of one column, each distinct text stored once and the values
+// held as four-byte indexes into them. Texts equal to a recent one share its
+// index: a column of distinct texts (descriptions) stops remembering once
+// the table is half full and costs one lookup per value.
+class TextColumn
 {
 public:
-    QString shared(const QString &text)
+    quint32 add(const QString &text)
     {
-        if (text.isEmpty())
-            return text;
-        if (text.constData() == m_last.constData() && text.size() == m_last.size())
+        if (!m_strings.empty() && text.constData() == m_strings[m_last].constData() &&
+            text.size() == m_strings[m_last].size())
             return m_last;
         if (m_slots.empty())
-            m_slots.resize(Slots);
+            m_slots.assign(Slots, NoIndex);
         for (size_t i = qHash(text) & (Slots - 1);; i = (i + 1) & (Slots - 1)) {
-            QString &slot = m_slots[i];
-            if (slot.isNull()) {
+            quint32 &slot = m_slots[i];
+            if (slot == NoIndex) {
+                m_last = store(text);
                 if (m_entries < MaxEntries) {
-                    slot = text;
+                    slot = m_last;
                     ++m_entries;
                 }
-                m_last = text;
-                return text;
+                return m_last;
             }
-            if (slot == text) {
+            if (m_strings[slot] == text) {
                 m_last = slot;
                 return slot;
             }
         }
     }
+    const QString &text(quint32 index) const { return m_strings[index]; }
 
 private:
+    quint32 store(const QString &text)
+    {
+        if (m_strings.size() >= NoIndex)
+            throw DataError(QStringLiteral("Too many distinct texts in one column"));
+        m_strings.push_back(text);
+        m_strings.back().squeeze();
+        return quint32(m_strings.size() - 1);
+    }
+
+    static constexpr quint32 NoIndex = 0xffffffffu;
     static constexpr size_t Slots = 1024; // a power of two
     static constexpr int MaxEntries = Slots / 2;
-    std::vector<QString> m_slots;
+    std::vector<QString> m_strings;
+    std::vector<quint32> m_slots;
     int m_entries = 0;
-    QString m_last;
+    quint32 m_last = 0;
+};
+
+// Decimals as 64-bit mantissas and one-byte scales, nine bytes a value
+// instead of thirty-two; the rare value too wide for that is kept whole.
+class DecimalColumn
+{
+public:
+    void reserve(size_t rows)
+    {
+        m_mantissas.reserve(rows);
+        m_scales.reserve(rows);
+    }
+    void push_back(const Decimal &d)
+    {
+        m_mantissas.push_back(0);
+        m_scales.push_back(0);
+        set(m_mantissas.size() - 1, d);
+    }
+    void emplace_back() { push_back(Decimal()); }
+    void set(size_t row, const Decimal &d)
+    {
+        const std::optional<qint64> mantissa = d.mantissa64();
+        if (mantissa && d.scale() > Wide && d.scale() <= 127) {
+            m_mantissas[row] = *mantissa;
+            m_scales[row] = qint8(d.scale());
+            return;
+        }
+        m_mantissas[row] = qint64(m_wide.size());
+        m_scales[row] = Wide;
+        m_wide.push_back(d);
+    }
+    Decimal operator[](size_t row) const
+    {
+        if (m_scales[row] == Wide)
+            return m_wide[size_t(m_mantissas[row])];
+        return Decimal::fromScaled(m_mantissas[row], m_scales[row]);
+    }
+
+private:
+    static constexpr qint8 Wide = -128;
+    std::vector<qint64> m_mantissas;
+    std::vector<qint8> m_scales;
+    std::vector<Decimal> m_wide;
+};
+
+// Values a text column holds: an index per row into the column's texts.
+struct TextIndexes
+{
+    std::vector<quint32> indexes;
+    void reserve(size_t rows) { indexes.reserve(rows); }
+    void emplace_back() { indexes.push_back(0); }
 };
 
 } // namespace
@@ -154,7 +217,7 @@ struct RowStore::Column
         if (!value.isNull() && value.typeId() == QMetaType::QString) {
             const QString &text = *static_cast<const QString *>(value.constData());
             if (kind == Kind::Text) {
-                texts.push_back(pool.shared(text));
+                texts.indexes.push_back(pool.add(text));
                 nulls.push_back(false);
                 return;
             }
@@ -204,7 +267,7 @@ struct RowStore::Column
         case Kind::DateTime:
             return QVariant(dateTimes[row]);
         case Kind::Text:
-            return QVariant(texts[row]);
+            return QVariant(pool.text(texts.indexes[row]));
         case Kind::Bytes:
             return QVariant(bytes[row]);
         case Kind::Other:
@@ -228,7 +291,7 @@ struct RowStore::Column
             doubles[row] = null ? 0 : v.toDouble();
             break;
         case Kind::Decimal:
-            decimals[row] = null ? Decimal() : v.value<Decimal>();
+            decimals.set(row, null ? Decimal() : v.value<Decimal>());
             break;
         case Kind::Date:
             dates[row] = null ? QDate() : v.toDate();
@@ -237,7 +300,8 @@ struct RowStore::Column
             dateTimes[row] = null ? QDateTime() : v.toDateTime();
             break;
         case Kind::Text:
-            texts[row] = null ? QString() : pool.shared(v.toString());
+            if (!null)
+                texts.indexes[row] = pool.add(v.toString());
             break;
         case Kind::Bytes:
             bytes[row] = null ? QByteArray() : v.toByteArray();
@@ -255,13 +319,13 @@ struct RowStore::Column
     std::vector<bool> nulls;
     std::vector<qint64> integers;
     std::vector<double> doubles;
-    std::vector<Decimal> decimals;
+    DecimalColumn decimals;
     std::vector<QDate> dates;
     std::vector<QDateTime> dateTimes;
-    std::vector<QString> texts;
+    TextIndexes texts;
     std::vector<QByteArray> bytes;
     std::vector<QVariant> others;
-    TextPool pool;
+    TextColumn pool;
 };
 
 RowStore::RowStore() = default;

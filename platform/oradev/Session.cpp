@@ -127,6 +127,11 @@ void configureSqlite()
     // process started it already, it simply stays on.
     static const int done = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
     Q_UNUSED(done);
+    // A sort then keeps each row in an allocation of its own, as it does
+    // when sorts stay in memory, instead of one buffer doubled and copied up
+    // to the sort's limit (a tenth more processor time at 100,000 rows).
+    static const int small = sqlite3_config(SQLITE_CONFIG_SMALL_MALLOC, 1);
+    Q_UNUSED(small);
 }
 
 Session::Session(const QString &databaseFile, const QString &user, const QString &password,
@@ -174,9 +179,14 @@ Session::Session(const QString &databaseFile, const QString &user, const QString
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     sqlite3_exec(m_db, "PRAGMA case_sensitive_like = ON", nullptr, nullptr, nullptr);
     sqlite3_exec(m_db, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
-    // A large report's sorts spilled to temporary files, in and out through
-    // system calls; in memory they cost about a megabyte more at 100,000 rows.
-    sqlite3_exec(m_db, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr);
+    // A sort works in memory up to the page cache's size and spills to
+    // temporary files beyond it. 64 MB keeps the sorts of a report of a few
+    // hundred thousand rows (about 230 bytes a row each) in memory, as fast
+    // as they were with no limit, and a report of millions of rows within a
+    // few hundred megabytes; the cache for the database's own pages grows
+    // to the same size only on a database that large.
+    sqlite3_exec(m_db, "PRAGMA temp_store = FILE", nullptr, nullptr, nullptr);
+    sqlite3_exec(m_db, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
 
     // A failed log-on leaves no connection behind.
     auto closeOnFailure = qScopeGuard([this] {

@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <cerrno>
+#include <libdeflate.h>
 #include <new>
 
 namespace report {
@@ -14,11 +15,52 @@ namespace report {
 namespace {
 
 constexpr quint32 archiveMagic = 0x52414631; // "RAF1"
-constexpr quint16 archiveVersion = 1;
+// Version 1 stored each page's items as they are; version 2 compresses them.
+constexpr quint16 plainVersion = 1;
+constexpr quint16 archiveVersion = 2;
 constexpr quint8 pageMark = 'P';
+constexpr quint8 compressedPageMark = 'Z';
 constexpr quint8 endMark = 'E';
 constexpr int minPaper = 10000;   // 1 cm, in micrometres
 constexpr int maxPaper = 5000000; // 5 m
+// A page's items take a few hundred kilobytes at most; a larger count is damage.
+constexpr quint32 maxPageBytes = quint32(256) << 20;
+
+struct FreeCompressor
+{
+    void operator()(libdeflate_compressor *c) const { libdeflate_free_compressor(c); }
+};
+
+QByteArray compressed(const QByteArray &raw)
+{
+    // libdeflate's fastest level: an archive comes out about as large as
+    // the report's PDF, in less time than the uncompressed pages took to
+    // write.
+    static thread_local std::unique_ptr<libdeflate_compressor, FreeCompressor> compressor(
+        libdeflate_alloc_compressor(1));
+    if (!compressor)
+        throw std::bad_alloc();
+    QByteArray out(qsizetype(libdeflate_deflate_compress_bound(compressor.get(), size_t(raw.size()))),
+                   Qt::Uninitialized);
+    const size_t size = libdeflate_deflate_compress(compressor.get(), raw.constData(),
+                                                    size_t(raw.size()), out.data(), size_t(out.size()));
+    out.truncate(qsizetype(size));
+    return out;
+}
+
+quint32 checksum(const char *data, qsizetype size, quint32 crc = 0)
+{
+    return quint32(libdeflate_crc32(crc, data, size_t(size)));
+}
+
+bool paperFits(const Page &page)
+{
+    // Paper of a millimetre or of kilometres is damage; drawn at page
+    // width, it would overflow every pixel count.
+    return page.width >= minPaper && page.height >= minPaper && page.width <= maxPaper &&
+           page.height <= maxPaper;
+}
+
 } // namespace
 
 ArchiveDevice::ArchiveDevice(const QString &path, const QString &documentName)
@@ -34,8 +76,18 @@ void ArchiveDevice::addPage(const Page &page)
         PageCodec::prepare(m_out);
         m_out << archiveMagic << archiveVersion << m_documentName;
     }
-    m_out << pageMark;
-    PageCodec::write(m_out, page);
+    m_raw.clear();
+    {
+        QBuffer buffer(&m_raw);
+        buffer.open(QIODevice::WriteOnly);
+        QDataStream out(&buffer);
+        PageCodec::prepare(out);
+        PageCodec::write(out, page);
+    }
+    const QByteArray bytes = compressed(m_raw);
+    m_out << compressedPageMark << quint32(m_raw.size()) << quint32(bytes.size())
+          << checksum(bytes.constData(), bytes.size());
+    m_out.writeRawData(bytes.constData(), int(bytes.size()));
     // Each page reaches the file before the next is made: the first failed
     // write ends the report, and the pages after it would only meet the
     // same full disk.
@@ -53,9 +105,10 @@ void ArchiveDevice::finish()
     m_file.commit();
 }
 
-std::unique_ptr<StoredPages> ArchiveReader::read(const QString &path)
+std::unique_ptr<PageSource> ArchiveReader::read(const QString &path)
 {
-    QFile file(path);
+    auto owned = std::make_unique<QFile>(path);
+    QFile &file = *owned;
     errno = 0;
     if (!file.open(QIODevice::ReadOnly)) {
         // Qt's text would be the system's, in English under cron's locale.
@@ -63,8 +116,14 @@ std::unique_ptr<StoredPages> ArchiveReader::read(const QString &path)
         throw ReportError(QStringLiteral("Não foi possível abrir o arquivo \"%1\": %2.")
                               .arg(path, cause ? data::systemCause(cause) : file.errorString()));
     }
-    if (!file.isSequential())
-        return read(file, path);
+    if (!file.isSequential()) {
+        try {
+            return readPages(file, path, std::move(owned));
+        } catch (const std::bad_alloc &) {
+            throw ReportError(
+                QStringLiteral("Memória insuficiente para abrir o arquivo \"%1\".").arg(path));
+        }
+    }
     // A pipe tells nothing of what is left to come, and the reader judges
     // counts by it: the bytes are taken in whole first, up to a limit.
     QByteArray bytes;
@@ -79,22 +138,31 @@ std::unique_ptr<StoredPages> ArchiveReader::read(const QString &path)
                                   .arg(maxPipedBytes >> 20));
         bytes += chunk;
     }
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    return read(buffer, path);
+    auto buffer = std::make_unique<QBuffer>();
+    buffer->setData(bytes);
+    buffer->open(QIODevice::ReadOnly);
+    bytes.clear();
+    return read(*buffer, path);
 }
 
-std::unique_ptr<StoredPages> ArchiveReader::read(QIODevice &device, const QString &path)
+std::unique_ptr<PageSource> ArchiveReader::read(QIODevice &device, const QString &path)
 {
     try {
-        return readPages(device, path);
+        // The pages are read later, when asked for: from a copy of the
+        // bytes, as the device is the caller's.
+        auto copy = std::make_unique<QBuffer>();
+        copy->setData(device.readAll());
+        copy->open(QIODevice::ReadOnly);
+        QBuffer &bytes = *copy;
+        return readPages(bytes, path, std::move(copy));
     } catch (const std::bad_alloc &) {
         throw ReportError(
             QStringLiteral("Memória insuficiente para abrir o arquivo \"%1\".").arg(path));
     }
 }
 
-std::unique_ptr<StoredPages> ArchiveReader::readPages(QIODevice &device, const QString &path)
+std::unique_ptr<PageSource> ArchiveReader::readPages(QIODevice &device, const QString &path,
+                                                     std::unique_ptr<QIODevice> owned)
 {
     auto invalid = [&](const QString &why) {
         return ReportError(
@@ -109,13 +177,12 @@ std::unique_ptr<StoredPages> ArchiveReader::readPages(QIODevice &device, const Q
     in >> magic >> version;
     if (magic != archiveMagic)
         throw invalid(QStringLiteral("assinatura desconhecida"));
-    if (version != archiveVersion)
+    if (version != archiveVersion && version != plainVersion)
         throw invalid(QStringLiteral("versão %1 não suportada").arg(version));
     in >> name;
-
-    std::vector<Page> pages;
-    PageCodec::ImageBudget budget;
-    for (;;) {
+    // The next page's mark; at the end, the count is checked against the
+    // pages read.
+    auto nextMark = [&](size_t pagesRead) {
         quint8 mark = 0;
         in >> mark;
         if (in.status() != QDataStream::Ok)
@@ -123,24 +190,148 @@ std::unique_ptr<StoredPages> ArchiveReader::readPages(QIODevice &device, const Q
         if (mark == endMark) {
             quint32 count = 0;
             in >> count;
-            if (in.status() != QDataStream::Ok || count != pages.size())
+            if (in.status() != QDataStream::Ok || count != pagesRead)
                 throw invalid(QStringLiteral("contagem de páginas não confere"));
-            break;
         }
+        return mark;
+    };
+
+    if (version == archiveVersion) {
+        // Only where each page lies is read now, each page's bytes checked
+        // against their checksum.
+        std::vector<ArchivePages::Entry> entries;
+        QByteArray chunk;
+        for (;;) {
+            const quint8 mark = nextMark(entries.size());
+            if (mark == endMark)
+                break;
+            if (mark != compressedPageMark)
+                throw invalid(QStringLiteral("marca de página inválida"));
+            ArchivePages::Entry entry;
+            quint32 crc = 0;
+            in >> entry.rawSize >> entry.size >> crc;
+            if (in.status() != QDataStream::Ok)
+                throw invalid(QStringLiteral("arquivo incompleto"));
+            if (entry.rawSize > maxPageBytes || entry.size > maxPageBytes)
+                throw invalid(QStringLiteral("página %1 grande demais").arg(entries.size() + 1));
+            entry.offset = device.pos();
+            quint32 sum = 0;
+            for (quint32 left = entry.size; left > 0;) {
+                const int step = int(std::min<quint32>(left, 1 << 20));
+                chunk.resize(step);
+                if (in.readRawData(chunk.data(), step) != step)
+                    throw invalid(QStringLiteral("arquivo incompleto"));
+                sum = checksum(chunk.constData(), step, sum);
+                left -= quint32(step);
+            }
+            if (sum != crc)
+                throw invalid(QStringLiteral("página %1 danificada").arg(entries.size() + 1));
+            entries.push_back(entry);
+        }
+        return std::make_unique<ArchivePages>(name, std::move(owned), std::move(entries), path);
+    }
+
+    std::vector<Page> pages;
+    PageCodec::ImageBudget budget;
+    for (;;) {
+        const quint8 mark = nextMark(pages.size());
+        if (mark == endMark)
+            break;
         if (mark != pageMark)
             throw invalid(QStringLiteral("marca de página inválida"));
         Page page;
         QString why;
         if (!PageCodec::read(in, page, &why, nullptr, &budget))
             throw invalid(why);
-        // Paper of a millimetre or of kilometres is damage; drawn at page
-        // width, it would overflow every pixel count.
-        if (page.width < minPaper || page.height < minPaper || page.width > maxPaper ||
-            page.height > maxPaper)
+        if (!paperFits(page))
             throw invalid(QStringLiteral("tamanho de página inválido"));
         pages.push_back(std::move(page));
     }
     return std::make_unique<StoredPages>(name, std::move(pages));
+}
+
+ArchivePages::ArchivePages(QString documentName, std::unique_ptr<QIODevice> device,
+                           std::vector<Entry> entries, QString path)
+    : m_name(std::move(documentName)), m_device(std::move(device)),
+      m_entries(std::move(entries)), m_path(std::move(path))
+{
+}
+
+ArchivePages::~ArchivePages() = default;
+
+bool ArchivePages::decode(int index, Page &page, QString *why) const
+{
+    const Entry &entry = m_entries.at(size_t(index));
+    QByteArray bytes(qsizetype(entry.size), Qt::Uninitialized);
+    if (!m_device->seek(entry.offset) ||
+        m_device->read(bytes.data(), bytes.size()) != bytes.size()) {
+        *why = QStringLiteral("o arquivo mudou ou não pode mais ser lido");
+        return false;
+    }
+    QByteArray raw(qsizetype(entry.rawSize), Qt::Uninitialized);
+    struct FreeDecompressor
+    {
+        void operator()(libdeflate_decompressor *d) const { libdeflate_free_decompressor(d); }
+    };
+    const std::unique_ptr<libdeflate_decompressor, FreeDecompressor> decompressor(
+        libdeflate_alloc_decompressor());
+    if (!decompressor)
+        throw std::bad_alloc();
+    if (libdeflate_deflate_decompress(decompressor.get(), bytes.constData(), size_t(bytes.size()),
+                                      raw.data(), size_t(raw.size()),
+                                      nullptr) != LIBDEFLATE_SUCCESS) {
+        *why = QStringLiteral("conteúdo comprimido inválido");
+        return false;
+    }
+    QBuffer buffer(&raw);
+    buffer.open(QIODevice::ReadOnly);
+    QDataStream in(&buffer);
+    PageCodec::prepare(in);
+    if (!PageCodec::read(in, page, why, nullptr, &m_budget))
+        return false;
+    if (!paperFits(page)) {
+        *why = QStringLiteral("tamanho de página inválido");
+        return false;
+    }
+    return true;
+}
+
+const Page &ArchivePages::page(int index) const
+{
+    for (const Decoded &d : m_decoded) {
+        if (d.index == index)
+            return d.page;
+    }
+    Decoded &slot = m_decoded[m_nextSlot++ % m_decoded.size()];
+    slot.index = -1;
+    slot.page = Page();
+    QString why;
+    bool read = false;
+    try {
+        read = decode(index, slot.page, &why);
+    } catch (const std::bad_alloc &) {
+        why = QStringLiteral("memória insuficiente");
+    }
+    if (!read) {
+        // Drawn, printed or searched, the page says what became of it; the
+        // caller that writes pages out asks fault() and stops.
+        m_fault = QStringLiteral("Página %1 do arquivo \"%2\" ilegível: %3.")
+                      .arg(index + 1)
+                      .arg(m_path, why);
+        slot.page = Page();
+        slot.page.number = index + 1;
+        slot.page.width = 210000;
+        slot.page.height = 297000;
+        TextRun text;
+        text.clip = QRect(10000, 10000, 190000, 20000);
+        text.x = 10000;
+        text.baseline = 20000;
+        text.font.color = QColor(192, 0, 0);
+        text.text = m_fault;
+        slot.page.items.emplace_back(std::move(text));
+    }
+    slot.index = index;
+    return slot.page;
 }
 
 } // namespace report

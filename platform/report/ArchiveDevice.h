@@ -2,11 +2,14 @@
 
 #include "OutputFile.h"
 #include "PageDevice.h"
+#include "PageCodec.h"
 #include "PageSource.h"
 
 #include <QDataStream>
 #include <QString>
+#include <array>
 #include <memory>
+#include <vector>
 
 namespace report {
 
@@ -27,21 +30,68 @@ private:
     OutputFile m_file;
     QDataStream m_out;
     quint32 m_pages = 0;
+    QByteArray m_raw; // a page's encoding, reused
+    QByteArray m_compressed;
 };
 
 class ArchiveReader
 {
 public:
     // ReportError for a file that cannot be read or is not a whole archive.
-    static std::unique_ptr<StoredPages> read(const QString &path);
+    // Pages of a compressed archive are read as they are asked for; those of
+    // the first version's files, all at once.
+    static std::unique_ptr<PageSource> read(const QString &path);
     // The same from an open device; path names it in messages.
-    static std::unique_ptr<StoredPages> read(QIODevice &device, const QString &path);
+    static std::unique_ptr<PageSource> read(QIODevice &device, const QString &path);
 
     // An archive read from a pipe is held in memory whole before it is read.
     static constexpr qint64 maxPipedBytes = qint64(1) << 30;
 
 private:
-    static std::unique_ptr<StoredPages> readPages(QIODevice &device, const QString &path);
+    static std::unique_ptr<PageSource> readPages(QIODevice &device, const QString &path,
+                                                 std::unique_ptr<QIODevice> owned);
+};
+
+// The pages of a compressed archive, found when it is opened (each page's
+// checksum checked) and decoded when asked for; a few decoded pages are
+// kept. A page whose content turns out unreadable is given as a page that
+// says so, and fault() tells why.
+class ArchivePages : public PageSource
+{
+public:
+    struct Entry
+    {
+        qint64 offset = 0; // of the compressed bytes
+        quint32 size = 0;  // compressed
+        quint32 rawSize = 0;
+    };
+    ArchivePages(QString documentName, std::unique_ptr<QIODevice> device,
+                 std::vector<Entry> entries, QString path);
+    ~ArchivePages() override;
+
+    QString documentName() const override { return m_name; }
+    bool isComplete() const override { return true; }
+    int availablePages() const override { return int(m_entries.size()); }
+    bool generateNext() override { return false; }
+    const Page &page(int index) const override;
+    QString fault() const override { return m_fault; }
+
+private:
+    struct Decoded
+    {
+        int index = -1;
+        Page page;
+    };
+    bool decode(int index, Page &page, QString *why) const;
+
+    QString m_name;
+    std::unique_ptr<QIODevice> m_device;
+    std::vector<Entry> m_entries;
+    QString m_path;
+    mutable std::array<Decoded, 4> m_decoded;
+    mutable size_t m_nextSlot = 0;
+    mutable PageCodec::ImageBudget m_budget;
+    mutable QString m_fault;
 };
 
 } // namespace report

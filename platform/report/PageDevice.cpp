@@ -1,4 +1,5 @@
 #include "PageDevice.h"
+#include "ReportError.h"
 
 #include "PageGenerator.h"
 #include "PageSource.h"
@@ -24,6 +25,10 @@ void PageDevice::print(PageSource &pages, PageDevice &device, PageRange range)
         if (range.to > 0 && i + 1 > range.to)
             break;
         device.addPage(pages.page(i));
+        // A page of an archive that could not be read is not printed as if
+        // it were the report's.
+        if (const QString fault = pages.fault(); !fault.isEmpty())
+            throw ReportError(fault);
     }
     device.finish();
 }

@@ -26,6 +26,9 @@ public:
     virtual bool generateNext() = 0;
     // index from 0, below availablePages().
     virtual const Page &page(int index) const = 0;
+    // Why a page given could not be read as stored, when one could not (it
+    // was given as a page that says so); empty while all is well.
+    virtual QString fault() const { return {}; }
 
     // Generates up to the page at index; false when the report is shorter.
     bool ensure(int index)

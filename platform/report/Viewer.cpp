@@ -172,6 +172,8 @@ void Viewer::updateStatus()
         return;
     if (isGenerating())
         setStatus(QStringLiteral("Gerando página %1...").arg(m_pages->availablePages() + 1));
+    else if (const QString fault = m_pages->fault(); !fault.isEmpty())
+        setStatus(QStringLiteral("Página %1 de %2 - %3").arg(m_current + 1).arg(pageCount()).arg(fault));
     else
         setStatus(QStringLiteral("Página %1 de %2").arg(m_current + 1).arg(pageCount()));
 }
@@ -383,6 +385,10 @@ void Viewer::paintEvent(QPaintEvent *event)
     painter.fillRect(paper, Qt::white);
     painter.setClipRect(paper);
     m_renderer.paint(painter, *page, s, origin, event->rect());
+    // A page of an archive found unreadable as it was drawn: the status says
+    // so once the painting is over.
+    if (!m_pages->fault().isEmpty() && !m_status.endsWith(m_pages->fault()))
+        QTimer::singleShot(0, this, &Viewer::updateStatus);
     if (m_match && m_match->page == m_current) {
         // A marker over the text: multiplied, the letters stay as dark as printed.
         for (const QRect &box : m_match->boxes) {

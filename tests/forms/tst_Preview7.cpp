@@ -856,14 +856,14 @@ void TestPreview7::damagedArchiveFile_data()
         if (f.open(QIODevice::ReadOnly))
             whole = f.readAll();
     }
-    QByteArray hugePaper = whole;
-    // The first page's width, after signature, version, name (length and
-    // UTF-16), page mark and number.
-    const qsizetype width = 4 + 2 + 4 + 2 * QStringLiteral("Mapeamento").size() + 1 + 4;
-    hugePaper[width + 3] = char(0x7f); // little-endian: the highest byte
+    QByteArray damaged = whole;
+    // The first page's compressed bytes, after signature, version, name
+    // (length and UTF-16), page mark, sizes and checksum.
+    const qsizetype content = 4 + 2 + 4 + 2 * QStringLiteral("Mapeamento").size() + 1 + 12;
+    damaged[content + 10] = char(damaged[content + 10] ^ 0x55);
     QTest::newRow("a PDF") << QByteArray("%PDF-1.4\n%\xe2\xe3\n1 0 obj")
                            << "assinatura desconhecida";
-    QTest::newRow("paper of kilometres") << hugePaper << "tamanho de página inválido";
+    QTest::newRow("a page's bytes changed") << damaged << "página 1 danificada";
 }
 
 // A damaged or foreign file: a clear message, and no window ever shows.

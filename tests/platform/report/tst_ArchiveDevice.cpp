@@ -2,6 +2,7 @@
 #include "platform/report/ArchiveDevice.h"
 #include "platform/report/PageCodec.h"
 #include "platform/report/PageSource.h"
+#include "platform/report/PdfDevice.h"
 #include "platform/report/ReportError.h"
 #include "platform/report/Viewer.h"
 
@@ -27,7 +28,9 @@ class TestArchiveDevice : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
+    void pagesComeBackAsTheyWere_data();
     void pagesComeBackAsTheyWere();
+    void anUnreadablePageIsSaidAndNotPrinted();
     void keptPagesComeBackAsTheyWere();
     void damagedFilesAreClearErrors_data();
     void damagedFilesAreClearErrors();
@@ -39,6 +42,7 @@ private slots:
 
 private:
     QByteArray archiveBytes();
+    QByteArray firstVersionBytes();
     Report m_report;
     QTemporaryDir m_dir{QDir::tempPath() + "/report-archive-XXXXXX"};
 };
@@ -67,10 +71,42 @@ QByteArray TestArchiveDevice::archiveBytes()
     return file.readAll();
 }
 
+// The first version's files, as earlier releases wrote them: each page's
+// items uncompressed.
+QByteArray TestArchiveDevice::firstVersionBytes()
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    PageCodec::prepare(out);
+    out << quint32(0x52414631) << quint16(1) << QStringLiteral("Mapa");
+    PageGenerator generator(m_report);
+    quint32 count = 0;
+    while (!generator.atEnd()) {
+        out << quint8('P');
+        PageCodec::write(out, generator.nextPage());
+        ++count;
+    }
+    out << quint8('E') << count;
+    return bytes;
+}
+
+void TestArchiveDevice::pagesComeBackAsTheyWere_data()
+{
+    QTest::addColumn<bool>("firstVersion");
+    QTest::newRow("compressed, as written now") << false;
+    QTest::newRow("a file of the first version") << true;
+}
+
 void TestArchiveDevice::pagesComeBackAsTheyWere()
 {
-    archiveBytes();
-    const std::unique_ptr<StoredPages> pages = ArchiveReader::read(m_dir.filePath("whole.raf"));
+    QFETCH(bool, firstVersion);
+    const QByteArray bytes = firstVersion ? firstVersionBytes() : archiveBytes();
+    const QString path = m_dir.filePath("again.raf");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+    file.close();
+    const std::unique_ptr<PageSource> pages = ArchiveReader::read(path);
     QCOMPARE(pages->documentName(), QStringLiteral("Mapa"));
 
     PageGenerator generator(m_report);
@@ -88,12 +124,48 @@ void TestArchiveDevice::pagesComeBackAsTheyWere()
 
     // The viewer opens it again, without the report.
     Viewer viewer;
-    viewer.openArchive(m_dir.filePath("whole.raf"));
+    viewer.openArchive(path);
     QCOMPARE(viewer.pageCount(), 4);
     QVERIFY(!viewer.isGenerating());
     QCOMPARE(viewer.status(), QStringLiteral("Página 1 de 4"));
     viewer.lastPage();
     QCOMPARE(viewer.currentPage()->dump(), pages->page(3).dump());
+    QVERIFY(pages->fault().isEmpty());
+}
+
+// A page whose checksum holds but whose content is no page (paper of
+// kilometres): found only when it is asked for, it is shown as a page that
+// says so, and printing it fails instead of writing it.
+void TestArchiveDevice::anUnreadablePageIsSaidAndNotPrinted()
+{
+    const QString path = m_dir.filePath("unreadable.raf");
+    {
+        ArchiveDevice archive(path, QStringLiteral("Mapa"));
+        PageGenerator generator(m_report);
+        Page first = generator.nextPage();
+        archive.addPage(first);
+        Page second = generator.nextPage();
+        second.width = 2000000000;
+        archive.addPage(second);
+        archive.finish();
+    }
+    const std::unique_ptr<PageSource> pages = ArchiveReader::read(path);
+    QCOMPARE(pages->availablePages(), 2);
+    QVERIFY(pages->fault().isEmpty());
+    const QString said = pages->page(1).dump().join(u'\n');
+    QVERIFY2(said.contains("Página 2 do arquivo") && said.contains("tamanho de página inválido"),
+             qPrintable(said));
+    QVERIFY(pages->fault().contains("ilegível"));
+
+    const QString pdf = m_dir.filePath("unreadable.pdf");
+    PdfDevice device(pdf, QStringLiteral("Mapa"));
+    try {
+        PageDevice::print(*pages, device);
+        QFAIL("the unreadable page was printed");
+    } catch (const ReportError &e) {
+        QVERIFY2(e.message().contains("tamanho de página inválido"), qPrintable(e.message()));
+    }
+    QVERIFY(!QFile::exists(pdf));
 }
 
 // The viewer's page cache keeps pages encoded the same way; paging back
@@ -118,24 +190,41 @@ void TestArchiveDevice::keptPagesComeBackAsTheyWere()
 void TestArchiveDevice::damagedFilesAreClearErrors_data()
 {
     const QByteArray whole = archiveBytes();
+    const QByteArray first = firstVersionBytes();
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("message");
     QTest::newRow("empty file") << QByteArray() << "assinatura desconhecida";
     QTest::newRow("a PDF") << QByteArray("%PDF-1.4\n%...") << "assinatura desconhecida";
     QTest::newRow("a later version")
-        << QByteArray(whole).replace(4, 2, QByteArray("\x02\x00", 2)) << "versão 2";
-    QTest::newRow("cut in the middle") << whole.left(whole.size() / 2) << "arquivo incompleto";
-    QTest::newRow("cut before the end mark") << whole.chopped(5) << "arquivo incompleto";
-    QTest::newRow("page count does not match")
-        << QByteArray(whole).replace(whole.size() - 4, 4, QByteArray("\x07\x00\x00\x00", 4))
-        << "contagem de páginas";
-    // The first page's width after signature, version, name ("Mapa": length
-    // and UTF-16), page mark and number; its highest byte (little-endian) set,
-    // it is about two kilometres.
-    const int width = 4 + 2 + 4 + 2 * 4 + 1 + 4;
-    QTest::newRow("paper of kilometres")
-        << QByteArray(whole).replace(width + 3, 1, QByteArray("\x7f", 1))
+        << QByteArray(whole).replace(4, 2, QByteArray("\x03\x00", 2)) << "versão 3";
+    for (const auto &[version, bytes] : {std::pair{"", whole}, std::pair{"first version: ", first}}) {
+        QTest::addRow("%scut in the middle", version)
+            << bytes.left(bytes.size() / 2) << "arquivo incompleto";
+        QTest::addRow("%scut before the end mark", version) << bytes.chopped(5) << "arquivo incompleto";
+        QTest::addRow("%spage count does not match", version)
+            << QByteArray(bytes).replace(bytes.size() - 4, 4, QByteArray("\x07\x00\x00\x00", 4))
+            << "contagem de páginas";
+    }
+    // After signature, version and name ("Mapa": length and UTF-16) comes
+    // the first page's mark.
+    const int firstPage = 4 + 2 + 4 + 2 * 4;
+    // The first version: the page's width after its mark and number; its
+    // highest byte (little-endian) set, it is about two kilometres.
+    const int width = firstPage + 1 + 4;
+    QTest::newRow("first version: paper of kilometres")
+        << QByteArray(first).replace(width + 3, 1, QByteArray("\x7f", 1))
         << "tamanho de página inválido";
+    // Compressed: the mark, the sizes before and after compression, the
+    // checksum, then the compressed bytes.
+    const int content = firstPage + 1 + 4 + 4 + 4;
+    QTest::newRow("a byte of a page changed")
+        << QByteArray(whole).replace(content + 20, 1, QByteArray(1, char(whole.at(content + 20) ^ 0x55)))
+        << "página 1 danificada";
+    QTest::newRow("a page that claims gigabytes")
+        << QByteArray(whole).replace(firstPage + 1, 4, QByteArray("\x00\x00\x00\x40", 4))
+        << "página 1 grande demais";
+    QTest::newRow("an unknown page mark")
+        << QByteArray(whole).replace(firstPage, 1, QByteArray("P")) << "marca de página inválida";
 }
 
 // Damage inside a page's items: a place far off any paper would overflow the
@@ -218,23 +307,40 @@ namespace {
 // An archive of one picture per page: the same picture on every page, or a
 // distinct one each (one dot moved) when `distinct`. Two-colour pictures,
 // cheap to make; the reader counts every pixel at its widest all the same.
-QByteArray picturesArchive(const QString &path, int pages, QSize size, bool distinct)
+QByteArray picturesArchive(const QString &path, int pages, QSize size, bool distinct,
+                           bool firstVersion)
 {
+    std::vector<Page> made;
+    QImage shared(size, QImage::Format_Mono);
+    shared.fill(0);
+    for (int i = 1; i <= pages; ++i) {
+        QImage image = shared;
+        if (distinct)
+            image.setPixel(i, 0, 1);
+        Page page;
+        page.number = i;
+        page.width = 210000;
+        page.height = 297000;
+        page.items.emplace_back(ImageShape{QRect(0, 0, 100000, 100000), QRect(), image});
+        made.push_back(std::move(page));
+    }
+    if (firstVersion) {
+        // Uncompressed, so that a picture's header can be changed in place.
+        QByteArray bytes;
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        PageCodec::prepare(out);
+        out << quint32(0x52414631) << quint16(1) << QStringLiteral("Fotos");
+        for (const Page &page : made) {
+            out << quint8('P');
+            PageCodec::write(out, page);
+        }
+        out << quint8('E') << quint32(made.size());
+        return bytes;
+    }
     {
         ArchiveDevice archive(path, QStringLiteral("Fotos"));
-        QImage shared(size, QImage::Format_Mono);
-        shared.fill(0);
-        for (int i = 1; i <= pages; ++i) {
-            QImage image = shared;
-            if (distinct)
-                image.setPixel(i, 0, 1);
-            Page page;
-            page.number = i;
-            page.width = 210000;
-            page.height = 297000;
-            page.items.emplace_back(ImageShape{QRect(0, 0, 100000, 100000), QRect(), image});
+        for (const Page &page : made)
             archive.addPage(page);
-        }
         archive.finish();
     }
     QFile file(path);
@@ -249,26 +355,33 @@ void TestArchiveDevice::pictureBudget_data()
     QTest::addColumn<int>("pages");
     QTest::addColumn<bool>("distinct");
     QTest::addColumn<bool>("hugeHeader");
+    QTest::addColumn<bool>("firstVersion");
     QTest::addColumn<QString>("refusal");
     // Each picture 3,000 x 3,000: 36 MB decoded at 32 bits a pixel, a few
     // kilobytes stored; ten of them would pass the archive's budget.
-    QTest::newRow("one picture on ten pages is decoded once") << 10 << false << false << "";
-    QTest::newRow("distinct pictures past the archive's memory")
-        << 8 << true << false << "passam do limite de 256 MB de memória";
-    QTest::newRow("a picture whose header claims 10^10 pixels")
-        << 1 << false << true << "acima do limite de 32 milhões de pixels";
+    for (const bool first : {false, true}) {
+        const char *version = first ? "first version: " : "";
+        QTest::addRow("%sone picture on ten pages is decoded once", version)
+            << 10 << false << false << first << "";
+        QTest::addRow("%sdistinct pictures past the archive's memory", version)
+            << 8 << true << false << first << "passam do limite de 256 MB de memória";
+    }
+    QTest::newRow("first version: a picture whose header claims 10^10 pixels")
+        << 1 << false << true << true << "acima do limite de 32 milhões de pixels";
 }
 
 // A small file must not claim memory it does not hold: pictures are judged
-// by their headers before they are decoded, and the refusal says which limit.
+// by their headers before they are decoded, and the refusal says which limit
+// (when the file is opened, or, compressed, when the page is asked for).
 void TestArchiveDevice::pictureBudget()
 {
     QFETCH(int, pages);
     QFETCH(bool, distinct);
     QFETCH(bool, hugeHeader);
+    QFETCH(bool, firstVersion);
     QFETCH(QString, refusal);
     const QString path = m_dir.filePath("pictures.raf");
-    QByteArray bytes = picturesArchive(path, pages, QSize(3000, 3000), distinct);
+    QByteArray bytes = picturesArchive(path, pages, QSize(3000, 3000), distinct, firstVersion);
     QVERIFY(bytes.size() < 10'000 * pages);
     if (hugeHeader) {
         const qsizetype ihdr = bytes.indexOf("IHDR");
@@ -280,16 +393,20 @@ void TestArchiveDevice::pictureBudget()
     if (refusal.isEmpty()) {
         const auto stored = ArchiveReader::read(buffer, path);
         QCOMPARE(stored->availablePages(), pages);
-        const auto bits = [&](int index) {
-            return std::get<ImageShape>(stored->page(index).items.front()).image.constBits();
-        };
-        QCOMPARE(bits(pages - 1), bits(0));
+        const uchar *last =
+            std::get<ImageShape>(stored->page(pages - 1).items.front()).image.constBits();
+        QCOMPARE(std::get<ImageShape>(stored->page(0).items.front()).image.constBits(), last);
+        QVERIFY(stored->fault().isEmpty());
         return;
     }
     try {
-        ArchiveReader::read(buffer, path);
-        QFAIL("the archive was read");
+        const auto stored = ArchiveReader::read(buffer, path);
+        QVERIFY(!firstVersion);
+        for (int i = 0; i < stored->availablePages() && stored->fault().isEmpty(); ++i)
+            stored->page(i);
+        QVERIFY2(stored->fault().contains(refusal), qPrintable(stored->fault()));
     } catch (const ReportError &e) {
+        QVERIFY(firstVersion);
         QVERIFY2(e.message().contains(refusal), qPrintable(e.message()));
     }
 }
@@ -306,7 +423,7 @@ void TestArchiveDevice::readFromAPipe()
         if (out.open(QIODevice::WriteOnly))
             out.write(bytes);
     });
-    std::unique_ptr<StoredPages> stored;
+    std::unique_ptr<PageSource> stored;
     try {
         stored = ArchiveReader::read(fifo);
     } catch (const ReportError &e) {

@@ -303,7 +303,7 @@ void TestViewer::printingThroughTheDialog()
         dialog->accept();
     });
     QVERIFY(ReportPrinter::printWithDialog(m_report));
-    const std::unique_ptr<StoredPages> pages = ArchiveReader::read(path);
+    const std::unique_ptr<PageSource> pages = ArchiveReader::read(path);
     QCOMPARE(pages->availablePages(), 2);
     QCOMPARE(pages->page(0).number, 2);
     QCOMPARE(m_runs, 1);

@@ -6,7 +6,11 @@
 // from then to the first page (reading, converting and loading the rows, the
 // condemnation statement, the layout of page 1). Never fails.
 //
-//   bench_firstpage [ROWS]   100,000 unless given
+// With --all-pages it then pages through the whole report, each page shown
+// as the preview shows it, and prints the resident memory at the first page
+// and at the last (what the viewer keeps of the pages it has passed).
+//
+//   bench_firstpage [ROWS] [--all-pages]   100,000 unless given
 #include "BenchDatabase.h"
 #include "platform/report/Viewer.h"
 #include "reports/RelatorioMapeamento.h"
@@ -41,7 +45,16 @@ int onTrace(unsigned, void *context, void *statement, void *)
     return 0;
 }
 
-int run(int rows)
+double residentMegabytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields.at(1).toDouble() * 4096 / (1024 * 1024) : 0;
+}
+
+int run(int rows, bool allPages)
 {
     QTemporaryDir dir;
     const QString database = dir.filePath(QStringLiteral("bench.db"));
@@ -99,6 +112,21 @@ int run(int rows)
                 Q_Relatorio.rowSet().recordCount(), (loggedOn - start) * 1e3,
                 (first.cpu - loggedOn) * 1e3, (firstPage - first.cpu) * 1e3,
                 bench::peakKilobytes() / 1024.0);
+    if (allPages) {
+        const double atFirst = residentMegabytes();
+        const double before = bench::cpuSeconds();
+        while (viewer.isGenerating())
+            QCoreApplication::processEvents();
+        viewer.firstPage();
+        for (int page = 0; page < viewer.pageCount(); ++page) {
+            viewer.viewport()->grab();
+            viewer.nextPage();
+        }
+        std::printf("%7d pages paged through in %5.0f ms: resident memory %4.0f MB at the first "
+                    "page, %4.0f MB at the last\n",
+                    viewer.pageCount(), (bench::cpuSeconds() - before) * 1e3, atFirst,
+                    residentMegabytes());
+    }
     Global_Library = nullptr;
     return 0;
 }
@@ -116,7 +144,8 @@ int main(int argc, char **argv)
             bench::buildDatabase(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]));
             return 0;
         }
-        return run(argc > 1 ? std::atoi(argv[1]) : 100000);
+        const bool allPages = argc > 2 && std::strcmp(argv[2], "--all-pages") == 0;
+        return run(argc > 1 ? std::atoi(argv[1]) : 100000, allPages);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "bench_firstpage: %s\n", e.what());
         return build ? 1 : 0;

@@ -318,17 +318,7 @@ const Page &ArchivePages::page(int index) const
         m_fault = QStringLiteral("Página %1 do arquivo \"%2\" ilegível: %3.")
                       .arg(index + 1)
                       .arg(m_path, why);
-        slot.page = Page();
-        slot.page.number = index + 1;
-        slot.page.width = 210000;
-        slot.page.height = 297000;
-        TextRun text;
-        text.clip = QRect(10000, 10000, 190000, 20000);
-        text.x = 10000;
-        text.baseline = 20000;
-        text.font.color = QColor(192, 0, 0);
-        text.text = m_fault;
-        slot.page.items.emplace_back(std::move(text));
+        slot.page = unreadablePage(index + 1, m_fault);
     }
     slot.index = index;
     return slot.page;

@@ -1,15 +1,61 @@
 #include "PageSource.h"
 
 #include "PageCodec.h"
-#include "ReportError.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QTemporaryFile>
 
 namespace report {
 
-GeneratedPages::GeneratedPages(Report &report)
-    : m_name(report.layout().documentName), m_generator(report)
+GeneratedPages::GeneratedPages(Report &report, qint64 keptBytes)
+    : m_name(report.layout().documentName), m_generator(report), m_keptBytes(keptBytes)
 {
+}
+
+GeneratedPages::~GeneratedPages() = default;
+
+bool GeneratedPages::spill(Stored &stored)
+{
+    if (m_spillFailed)
+        return false;
+    if (!m_spill) {
+        // Qt gives no folder at all when TMPDIR names one that does not exist.
+        const QString folder = QDir::tempPath();
+        if (folder.isEmpty()) {
+            m_spillFailed = true;
+            return false;
+        }
+        QTemporaryFile file(folder + QStringLiteral("/mapeamento-paginas-XXXXXX"));
+        file.setAutoRemove(false);
+        if (!file.open()) {
+            m_spillFailed = true;
+            return false;
+        }
+        const QString name = file.fileName();
+        file.close();
+        auto spill = std::make_unique<QFile>(name);
+        const bool opened = spill->open(QIODevice::ReadWrite);
+        // Unlinked at once: a process that is killed leaves nothing behind.
+        QFile::remove(name);
+        if (!opened) {
+            m_spillFailed = true;
+            return false;
+        }
+        m_spill = std::move(spill);
+    }
+    const qint64 offset = m_spill->size();
+    if (!m_spill->seek(offset) ||
+        m_spill->write(stored.bytes) != stored.bytes.size() || !m_spill->flush()) {
+        // A full disk: the page stays in memory, as pages did before.
+        m_spillFailed = true;
+        return false;
+    }
+    stored.offset = offset;
+    stored.size = stored.bytes.size();
+    stored.bytes = QByteArray();
+    ++m_spilled;
+    return true;
 }
 
 bool GeneratedPages::generateNext()
@@ -27,6 +73,9 @@ bool GeneratedPages::generateNext()
     stored.bytes = qCompress(raw, 1);
     // qCompress leaves room for the worst case; give it back.
     stored.bytes.squeeze();
+    stored.size = stored.bytes.size();
+    if (m_kept + stored.size <= m_keptBytes || !spill(stored))
+        m_kept += stored.size;
     m_stored.push_back(std::move(stored));
 
     // The page just made is the one most likely to be shown next.
@@ -45,17 +94,44 @@ const Page &GeneratedPages::page(int index) const
     const Stored &stored = m_stored.at(size_t(index));
     Decoded &slot = m_decoded[m_nextSlot++ % m_decoded.size()];
     slot.index = -1;
-    QByteArray raw = qUncompress(stored.bytes);
-    QBuffer buffer(&raw);
-    buffer.open(QIODevice::ReadOnly);
-    QDataStream in(&buffer);
-    PageCodec::prepare(in);
     QString why;
-    if (!PageCodec::read(in, slot.page, &why, &stored.images))
-        throw ReportError(
-            QStringLiteral("Página %1 ilegível na memória: %2").arg(index + 1).arg(why));
+    QByteArray bytes = stored.bytes;
+    if (stored.offset >= 0) {
+        bytes.resize(stored.size);
+        if (!m_spill->seek(stored.offset) || m_spill->read(bytes.data(), stored.size) != stored.size)
+            why = QStringLiteral("o arquivo temporário das páginas não pode ser lido: %1")
+                      .arg(m_spill->errorString());
+    }
+    if (why.isEmpty()) {
+        QByteArray raw = qUncompress(bytes);
+        QBuffer buffer(&raw);
+        buffer.open(QIODevice::ReadOnly);
+        QDataStream in(&buffer);
+        PageCodec::prepare(in);
+        PageCodec::read(in, slot.page, &why, &stored.images);
+    }
+    if (!why.isEmpty()) {
+        m_fault = QStringLiteral("Página %1 ilegível: %2.").arg(index + 1).arg(why);
+        slot.page = unreadablePage(index + 1, m_fault);
+    }
     slot.index = index;
     return slot.page;
+}
+
+Page unreadablePage(int number, const QString &message)
+{
+    Page page;
+    page.number = number;
+    page.width = 210000;
+    page.height = 297000;
+    TextRun text;
+    text.clip = QRect(10000, 10000, 190000, 20000);
+    text.x = 10000;
+    text.baseline = 20000;
+    text.font.color = QColor(192, 0, 0);
+    text.text = message;
+    page.items.emplace_back(std::move(text));
+    return page;
 }
 
 } // namespace report

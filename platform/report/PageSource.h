@@ -4,6 +4,7 @@
 #include "PageGenerator.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QImage>
 #include <QString>
 #include <array>
@@ -41,27 +42,39 @@ public:
 
 // A report's pages, generated when first asked for and kept for paging back.
 // Kept pages are stored encoded and compressed (a tenth of their size as
-// primitives, so a report of a hundred thousand rows stays small); the few
-// pages last asked for are kept decoded. A reference from page() stays valid
-// until the next few calls of page().
+// primitives); past the first keptBytes of them they go to a temporary file
+// that no other process can see and that is gone when the pages are, so a
+// report of any length is paged through in bounded memory. The few pages
+// last asked for are kept decoded. A reference from page() stays valid until
+// the next few calls of page(). A page that cannot be read back is given as
+// a page that says so, and fault() tells why.
 class GeneratedPages : public PageSource
 {
 public:
+    static constexpr qint64 DefaultKeptBytes = qint64(32) << 20;
+
     // Starts a generation: the report's before-print event runs now.
-    explicit GeneratedPages(Report &report);
+    explicit GeneratedPages(Report &report, qint64 keptBytes = DefaultKeptBytes);
+    ~GeneratedPages() override;
 
     QString documentName() const override { return m_name; }
     bool isComplete() const override { return m_generator.atEnd(); }
     int availablePages() const override { return int(m_stored.size()); }
     bool generateNext() override;
     const Page &page(int index) const override;
+    QString fault() const override { return m_fault; }
+    // Pages whose bytes went to the temporary file.
+    int spilledPages() const { return m_spilled; }
 
 private:
     struct Stored
     {
         QByteArray bytes;
+        qint64 offset = -1; // in the temporary file, when the bytes are there
+        qsizetype size = 0;
         std::vector<QImage> images;
     };
+    bool spill(Stored &stored);
     struct Decoded
     {
         int index = -1;
@@ -71,9 +84,18 @@ private:
     QString m_name;
     PageGenerator m_generator;
     std::vector<Stored> m_stored;
+    qint64 m_keptBytes;
+    qint64 m_kept = 0;
+    std::unique_ptr<QFile> m_spill;
+    bool m_spillFailed = false;
+    int m_spilled = 0;
     mutable std::array<Decoded, 4> m_decoded;
     mutable size_t m_nextSlot = 0;
+    mutable QString m_fault;
 };
+
+// A page that says it could not be read, of A4 paper, in place of the page.
+Page unreadablePage(int number, const QString &message);
 
 // Pages held whole in memory, as an archive is read back.
 class StoredPages : public PageSource

@@ -31,6 +31,7 @@ private slots:
     void pagesComeBackAsTheyWere_data();
     void pagesComeBackAsTheyWere();
     void anUnreadablePageIsSaidAndNotPrinted();
+    void keptPagesComeBackAsTheyWere_data();
     void keptPagesComeBackAsTheyWere();
     void damagedFilesAreClearErrors_data();
     void damagedFilesAreClearErrors();
@@ -168,23 +169,45 @@ void TestArchiveDevice::anUnreadablePageIsSaidAndNotPrinted()
     QVERIFY(!QFile::exists(pdf));
 }
 
-// The viewer's page cache keeps pages encoded the same way; paging back
+void TestArchiveDevice::keptPagesComeBackAsTheyWere_data()
+{
+    QTest::addColumn<qint64>("keptBytes");
+    QTest::addColumn<int>("spilled");
+    QTest::addColumn<bool>("noTemporaryFolder");
+    QTest::newRow("all in memory") << GeneratedPages::DefaultKeptBytes << 0 << false;
+    QTest::newRow("past the memory's share, in a temporary file") << qint64(1) << 4 << false;
+    QTest::newRow("no temporary file to be had: in memory") << qint64(1) << 0 << true;
+}
+
+// The viewer's page cache keeps pages encoded the same way, in memory or,
+// past its share, in a temporary file that nobody else sees; paging back
 // from the end decodes each one again.
 void TestArchiveDevice::keptPagesComeBackAsTheyWere()
 {
+    QFETCH(qint64, keptBytes);
+    QFETCH(int, spilled);
+    QFETCH(bool, noTemporaryFolder);
     std::vector<QStringList> expected;
     PageGenerator generator(m_report);
     while (!generator.atEnd())
         expected.push_back(generator.nextPage().dump());
 
-    GeneratedPages pages(m_report);
+    QTemporaryDir temporary;
+    const QByteArray tmpdir = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temporary.path() + (noTemporaryFolder ? "/gone" : "")));
+    GeneratedPages pages(m_report, keptBytes);
     QVERIFY(!pages.ensure(int(expected.size())));
+    qputenv("TMPDIR", tmpdir);
     QVERIFY(pages.isComplete());
+    QCOMPARE(pages.spilledPages(), spilled);
+    QCOMPARE(QDir(temporary.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+             QStringList());
     for (int i = int(expected.size()) - 1; i >= 0; --i) {
         QCOMPARE(pages.page(i).dump(), expected[size_t(i)]);
         const ImageShape &logo = std::get<ImageShape>(pages.page(i).items.front());
         QCOMPARE(logo.image, m_report.component("Logo").picture);
     }
+    QVERIFY(pages.fault().isEmpty());
 }
 
 void TestArchiveDevice::damagedFilesAreClearErrors_data()

@@ -47,12 +47,13 @@ struct Column
     int right = 0;
 };
 
-// One workbook with one sheet, written row after row (the library keeps only
-// the current row in memory, so a long report stays small).
+// One workbook, written row after row (the library keeps only the current
+// row in memory, so a long report stays small), on one sheet as long as the
+// rows fit and on more sheets, each with the column headings, past that.
 class Sheet
 {
 public:
-    explicit Sheet(const OutputFile &file) : m_file(file)
+    Sheet(const OutputFile &file, int rowsPerSheet) : m_file(file), m_rowsPerSheet(rowsPerSheet)
     {
         m_tempName = QFile::encodeName(file.temporaryPath());
         lxw_workbook_options options{};
@@ -87,6 +88,7 @@ public:
         m_lastLayout = placed.layout;
 
         if (use == InSheet::Columns) {
+            makeRoom();
             columns(placed.layout); // makes the index
             // The main report's column headings are the line placed under the
             // columns just before its first detail: frozen, with a filter.
@@ -94,6 +96,7 @@ public:
                 m_firstDetailRow = int(m_row);
                 if (m_placedRow >= 0 && m_placedRow + 1 == int(m_row)) {
                     m_headingRow = m_placedRow;
+                    m_headings = m_placedCells;
                     for (const auto &[col, chars] : m_placedWidths)
                         noteWidth(col, chars);
                 }
@@ -193,6 +196,7 @@ private:
     // the first column on, in their order.
     void writeLine(const ReportLayout *layout, const std::vector<const PlacedText *> &line)
     {
+        makeRoom();
         const std::vector<Column> &cols = columns(layout);
         std::vector<int> places;
         for (const PlacedText *t : line) {
@@ -220,9 +224,12 @@ private:
         }
         bool wrote = false;
         std::vector<std::pair<lxw_col_t, int>> lineWidths;
+        std::vector<std::pair<lxw_col_t, PlacedText>> cells;
         for (size_t i = 0; i < line.size(); ++i) {
             const lxw_col_t col = places.empty() ? lxw_col_t(i) : lxw_col_t(places[i]);
             const bool written = cell(col, *line[i]);
+            if (written && !places.empty() && m_firstDetailRow < 0)
+                cells.emplace_back(col, *line[i]);
             // The main report's headings and the lines under its details
             // (totals) count for the columns' widths; the header's titles and
             // fields and the sub-reports' lines (which may run on into the
@@ -240,6 +247,7 @@ private:
             if (!places.empty()) {
                 m_placedRow = int(m_row);
                 m_placedWidths = std::move(lineWidths);
+                m_placedCells = std::move(cells);
             }
             ++m_row;
         }
@@ -288,6 +296,30 @@ private:
         filterDetails();
         if (m_headingRow >= 0)
             worksheet_freeze_panes(m_sheet, lxw_row_t(m_headingRow + 1), 0);
+    }
+
+    // A report longer than a sheet goes on in a new sheet, "Relatório 2" and
+    // on, that starts with the main report's column headings, frozen and
+    // with a filter over its details as on the first.
+    void makeRoom()
+    {
+        if (m_row < lxw_row_t(m_rowsPerSheet))
+            return;
+        finishSheet();
+        ++m_sheets;
+        m_sheet = workbook_add_worksheet(
+            m_book, QStringLiteral("Relatório %1").arg(m_sheets).toUtf8().constData());
+        if (!m_sheet)
+            throw ReportError(m_file.failure(QStringLiteral("planilha não criada")));
+        m_row = 0;
+        m_placedRow = -1;
+        m_headingRow = -1;
+        if (!m_headings.empty()) {
+            for (const auto &[col, text] : m_headings)
+                cell(col, text);
+            m_headingRow = 0;
+            ++m_row;
+        }
     }
 
     // The filter over the headings and the details so far. Set while the
@@ -350,6 +382,8 @@ private:
     }
 
     const OutputFile &m_file;
+    const int m_rowsPerSheet;
+    int m_sheets = 1;
     const ReportLayout *m_mainLayout = nullptr;
     int m_placedRow = -1; // the last line written under the columns
     int m_headingRow = -1;
@@ -358,6 +392,9 @@ private:
     bool m_filterPending = false;
     std::vector<int> m_widths;
     std::vector<std::pair<lxw_col_t, int>> m_placedWidths; // of the line at m_placedRow
+    // The cells of that line, while no detail has come; then the headings'.
+    std::vector<std::pair<lxw_col_t, PlacedText>> m_placedCells;
+    std::vector<std::pair<lxw_col_t, PlacedText>> m_headings;
     QByteArray m_tempName;
     lxw_workbook *m_book = nullptr;
     lxw_worksheet *m_sheet = nullptr;
@@ -440,14 +477,14 @@ QString SpreadsheetWriter::cellText(const QString &text)
     return out;
 }
 
-void SpreadsheetWriter::write(Report &report, const QString &path)
+void SpreadsheetWriter::write(Report &report, const QString &path, int rowsPerSheet)
 {
     // Written like every report file: into an unnamed file beside the target,
     // put in its place only when whole. The library writes by name, so it
     // gets the temporary file's name.
     OutputFile file(path);
     file.open();
-    Sheet sheet(file);
+    Sheet sheet(file, std::clamp(rowsPerSheet, 2, maxSheetRows));
     sheet.setWidths(report.layout());
     const QString main = report.layout().pipeline;
     const std::shared_ptr<const PipelineSource> rows = report.pipeline(main);

@@ -15,14 +15,18 @@ class Report;
 // so the spreadsheet's sums work, each stored rounded to the decimals it is
 // shown with; the first page's header is written once, page footers are
 // not. The main report's column headings are frozen and carry a filter over
-// its details, and the columns are as wide as their contents. Runs a new
-// generation of the report.
+// its details, and the columns are as wide as their contents. Rows past a
+// sheet's 1,048,576 go on in further sheets, each starting with the column
+// headings. Runs a new generation of the report.
 class SpreadsheetWriter
 {
 public:
+    static constexpr int maxSheetRows = 1048576;
+
     // ReportError when the file cannot be written; an older file of that
-    // name is then left as it was.
-    static void write(Report &report, const QString &path);
+    // name is then left as it was. Fewer rows per sheet than the format
+    // holds are for trying the change of sheet on a small report.
+    static void write(Report &report, const QString &path, int rowsPerSheet = maxSheetRows);
 
     // A layout's number format ("#,0.000;-#,0.000") in the spreadsheet's own
     // language ("#,##0.000;-#,##0.000"), and likewise a date format.

@@ -157,6 +157,27 @@ json.dump({"freeze": ws.freeze_panes, "filter": ws.auto_filter.ref, "value": rep
     return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
 }
 
+// Every sheet of a workbook: its name, frozen cell, filter range and rows,
+// each row its cells' texts as "A:text" joined by blanks.
+QJsonArray workbookSheets(const QString &xlsx)
+{
+    static const char script[] = R"(
+import json, sys, openpyxl
+sheets = []
+for ws in openpyxl.load_workbook(sys.argv[1]).worksheets:
+    rows = [" ".join("%s:%s" % (c.column_letter, c.value) for c in row if c.value is not None)
+            for row in ws.iter_rows(min_row=1, max_row=ws.max_row)]
+    sheets.append({"name": ws.title, "freeze": ws.freeze_panes, "filter": ws.auto_filter.ref,
+                   "rows": rows})
+json.dump(sheets, sys.stdout)
+)";
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(script), xlsx});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        qWarning("%s", p.readAllStandardError().constData());
+    return QJsonDocument::fromJson(p.readAllStandardOutput()).array();
+}
+
 QString cellText(const QJsonArray &row)
 {
     QStringList out;
@@ -608,6 +629,58 @@ private slots:
     // one row a detail with numbers as numbers (weights with three decimals),
     // the totals, the condemnation summary and the legend, compared here with
     // the rows the report read.
+    // Past a sheet's rows the report goes on in a new sheet that starts
+    // with the column headings, frozen and filtered as on the first; no row
+    // is lost or written twice. Tried with 40 rows a sheet.
+    void spreadsheetPastASheetsRows()
+    {
+        auto f = form();
+        loadRows(f->cds_Relatorio, 70);
+        f->Q_Legenda.setFloat(QStringLiteral("id_linha_producao"), 10);
+        f->Q_Legenda.setDate(QStringLiteral("DATA_ABATE"), Day.date());
+        const QString path = m_dir.filePath(QStringLiteral("folhas.xlsx"));
+        report::SpreadsheetWriter::write(f->rel.ppRelatorio, path, 40);
+        const QJsonArray sheets = workbookSheets(path);
+        QVERIFY(sheets.size() >= 2);
+        const QJsonObject first = sheets.first().toObject();
+        const QString headings = first.value("rows").toArray().at(6).toString();
+        QVERIFY2(headings.contains("B:Descrição") && headings.contains("F:Peso(Kg)"),
+                 qPrintable(headings));
+        QCOMPARE(first.value("name").toString(), QStringLiteral("Relatório"));
+        QCOMPARE(first.value("freeze").toString(), QStringLiteral("A8"));
+        QCOMPARE(first.value("filter").toString(), QStringLiteral("A7:I40"));
+        QStringList items;
+        QString tail;
+        for (int i = 0; i < sheets.size(); ++i) {
+            const QJsonObject sheet = sheets.at(i).toObject();
+            const QJsonArray rows = sheet.value("rows").toArray();
+            QVERIFY(rows.size() <= 40);
+            if (i > 0) {
+                QCOMPARE(sheet.value("name").toString(), QStringLiteral("Relatório %1").arg(i + 1));
+                QCOMPARE(rows.at(0).toString(), headings);
+            }
+            int lastDetail = 0;
+            for (int r = 0; r < rows.size(); ++r) {
+                static const QRegularExpression item(QStringLiteral("B:(ITEM \\d{3}) "));
+                const QRegularExpressionMatch m = item.match(rows.at(r).toString());
+                if (m.hasMatch()) {
+                    items << m.captured(1);
+                    lastDetail = r + 1;
+                }
+                tail += rows.at(r).toString() + u'\n';
+            }
+            if (i == 1) {
+                QCOMPARE(sheet.value("freeze").toString(), QStringLiteral("A2"));
+                QCOMPARE(sheet.value("filter").toString(), QStringLiteral("A1:I%1").arg(lastDetail));
+            }
+        }
+        QStringList expected;
+        for (int i = 0; i < 70; ++i)
+            expected << QStringLiteral("ITEM %1").arg(i, 3, 10, QChar('0'));
+        QCOMPARE(items, expected);
+        QVERIFY(tail.contains("A:Resumo de Condenação"));
+    }
+
     void spreadsheet()
     {
         auto f = form();

@@ -597,6 +597,10 @@ void Session::giveBack(FunctionCall &call, sqlite3_stmt *stmt)
 
 OraError Session::lastError() const
 {
+    // Oracle's word for a lack of memory, which the module says in Portuguese.
+    if (sqlite3_errcode(m_db) == SQLITE_NOMEM)
+        return OraError(4030, QStringLiteral("out of process memory when trying to allocate memory "
+                                             "for the statement"));
     const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
     static const QRegularExpression ora(QStringLiteral("^ORA-(\\d{5}): (.*)$"),
                                         QRegularExpression::DotMatchesEverythingOption);

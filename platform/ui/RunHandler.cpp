@@ -27,7 +27,12 @@ bool runHandler(QWidget *widget, const std::function<void()> &handler)
         // The standard library's own text says nothing to a user.
         showError(widget, outOfMemoryMessage());
     } catch (const std::exception &e) {
-        showError(widget, QString::fromUtf8(e.what()));
+        const QString message = QString::fromUtf8(e.what());
+        // The database's own word for a lack of memory.
+        if (message.contains(QLatin1String("ORA-04030")))
+            showError(widget, QStringLiteral("%1 (%2)").arg(outOfMemoryMessage(), message));
+        else
+            showError(widget, message);
     } catch (...) {
         showError(widget,
                   QCoreApplication::translate("ui", "Erro desconhecido ao executar o comando."));

@@ -44,6 +44,10 @@ void TstUiGlue::runHandlerEndsAsTheEventLoopWould_data()
     QTest::newRow("running out of memory is said in words, not as std::bad_alloc")
         << 4 << false
         << QStringList{QStringLiteral("Memória insuficiente para concluir o comando.")};
+    QTest::newRow("so is the database's lack of memory, its own words kept")
+        << 5 << false
+        << QStringList{QStringLiteral("Memória insuficiente para concluir o comando. (ORA-04030: "
+                                      "out of process memory)")};
 }
 
 void TstUiGlue::runHandlerEndsAsTheEventLoopWould()
@@ -64,6 +68,8 @@ void TstUiGlue::runHandlerEndsAsTheEventLoopWould()
             throw 42;
         case 4:
             throw std::bad_alloc();
+        case 5:
+            throw std::runtime_error("ORA-04030: out of process memory");
         default:
             break;
         }

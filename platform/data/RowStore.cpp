@@ -46,7 +46,6 @@ private:
         if (m_strings.size() >= NoIndex)
             throw DataError(QStringLiteral("Too many distinct texts in one column"));
         m_strings.push_back(text);
-        m_strings.back().squeeze();
         return quint32(m_strings.size() - 1);
     }
 

@@ -119,6 +119,19 @@ bool verifyPassword(const QString &password, const QString &hash)
     return false;
 }
 
+// SQLite's default page cache, with a ceiling on the pages any one cache
+// keeps (16 MB of 4 KB pages): the cache size a session sets is also the
+// sorts' working memory (see Session), and the database's own pages need
+// far less. A 1,000,000-row report peaked at 311 MB without the ceiling,
+// its database's pages filling the sorts' 64 MB; 261 MB with it.
+sqlite3_pcache_methods2 defaultPageCache;
+constexpr int MaxCachedPages = 4096;
+
+void capCacheSize(sqlite3_pcache *cache, int pages)
+{
+    defaultPageCache.xCachesize(cache, std::min(pages, MaxCachedPages));
+}
+
 void configureSqlite()
 {
     // SQLite counts every allocation under a process-wide mutex by default,
@@ -132,6 +145,15 @@ void configureSqlite()
     // to the sort's limit (a tenth more processor time at 100,000 rows).
     static const int small = sqlite3_config(SQLITE_CONFIG_SMALL_MALLOC, 1);
     Q_UNUSED(small);
+    static const int capped = [] {
+        if (sqlite3_config(SQLITE_CONFIG_GETPCACHE2, &defaultPageCache) != SQLITE_OK ||
+            !defaultPageCache.xCachesize)
+            return SQLITE_MISUSE;
+        sqlite3_pcache_methods2 methods = defaultPageCache;
+        methods.xCachesize = capCacheSize;
+        return sqlite3_config(SQLITE_CONFIG_PCACHE2, &methods);
+    }();
+    Q_UNUSED(capped);
 }
 
 Session::Session(const QString &databaseFile, const QString &user, const QString &password,
@@ -179,12 +201,12 @@ Session::Session(const QString &databaseFile, const QString &user, const QString
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     sqlite3_exec(m_db, "PRAGMA case_sensitive_like = ON", nullptr, nullptr, nullptr);
     sqlite3_exec(m_db, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
-    // A sort works in memory up to the page cache's size and spills to
-    // temporary files beyond it. 64 MB keeps the sorts of a report of a few
-    // hundred thousand rows (about 230 bytes a row each) in memory, as fast
-    // as they were with no limit, and a report of millions of rows within a
-    // few hundred megabytes; the cache for the database's own pages grows
-    // to the same size only on a database that large.
+    // A sort works in memory up to the cache size and spills to temporary
+    // files beyond it (the database's own pages are held to 16 MB whatever
+    // the size, see configureSqlite). 64 MB keeps the sorts of a report of
+    // a few hundred thousand rows (about 230 bytes a row each) in memory, as
+    // fast as they were with no limit, and a report of millions of rows
+    // within a few hundred megabytes.
     sqlite3_exec(m_db, "PRAGMA temp_store = FILE", nullptr, nullptr, nullptr);
     sqlite3_exec(m_db, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
 

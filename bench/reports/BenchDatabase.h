@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QSettings>
 #include <QString>
+#include <QStringList>
 #include <sys/resource.h>
 
 namespace bench {
@@ -84,6 +85,16 @@ inline void prepareSummaries(data::Query &legend, data::Query &classes)
     legend.setText(QString::fromUtf8(moduleStatements::CondemnationSummary));
     legend.setInteger(QStringLiteral("filtrar_destinos"), 0);
     classes.setText(QString::fromUtf8(moduleStatements::ClassificationLegend));
+}
+
+// relatorio_pdf's arguments for the report of a database above into output.
+inline QStringList relatorioPdfArguments(const QString &database, const QString &output)
+{
+    return {QStringLiteral("--database"), database, QStringLiteral("--user"),
+            QString::fromLatin1(User), QStringLiteral("--password"), QString::fromLatin1(Password),
+            QStringLiteral("--company"), QStringLiteral("1"), QStringLiteral("--line"),
+            QString::number(Line), QStringLiteral("--date"),
+            day().toString(QStringLiteral("dd/MM/yyyy")), QStringLiteral("--output"), output};
 }
 
 inline double cpuSeconds(int who = RUSAGE_SELF)

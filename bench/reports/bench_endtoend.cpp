@@ -56,14 +56,7 @@ int main(int argc, char *argv[])
             job.setProcessEnvironment(environment);
             const double cpuBefore = bench::cpuSeconds(RUSAGE_CHILDREN);
             t.restart();
-            job.start(QStringLiteral(RELATORIO_PDF),
-                      {QStringLiteral("--database"), database, QStringLiteral("--user"),
-                       QString::fromLatin1(bench::User), QStringLiteral("--password"),
-                       QString::fromLatin1(bench::Password), QStringLiteral("--company"),
-                       QStringLiteral("1"), QStringLiteral("--line"), QString::number(bench::Line),
-                       QStringLiteral("--date"),
-                       bench::day().toString(QStringLiteral("dd/MM/yyyy")),
-                       QStringLiteral("--output"), pdf});
+            job.start(QStringLiteral(RELATORIO_PDF), bench::relatorioPdfArguments(database, pdf));
             job.waitForFinished(600000);
             times.append(t.elapsed());
             cpu.append(bench::cpuSeconds(RUSAGE_CHILDREN) - cpuBefore);

@@ -115,14 +115,8 @@ int main(int argc, char *argv[])
             const QString output = dir.filePath(QStringLiteral("scale-%1.%2").arg(rows).arg(kind));
             QList<Run> done;
             for (int r = 0; r < runs; ++r) {
-                const Run run = measure(
-                    {QStringLiteral(RELATORIO_PDF), QStringLiteral("--database"), database,
-                     QStringLiteral("--user"), QString::fromLatin1(bench::User),
-                     QStringLiteral("--password"), QString::fromLatin1(bench::Password),
-                     QStringLiteral("--company"), QStringLiteral("1"), QStringLiteral("--line"),
-                     QString::number(bench::Line), QStringLiteral("--date"),
-                     bench::day().toString(QStringLiteral("dd/MM/yyyy")),
-                     QStringLiteral("--output"), output});
+                const Run run = measure(QStringList{QStringLiteral(RELATORIO_PDF)} +
+                                        bench::relatorioPdfArguments(database, output));
                 if (!run.ok) {
                     out << rows << '\t' << kind << "\trelatorio_pdf failed\n";
                     break;

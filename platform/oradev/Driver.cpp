@@ -488,8 +488,7 @@ void Result::runQuery()
     std::vector<int> untyped;
     const bool hints = hintsUsable();
     for (int c = 0; c < columns; ++c) {
-        if (!sqlite3_column_decltype(m_stmt, c) &&
-            !(hints && m_translation.columns.at(c).hint != TypeHint::Unknown))
+        if (!typedWithoutData(c, hints))
             untyped.push_back(c);
     }
     const bool forwardOnly = isForwardOnly();
@@ -548,6 +547,14 @@ void Result::endRows()
         m_stepping = false;
         sqlite3_reset(m_stmt);
     }
+}
+
+// A column's type comes from its declaration or the translation's hint;
+// only for the others must the data tell.
+bool Result::typedWithoutData(int column, bool hints) const
+{
+    return sqlite3_column_decltype(m_stmt, column) ||
+           (hints && m_translation.columns.at(column).hint != TypeHint::Unknown);
 }
 
 bool Result::hintsUsable() const

@@ -84,6 +84,7 @@ private:
     void runBlock();
     void describe();
     bool hintsUsable() const;
+    bool typedWithoutData(int column, bool hints) const;
     bool stepPassing();
     void endRows();
     QVariant value(int row, int column);

@@ -259,6 +259,11 @@ ArchivePages::ArchivePages(QString documentName, std::unique_ptr<QIODevice> devi
 
 ArchivePages::~ArchivePages() = default;
 
+void ArchivePages::FreeDecompressor::operator()(libdeflate_decompressor *d) const
+{
+    libdeflate_free_decompressor(d);
+}
+
 bool ArchivePages::decode(int index, Page &page, QString *why) const
 {
     const Entry &entry = m_entries.at(size_t(index));
@@ -269,15 +274,12 @@ bool ArchivePages::decode(int index, Page &page, QString *why) const
         return false;
     }
     QByteArray raw(qsizetype(entry.rawSize), Qt::Uninitialized);
-    struct FreeDecompressor
-    {
-        void operator()(libdeflate_decompressor *d) const { libdeflate_free_decompressor(d); }
-    };
-    const std::unique_ptr<libdeflate_decompressor, FreeDecompressor> decompressor(
-        libdeflate_alloc_decompressor());
-    if (!decompressor)
-        throw std::bad_alloc();
-    if (libdeflate_deflate_decompress(decompressor.get(), bytes.constData(), size_t(bytes.size()),
+    if (!m_decompressor) {
+        m_decompressor.reset(libdeflate_alloc_decompressor());
+        if (!m_decompressor)
+            throw std::bad_alloc();
+    }
+    if (libdeflate_deflate_decompress(m_decompressor.get(), bytes.constData(), size_t(bytes.size()),
                                       raw.data(), size_t(raw.size()),
                                       nullptr) != LIBDEFLATE_SUCCESS) {
         *why = QStringLiteral("conteúdo comprimido inválido");

@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+struct libdeflate_decompressor;
+
 namespace report {
 
 // The engine's own page format: the primitives of every page as they were
@@ -83,6 +85,10 @@ private:
         Page page;
     };
     bool decode(int index, Page &page, QString *why) const;
+    struct FreeDecompressor
+    {
+        void operator()(libdeflate_decompressor *d) const;
+    };
 
     QString m_name;
     std::unique_ptr<QIODevice> m_device;
@@ -92,6 +98,7 @@ private:
     mutable size_t m_nextSlot = 0;
     mutable PageCodec::ImageBudget m_budget;
     mutable QString m_fault;
+    mutable std::unique_ptr<libdeflate_decompressor, FreeDecompressor> m_decompressor;
 };
 
 } // namespace report

@@ -227,6 +227,16 @@ private:
 
     std::unique_ptr<Form> form() { return std::make_unique<Form>(m_library->DBXConnection); }
 
+    // 70 rows of line 10 on the day, with the condemnation summary's statement bound.
+    std::unique_ptr<Form> spreadsheetForm()
+    {
+        auto f = form();
+        loadRows(f->cds_Relatorio, 70);
+        f->Q_Legenda.setFloat(QStringLiteral("id_linha_producao"), 10);
+        f->Q_Legenda.setDate(QStringLiteral("DATA_ABATE"), Day.date());
+        return f;
+    }
+
     static std::vector<report::Page> pages(RelatorioMapeamento &rel)
     {
         std::vector<report::Page> out;
@@ -634,10 +644,7 @@ private slots:
     // is lost or written twice. Tried with 40 rows a sheet.
     void spreadsheetPastASheetsRows()
     {
-        auto f = form();
-        loadRows(f->cds_Relatorio, 70);
-        f->Q_Legenda.setFloat(QStringLiteral("id_linha_producao"), 10);
-        f->Q_Legenda.setDate(QStringLiteral("DATA_ABATE"), Day.date());
+        auto f = spreadsheetForm();
         const QString path = m_dir.filePath(QStringLiteral("folhas.xlsx"));
         report::SpreadsheetWriter::write(f->rel.ppRelatorio, path, 40);
         const QJsonArray sheets = workbookSheets(path);
@@ -683,10 +690,7 @@ private slots:
 
     void spreadsheet()
     {
-        auto f = form();
-        loadRows(f->cds_Relatorio, 70);
-        f->Q_Legenda.setFloat(QStringLiteral("id_linha_producao"), 10);
-        f->Q_Legenda.setDate(QStringLiteral("DATA_ABATE"), Day.date());
+        auto f = spreadsheetForm();
         const QString path = m_dir.filePath(QStringLiteral("relatorio.xlsx"));
         report::SpreadsheetWriter::write(f->rel.ppRelatorio, path);
         QString error;

@@ -623,6 +623,18 @@ OraError Session::lastError() const
     if (sqlite3_errcode(m_db) == SQLITE_NOMEM)
         return OraError(4030, QStringLiteral("out of process memory when trying to allocate memory "
                                              "for the statement"));
+    // A full disk is most likely a large sort's temporary files: the place
+    // they go is named, or the database's own file.
+    if (sqlite3_errcode(m_db) == SQLITE_FULL) {
+        const QByteArray folder = qgetenv("SQLITE_TMPDIR").isEmpty() ? qgetenv("TMPDIR")
+                                                                    : qgetenv("SQLITE_TMPDIR");
+        return OraError(1652, QStringLiteral("unable to extend temp segment: the disk is full "
+                                             "(the sorts' temporary files in \"%1\", or the "
+                                             "database file \"%2\")")
+                                  .arg(folder.isEmpty() ? QStringLiteral("/var/tmp or /tmp")
+                                                        : QFile::decodeName(folder),
+                                       m_file));
+    }
     const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
     static const QRegularExpression ora(QStringLiteral("^ORA-(\\d{5}): (.*)$"),
                                         QRegularExpression::DotMatchesEverythingOption);

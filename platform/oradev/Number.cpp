@@ -218,6 +218,7 @@ std::optional<Number> Number::parse(std::string_view text, char decimal)
     if (i < n && (text[i] == '-' || text[i] == '+'))
         negative = text[i++] == '-';
     Wide coefficient;
+    u64 small = 0;         // the coefficient while it has 19 digits or fewer
     int kept = 0;          // significant digits taken
     long long exponent = 0; // of the last digit taken
     bool anyDigit = false, afterPoint = false;
@@ -237,7 +238,15 @@ std::optional<Number> Number::parse(std::string_view text, char decimal)
                 --exponent;
             continue;
         }
-        if (kept < 76) {
+        if (kept < 19) {
+            // Most numbers have 19 digits or fewer: gather them in 64 bits.
+            small = small * 10 + u64(ch - '0');
+            ++kept;
+            if (afterPoint)
+                --exponent;
+        } else if (kept < 76) {
+            if (kept == 19)
+                coefficient = Wide(small);
             coefficient.multiply(10);
             coefficient.add(Wide(u128(ch - '0')));
             ++kept;
@@ -254,6 +263,8 @@ std::optional<Number> Number::parse(std::string_view text, char decimal)
     }
     if (!anyDigit)
         return std::nullopt;
+    if (kept <= 19)
+        coefficient = Wide(small);
     if (i < n && (text[i] == 'e' || text[i] == 'E')) {
         ++i;
         bool expNegative = false;
@@ -279,10 +290,40 @@ std::optional<Number> Number::parse(std::string_view text, char decimal)
     return make(negative, coefficient, int(exponent));
 }
 
+namespace {
+// Powers of ten that a double holds exactly.
+constexpr std::array<double, 23> exactPowers = [] {
+    std::array<double, 23> p{};
+    double v = 1;
+    for (double &x : p) {
+        x = v;
+        v *= 10;
+    }
+    return p;
+}();
+} // namespace
+
 std::optional<Number> Number::fromDouble(double value)
 {
     if (!std::isfinite(value))
         return std::nullopt;
+    if (value == 0)
+        return Number();
+    // Stored weights and prices are short decimals: the fewest places whose
+    // decimal gives the same double back is the shortest text, without
+    // writing it. Below 10^15 at most one such decimal exists at each count
+    // of places, so it is the one the text would name.
+    const double magnitude = std::fabs(value);
+    if (magnitude < 1e15) {
+        for (size_t places = 0; places < 16; ++places) {
+            const double scaled = magnitude * exactPowers[places];
+            if (scaled >= 1e15)
+                break;
+            const double whole = std::nearbyint(scaled);
+            if (whole >= 1 && whole / exactPowers[places] == magnitude)
+                return Number(value < 0, u128(u64(whole)), -int(places));
+        }
+    }
     char buffer[32];
     const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
     return parse(std::string_view(buffer, size_t(end - buffer)));
@@ -404,6 +445,14 @@ std::string Number::plainText() const
 
 double Number::toDouble() const
 {
+    // A coefficient and a power of ten that are both exact doubles give the
+    // correctly rounded quotient or product in one operation.
+    if (m_coefficient < (u128(1) << 53) && m_exponent >= -22 && m_exponent <= 22) {
+        const double c = double(u64(m_coefficient));
+        const double d = m_exponent < 0 ? c / exactPowers[size_t(-m_exponent)]
+                                        : c * exactPowers[size_t(m_exponent)];
+        return m_negative ? -d : d;
+    }
     const std::string t = plainText();
     double d = 0;
     std::from_chars(t.data(), t.data() + t.size(), d);

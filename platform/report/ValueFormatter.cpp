@@ -137,18 +137,15 @@ double roundedMagnitude(double magnitude, int decimals)
     return roundedUnits(magnitude, decimals) / std::pow(10.0, decimals);
 }
 
-bool isRoundedZero(double value, const QString &section)
-{
-    return roundedMagnitude(std::abs(value), decimalsOf(section)) == 0;
-}
-
 } // namespace
 
 ValueFormatter::ValueFormatter(const QLocale &locale)
     : m_locale(locale), m_shortDate(dateFromQt(locale.dateFormat(QLocale::ShortFormat))),
       m_longTime(timeFromQt(locale.timeFormat(QLocale::LongFormat))),
       m_dateSeparator(firstSeparator(locale.dateFormat(QLocale::ShortFormat), '/')),
-      m_timeSeparator(firstSeparator(locale.timeFormat(QLocale::ShortFormat), ':'))
+      m_timeSeparator(firstSeparator(locale.timeFormat(QLocale::ShortFormat), ':')),
+      m_decimalPoint(locale.decimalPoint()), m_groupSeparator(locale.groupSeparator()),
+      m_negativeSign(locale.negativeSign())
 {
     // Four-digit years: a report is read for years.
     if (!m_shortDate.contains(QLatin1String("yyyy")))
@@ -183,8 +180,57 @@ QString ValueFormatter::format(const QVariant &value, const QString &format) con
 QString ValueFormatter::plainNumber(double value) const
 {
     QString text = QString::number(value, 'g', 15);
-    text.replace(QLatin1Char('.'), m_locale.decimalPoint());
+    text.replace(QLatin1Char('.'), m_decimalPoint);
     return text;
+}
+
+const ValueFormatter::NumberFormat &ValueFormatter::numberFormat(const QString &format) const
+{
+    if (const auto found = m_numberFormats.constFind(format); found != m_numberFormats.cend())
+        return *found;
+    NumberFormat compiled;
+    const QStringList sections = splitSections(format);
+    compiled.count = int(std::min<qsizetype>(sections.size(), 3));
+    for (int s = 0; s < compiled.count; ++s) {
+        const QString &section = sections[s];
+        NumberSection &out = compiled.sections[s];
+        out.given = !section.isEmpty();
+        out.zeroDecimals = decimalsOf(section);
+        // Literal text before the first and after the last digit placeholder.
+        int first = -1, last = -1;
+        QChar quote;
+        for (int i = 0; i < section.size(); ++i) {
+            const QChar c = section[i];
+            if (!quote.isNull()) {
+                if (c == quote)
+                    quote = QChar();
+                continue;
+            }
+            if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+                quote = c;
+            } else if (c == QLatin1Char('0') || c == QLatin1Char('#')) {
+                if (first < 0)
+                    first = i;
+                last = i;
+            }
+        }
+        if (first < 0) {
+            out.prefix = unquote(section);
+            continue;
+        }
+        out.hasDigits = true;
+        out.prefix = unquote(section.left(first));
+        out.suffix = unquote(section.mid(last + 1));
+        const QString body = section.mid(first, last - first + 1);
+        const int point = int(body.indexOf(QLatin1Char('.')));
+        const QString intPart = point < 0 ? body : body.left(point);
+        const QString fracPart = point < 0 ? QString() : body.mid(point + 1);
+        out.thousands = intPart.contains(QLatin1Char(','));
+        out.minInt = int(intPart.count(QLatin1Char('0')));
+        out.maxDec = int(fracPart.count(QLatin1Char('0')) + fracPart.count(QLatin1Char('#')));
+        out.minDec = int(fracPart.count(QLatin1Char('0')));
+    }
+    return *m_numberFormats.insert(format, compiled);
 }
 
 QString ValueFormatter::formatNumber(double value, const QString &format) const
@@ -192,82 +238,61 @@ QString ValueFormatter::formatNumber(double value, const QString &format) const
     if (format.isEmpty() || !std::isfinite(value))
         return plainNumber(value);
 
-    const QStringList sections = splitSections(format);
+    const NumberFormat &f = numberFormat(format);
     // A value that prints as zero prints as a zero, never as "-0,000".
-    if (isRoundedZero(value, sections[0])) {
-        if (sections.size() > 2 && !sections[2].isEmpty())
-            return formatSection(0, sections[2], false);
-        return formatSection(0, sections[0], false);
+    if (roundedMagnitude(std::abs(value), f.sections[0].zeroDecimals) == 0) {
+        if (f.count > 2 && f.sections[2].given)
+            return formatSection(0, f.sections[2], false);
+        return formatSection(0, f.sections[0], false);
     }
-    if (value < 0 && sections.size() > 1 && !sections[1].isEmpty())
-        return formatSection(-value, sections[1], false);
-    return formatSection(std::abs(value), sections[0], value < 0);
+    if (value < 0 && f.count > 1 && f.sections[1].given)
+        return formatSection(-value, f.sections[1], false);
+    return formatSection(std::abs(value), f.sections[0], value < 0);
 }
 
-QString ValueFormatter::formatSection(double magnitude, const QString &section,
+QString ValueFormatter::formatSection(double magnitude, const NumberSection &section,
                                       bool writeMinus) const
 {
-    // Literal text before the first and after the last digit placeholder.
-    int first = -1, last = -1;
-    QChar quote;
-    for (int i = 0; i < section.size(); ++i) {
-        const QChar c = section[i];
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-            continue;
-        }
-        if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
-            quote = c;
-        } else if (c == QLatin1Char('0') || c == QLatin1Char('#')) {
-            if (first < 0)
-                first = i;
-            last = i;
-        }
-    }
-    if (first < 0)
-        return unquote(section);
-    const QString body = section.mid(first, last - first + 1);
-    const int point = int(body.indexOf(QLatin1Char('.')));
-    const QString intPart = point < 0 ? body : body.left(point);
-    const QString fracPart = point < 0 ? QString() : body.mid(point + 1);
-    const bool thousands = intPart.contains(QLatin1Char(','));
-    const int minInt = int(intPart.count(QLatin1Char('0')));
-    const int maxDec = int(fracPart.count(QLatin1Char('0')) + fracPart.count(QLatin1Char('#')));
-    const int minDec = int(fracPart.count(QLatin1Char('0')));
-
+    if (!section.hasDigits)
+        return section.prefix;
+    const int maxDec = section.maxDec;
     // Whole units of the last decimal, written as integer digits: exact, and
     // far cheaper than a floating-point conversion for every row.
     const double units = roundedUnits(magnitude, maxDec);
-    QString digits = units < 9e15 ? QString::number(qint64(units))
-                                  : QString::number(roundedMagnitude(magnitude, maxDec), 'f', 0);
+    QString digits = units < 9e15 ? QString::number(qint64(units)) : QString::number(units, 'f', 0);
+    if (maxDec > 0 && digits.size() <= maxDec)
+        digits = QString(maxDec + 1 - digits.size(), QLatin1Char('0')) + digits;
+    QStringView whole = digits, fraction;
     if (maxDec > 0) {
-        if (digits.size() <= maxDec)
-            digits = QString(maxDec + 1 - digits.size(), QLatin1Char('0')) + digits;
-        digits.insert(digits.size() - maxDec, QLatin1Char('.'));
-    }
-    QString whole = digits, fraction;
-    if (maxDec > 0) {
-        whole = digits.left(digits.size() - maxDec - 1);
-        fraction = digits.right(maxDec);
-        while (fraction.size() > minDec && fraction.endsWith(QLatin1Char('0')))
+        whole = QStringView(digits).left(digits.size() - maxDec);
+        fraction = QStringView(digits).right(maxDec);
+        while (fraction.size() > section.minDec && fraction.endsWith(QLatin1Char('0')))
             fraction.chop(1);
     }
-    if (whole == QLatin1String("0") && minInt == 0)
-        whole.clear();
-    while (whole.size() < minInt)
-        whole.prepend(QLatin1Char('0'));
-    if (thousands) {
-        for (int i = int(whole.size()) - 3; i > 0; i -= 3)
-            whole.insert(i, m_locale.groupSeparator());
-    }
-    QString out = unquote(section.left(first));
+    if (whole == QLatin1String("0") && section.minInt == 0)
+        whole = {};
+
+    // Zeros up to the digits the format asks for, and a separator before
+    // each group of three from the right.
+    const qsizetype width = std::max<qsizetype>(whole.size(), section.minInt);
+    const qsizetype zeros = width - whole.size();
+    QString out;
+    out.reserve(section.prefix.size() + m_negativeSign.size() +
+                width * (1 + m_groupSeparator.size()) + m_decimalPoint.size() + fraction.size() +
+                section.suffix.size());
+    out += section.prefix;
     if (writeMinus)
-        out += m_locale.negativeSign();
-    out += whole;
-    if (!fraction.isEmpty())
-        out += m_locale.decimalPoint() + fraction;
-    out += unquote(section.mid(last + 1));
+        out += m_negativeSign;
+    for (qsizetype k = 0; k < width; ++k) {
+        if (section.thousands && k > 0 && (width - k) % 3 == 0)
+            out += m_groupSeparator;
+        out += k < zeros ? QLatin1Char('0') : whole[k - zeros];
+    }
+    if (!fraction.isEmpty()) {
+        out += m_decimalPoint;
+        out += fraction;
+    }
+    out += section.suffix;
     return out;
 }
 

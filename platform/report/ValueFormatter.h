@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QHash>
 #include <QLocale>
 #include <QString>
 #include <QVariant>
@@ -35,14 +36,35 @@ public:
     QString dateTimeText(const QDateTime &value) const;
 
 private:
+    // A number format's section as read once: its texts and digit counts.
+    struct NumberSection
+    {
+        bool given = false;     // present and not empty
+        bool hasDigits = false; // else the section is its literal text
+        QString prefix, suffix; // unquoted
+        int minInt = 0, maxDec = 0, minDec = 0;
+        bool thousands = false;
+        int zeroDecimals = 0; // decimals that decide whether it prints as zero
+    };
+    struct NumberFormat
+    {
+        NumberSection sections[3];
+        int count = 0;
+    };
+
     QString plainNumber(double value) const;
-    QString formatSection(double magnitude, const QString &section, bool writeMinus) const;
+    const NumberFormat &numberFormat(const QString &format) const;
+    QString formatSection(double magnitude, const NumberSection &section, bool writeMinus) const;
 
     QLocale m_locale;
     QString m_shortDate;
     QString m_longTime;
     QChar m_dateSeparator;
     QChar m_timeSeparator;
+    // The locale's marks, asked once: QLocale looks them up at every call.
+    QString m_decimalPoint, m_groupSeparator, m_negativeSign;
+    // Layouts use a handful of formats, each for every row.
+    mutable QHash<QString, NumberFormat> m_numberFormats;
 };
 
 } // namespace report

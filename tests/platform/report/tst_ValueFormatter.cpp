@@ -11,6 +11,7 @@ class TestValueFormatter : public QObject
 private slots:
     void formats_data();
     void formats();
+    void formatsInTurnKeepTheirOwnSections();
     void printMomentLeavesOutMidnight();
     void printMomentInEveryLocale_data();
     void printMomentInEveryLocale();
@@ -28,6 +29,9 @@ void TestValueFormatter::formats_data()
     QTest::newRow("thousands and millions") << QVariant(1234567.25) << weight << "1.234.567,250";
     QTest::newRow("large values keep every digit")
         << QVariant(1.0e12) << weight << "1.000.000.000.000,000";
+    QTest::newRow("past 9e15 units of the last decimal")
+        << QVariant(1.0e13) << weight << "10.000.000.000.000,000";
+    QTest::newRow("required zeros are grouped too") << QVariant(12) << "#,0000" << "0.012";
     QTest::newRow("halves round away from zero") << QVariant(2.0005) << weight << "2,001";
     QTest::newRow("negative half rounds away from zero") << QVariant(-2.0005) << weight << "-2,001";
     QTest::newRow("zero keeps its decimals") << QVariant(0.0) << weight << "0,000";
@@ -89,6 +93,21 @@ void TestValueFormatter::formats()
     QFETCH(QString, expected);
     const ValueFormatter formatter(QLocale(QLocale::Portuguese, QLocale::Brazil));
     QCOMPARE(formatter.format(value, format), expected);
+}
+
+// A formatter reads each format once and keeps it: formats used in turn
+// keep their own sections.
+void TestValueFormatter::formatsInTurnKeepTheirOwnSections()
+{
+    const ValueFormatter formatter(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    const QString weight = QStringLiteral("#,0.000;-#,0.000");
+    const QString signs = QStringLiteral("0.0\" kg\";\"menos \"0.0;\"nada\"");
+    for (int round = 0; round < 2; ++round) {
+        QCOMPARE(formatter.formatNumber(-1234.5, weight), QStringLiteral("-1.234,500"));
+        QCOMPARE(formatter.formatNumber(-1234.5, signs), QStringLiteral("menos 1234,5"));
+        QCOMPARE(formatter.formatNumber(0.01, signs), QStringLiteral("nada"));
+        QCOMPARE(formatter.formatNumber(2.25, signs), QStringLiteral("2,3 kg"));
+    }
 }
 
 void TestValueFormatter::printMomentLeavesOutMidnight()

@@ -581,8 +581,15 @@ void PageGenerator::placeComponent(const Component &c, const Context &ctx, int r
 {
     const QRect box(bandLeft + c.left, bandTop + c.top, c.width, c.height);
     switch (c.kind) {
-    case ComponentKind::Label:
     case ComponentKind::DataText:
+        if (row >= 0 && row < ctx.rows) {
+            // One read of the value gives its text and its alignment.
+            const QVariant value = ctx.source->value(row, resolve(c).field);
+            placeText(c, m_formatter.format(value, c.format), bandLeft, bandTop, isNumeric(value));
+            break;
+        }
+        [[fallthrough]];
+    case ComponentKind::Label:
     case ComponentKind::RunningTotal:
     case ComponentKind::SystemVariable:
         placeText(c, componentText(c, ctx, row), bandLeft, bandTop, isNumber(c, ctx, row));

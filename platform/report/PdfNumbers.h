@@ -36,9 +36,24 @@ template <typename Buffer> inline void appendHundredths(Buffer &out, long long h
     out.append(p, end - p);
 }
 
+// std::llround, inline: halves away from zero. Below 2^63 the truncated
+// value's remainder is exact, so the comparison with a half is too.
+inline long long roundedHalfAway(double value)
+{
+    if (!(std::fabs(value) < 9.2e18))
+        return std::llround(value);
+    long long whole = static_cast<long long>(value);
+    const double rest = value - static_cast<double>(whole);
+    if (rest >= 0.5)
+        ++whole;
+    else if (rest <= -0.5)
+        --whole;
+    return whole;
+}
+
 inline long long hundredths(double value)
 {
-    return std::llround(value * 100);
+    return roundedHalfAway(value * 100);
 }
 
 template <typename Buffer> inline void appendNumber(Buffer &out, double value)

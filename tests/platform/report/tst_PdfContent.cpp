@@ -2,8 +2,11 @@
 // writes, and those left out because the state already holds them. The
 // page is 720 pt high; 3175 micrometres are 9 pt.
 #include "platform/report/PdfContent.h"
+#include "platform/report/PdfNumbers.h"
 
 #include <QtTest>
+#include <cmath>
+#include <random>
 #include <vector>
 
 using namespace report;
@@ -51,6 +54,7 @@ class TestPdfContent : public QObject
 private slots:
     void operators_data();
     void operators();
+    void roundsAsTheLibraryDoes();
 };
 
 void TestPdfContent::operators_data()
@@ -117,6 +121,27 @@ void TestPdfContent::operators()
     }
     content.finish();
     QCOMPARE(QString::fromStdString(out), stream);
+}
+
+// Every coordinate is rounded by the quick rounding: halves away from zero,
+// exactly as std::llround, near halves and far from them.
+void TestPdfContent::roundsAsTheLibraryDoes()
+{
+    std::vector<double> values = {0.5,  -0.5, 1.5, -1.5, 2.5, 0.49999999999999994, -0.49999999999999994,
+                                  4503599627370495.5, 4503599627370497.0, 9007199254740993.0,
+                                  -9.1e18, 1e300, -0.0, 0.0};
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<double> points(-1e6, 1e6);
+    for (int i = 0; i < 100000; ++i) {
+        const double v = points(random);
+        values.push_back(v);
+        values.push_back(std::nextafter(std::trunc(v) + 0.5, 0.0));
+        values.push_back(std::trunc(v) + 0.5);
+    }
+    for (const double v : values) {
+        if (pdf::roundedHalfAway(v) != std::llround(v))
+            QFAIL(qPrintable(QString::number(v, 'g', 17)));
+    }
 }
 
 QTEST_APPLESS_MAIN(TestPdfContent)

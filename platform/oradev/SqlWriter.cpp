@@ -12,6 +12,7 @@
 #include "SqlParser.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace oradev::sql {
 
@@ -535,18 +536,41 @@ Written Writer::expr(const Expr &e)
         return {QStringLiteral("oradev_neg(%1)").arg(w.sql), TypeHint::Number, {}, true};
     }
     case Expr::Kind::Binary: {
-        const Written a = expr(*e.args[0]);
-        const Written b = expr(*e.args[1]);
         if (e.text == QLatin1String("||")) {
-            // Dates are stored as text; Oracle joins them as NLS_DATE_FORMAT writes them.
-            const auto asText = [](const Written &w) {
-                return w.hint == TypeHint::Date ? QStringLiteral("oradev_date_text(%1)").arg(w.sql)
-                                                : w.sql;
+            // a || b || c is one call with three operands: the same text
+            // (NULL counts as '' inside, an empty result is NULL), made once
+            // a row instead of twice.
+            std::vector<const Expr *> operands;
+            const std::function<void(const Expr &)> gather = [&](const Expr &x) {
+                if (x.kind == Expr::Kind::Binary && x.text == QLatin1String("||")) {
+                    gather(*x.args[0]);
+                    gather(*x.args[1]);
+                } else {
+                    operands.push_back(&x);
+                }
             };
-            return {QStringLiteral("oradev_concat(%1, %2)").arg(asText(a), asText(b)),
+            gather(e);
+            QStringList parts;
+            for (const Expr *x : operands) {
+                const Written w = expr(*x);
+                // Dates are stored as text; Oracle joins them as NLS_DATE_FORMAT writes them.
+                parts << (w.hint == TypeHint::Date
+                              ? QStringLiteral("oradev_date_text(%1)").arg(w.sql)
+                              : w.sql);
+            }
+            // SQLite takes up to 127 arguments a call.
+            constexpr qsizetype MaxOperands = 100;
+            while (parts.size() > MaxOperands) {
+                const QString first = QStringLiteral("oradev_concat(%1)")
+                                          .arg(parts.mid(0, MaxOperands).join(QLatin1String(", ")));
+                parts = QStringList{first} + parts.mid(MaxOperands);
+            }
+            return {QStringLiteral("oradev_concat(%1)").arg(parts.join(QLatin1String(", "))),
                     TypeHint::Text,
                     {}};
         }
+        const Written a = expr(*e.args[0]);
+        const Written b = expr(*e.args[1]);
         // Dates are text here; arithmetic on them would silently mean something else.
         if (a.hint == TypeHint::Date || b.hint == TypeHint::Date)
             unsupported(QStringLiteral("date arithmetic"), e.offset);

@@ -333,6 +333,21 @@ private slots:
             << "select nvl('', 'null') from dual" << QVariant(QStringLiteral("null"));
         QTest::newRow("|| of two NULLs is NULL")
             << "select nvl('' || '', 'null') from dual" << QVariant(QStringLiteral("null"));
+        QTest::newRow("|| chain with NULLs inside")
+            << "select nvl(NULL || '' || NULL, 'null') || '-' || NULL || (NULL || 'B') from dual"
+            << QVariant(QStringLiteral("null-B"));
+        {
+            // Longer than one SQLite call takes arguments.
+            QStringList letters;
+            for (int i = 0; i < 250; ++i)
+                letters << QStringLiteral("'%1'").arg(QChar(u'a' + i % 26));
+            QString expected;
+            for (int i = 0; i < 250; ++i)
+                expected += QChar(u'a' + i % 26);
+            QTest::newRow("|| chain of 250 texts")
+                << QStringLiteral("select %1 from dual").arg(letters.join(QLatin1String(" || ")))
+                << QVariant(expected);
+        }
         QTest::newRow("number in ||") << "select 'pH ' || ph from app.item where id = 1"
                                       << QVariant(QStringLiteral("pH 5.8"));
         QTest::newRow("fraction without leading zero")

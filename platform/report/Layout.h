@@ -18,7 +18,7 @@ struct FontSpec
     double pointSize = 10;
     bool bold = false;
     bool italic = false;
-    QColor color = Qt::black;
+    QColor color = QColor(0, 0, 0); // black, without a library call per text
 
     bool operator==(const FontSpec &) const = default;
 };
@@ -92,7 +92,7 @@ struct Component
 
     // Rectangle.
     bool outline = true;
-    QColor fill = Qt::white; // invalid: not filled
+    QColor fill = QColor(255, 255, 255); // white; invalid: not filled
 
     // Line.
     LineOrientation orientation = LineOrientation::Horizontal;

@@ -37,7 +37,7 @@ struct LineShape
     QPoint from;
     QPoint to;
     int width = 0;
-    QColor color = Qt::black;
+    QColor color = QColor(0, 0, 0); // black, without a library call per line
 };
 
 struct ImageShape

@@ -35,8 +35,9 @@ public:
 private:
     struct State
     {
-        QColor fill = Qt::black;
-        QColor stroke = Qt::black;
+        // Black, written so that no library call is made per text.
+        QColor fill = QColor(0, 0, 0);
+        QColor stroke = QColor(0, 0, 0);
         long long lineWidth = -1; // hundredths of a point; -1: PDF's default
         const void *font = nullptr;
         long long fontSize = 0;

@@ -104,6 +104,17 @@ PdfDevice::Font &PdfDevice::font(const FontSpec &spec)
 
 PdfDevice::Font &PdfDevice::namedFont(const FontSpec &spec)
 {
+    for (const SeenFont &seen : m_seenFonts) {
+        if (seen.bold == spec.bold && seen.italic == spec.italic && seen.family == spec.family)
+            return *seen.font;
+    }
+    Font &font = fontByKey(spec);
+    m_seenFonts.push_back({spec.family, spec.bold, spec.italic, &font});
+    return font;
+}
+
+PdfDevice::Font &PdfDevice::fontByKey(const FontSpec &spec)
+{
     const QString key = spec.family.toLower() + QLatin1Char(spec.bold ? 'b' : '-') +
                         QLatin1Char(spec.italic ? 'i' : '-');
     auto it = m_fontsByKey.find(key);

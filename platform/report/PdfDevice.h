@@ -57,6 +57,8 @@ private:
                      bool compress);
     Font &font(const FontSpec &spec);
     Font &namedFont(const FontSpec &spec);
+    // Families compared without regard to case: "Arial" and "ARIAL" are one font.
+    Font &fontByKey(const FontSpec &spec);
     const Image &image(const QImage &picture);
     // The run's glyph codes into m_codes, escaped for a PDF string; the
     // glyphs are marked used. Returns the run's width in micrometres.
@@ -85,6 +87,17 @@ private:
     QByteArray m_deflated;
     FontSpec m_lastSpec;
     Font *m_lastFont = nullptr;
+    // Each spelling of a family met, with its font: a page's texts switch
+    // between a few fonts, and lowering the name for every switch was a
+    // hundredth of a report's time.
+    struct SeenFont
+    {
+        QString family;
+        bool bold = false;
+        bool italic = false;
+        Font *font = nullptr;
+    };
+    std::vector<SeenFont> m_seenFonts;
 };
 
 } // namespace report

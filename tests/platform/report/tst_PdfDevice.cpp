@@ -16,6 +16,7 @@ class TestPdfDevice : public QObject
 private slots:
     void initTestCase();
     void textAndFontsReadBack();
+    void familyNamesInAnyCaseShareAFont();
     void everyCharacterReadsBack();
     void drawingStateDoesNotLeak();
     void pageRange();
@@ -119,6 +120,26 @@ TextRun textAt(const QRect &clip, int x, const QString &text, double size = 10,
 
 // Texts are written as glyph codes in strings: the codes that need escaping
 // in a PDF string come out as the characters they were drawn for.
+// Texts switch fonts all through a page; however a family is spelt, its
+// regular and bold faces are embedded once each.
+void TestPdfDevice::familyNamesInAnyCaseShareAFont()
+{
+    Report report;
+    report.setLayout(LayoutReader::fromJson(smallReport(R"(
+ {"type":"detail","name":"Detail","height":8000,"components":[
+  {"kind":"label","name":"A","caption":"a","width":9000,"height":4000,"font":{"name":"Arial"}},
+  {"kind":"label","name":"B","caption":"b","left":10000,"width":9000,"height":4000,"font":{"name":"ARIAL","bold":true}},
+  {"kind":"label","name":"C","caption":"c","left":20000,"width":9000,"height":4000,"font":{"name":"arial"}},
+  {"kind":"label","name":"D","caption":"d","left":30000,"width":9000,"height":4000,"font":{"name":"Arial","bold":true}}]})")));
+    report.setPipeline("Rows", nameRows(3));
+    const QString path = m_dir.filePath("fonts.pdf");
+    PdfDevice pdf(path, "Report");
+    PageDevice::print(report, pdf);
+    const QString fonts = run("pdffonts", {path});
+    QCOMPARE(fonts.split('\n', Qt::SkipEmptyParts).mid(2).size(), 2);
+    QVERIFY2(fonts.contains("LiberationSans-Bold"), qPrintable(fonts));
+}
+
 void TestPdfDevice::everyCharacterReadsBack()
 {
     QString all;

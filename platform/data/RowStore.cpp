@@ -33,6 +33,9 @@ public:
                 return m_last;
             }
             if (m_strings[slot] == text) {
+                // Kept as this copy from now on: the rows after it bring the
+                // same copy, and are then known by its address alone.
+                m_strings[slot] = text;
                 m_last = slot;
                 return slot;
             }

@@ -3,6 +3,7 @@
 #include <QAnyStringView>
 #include <QHashFunctions>
 #include <algorithm>
+#include <cstring>
 #include <sqlite3.h>
 
 namespace oradev {
@@ -40,6 +41,16 @@ qsizetype FetchedRows::addText(int column, const char *utf8, int size)
     // A few recent texts of the column, found by their bytes: a text seen
     // before is neither decoded nor stored again.
     Texts &texts = m_texts[size_t(column)];
+    if (texts.lastIndex >= 0 && texts.lastBytes.size() == size_t(size) &&
+        std::memcmp(texts.lastBytes.data(), utf8, size_t(size)) == 0)
+        return texts.lastIndex;
+    texts.lastBytes.assign(utf8, size_t(size));
+    texts.lastIndex = findText(texts, utf8, size);
+    return texts.lastIndex;
+}
+
+qsizetype FetchedRows::findText(Texts &texts, const char *utf8, int size)
+{
     if (texts.recent.empty())
         texts.recent.resize(RecentTexts);
     const size_t hash = qHash(QByteArrayView(utf8, size));
@@ -96,6 +107,7 @@ void FetchedRows::appendPassing(sqlite3_stmt *stmt)
         for (Texts &texts : m_texts) {
             texts.strings.clear();
             texts.recent.clear();
+            texts.lastIndex = -1;
         }
         m_blobs.clear();
         ++m_textGeneration;

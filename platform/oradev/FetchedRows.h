@@ -4,6 +4,7 @@
 #include <QString>
 #include <QVariant>
 #include <memory>
+#include <string>
 #include <vector>
 
 struct sqlite3_stmt;
@@ -73,8 +74,12 @@ private:
         };
         std::vector<QString> strings;
         std::vector<Recent> recent; // by a hash of the bytes
+        // The column's text in the row before, mostly the same again.
+        std::string lastBytes;
+        qsizetype lastIndex = -1;
     };
     qsizetype addText(int column, const char *utf8, int size);
+    static qsizetype findText(Texts &texts, const char *utf8, int size);
 
     int m_columns = 0;
     int m_rows = 0;

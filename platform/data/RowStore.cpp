@@ -231,6 +231,12 @@ struct RowStore::Column
                 }
             }
         }
+        // Whole NUMBERs come from the driver as 64-bit integers.
+        if (kind == Kind::Decimal && !value.isNull() && value.typeId() == QMetaType::LongLong) {
+            decimals.push_back(Decimal(*static_cast<const qlonglong *>(value.constData())));
+            nulls.push_back(false);
+            return;
+        }
         if (value.isNull()) {
             grow();
             return;

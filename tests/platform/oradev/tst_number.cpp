@@ -2,6 +2,7 @@
 
 #include <QTest>
 #include <charconv>
+#include <cstring>
 #include <cmath>
 #include <random>
 

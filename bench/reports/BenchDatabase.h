@@ -14,6 +14,7 @@
 #include <QSettings>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <sys/resource.h>
 
 namespace bench {
@@ -62,6 +63,20 @@ inline void writeSettings(const QString &file)
     QSettings(file, QSettings::IniFormat)
         .setValue(QStringLiteral("database/role_password"), QString::fromLatin1(RolePassword));
     QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+// Makes dir the run's work folder: the module's settings written in it and
+// named in the environment, with the offscreen platform and pt_BR, for the
+// commands started from here. KEEP_BENCH_FILES=1 leaves the folder behind,
+// databases and files written included, for profiling.
+inline void prepareWorkFolder(QTemporaryDir &dir)
+{
+    dir.setAutoRemove(qEnvironmentVariableIsEmpty("KEEP_BENCH_FILES"));
+    const QString settings = dir.filePath(QStringLiteral("MapeamentoMiudos.ini"));
+    writeSettings(settings);
+    qputenv("MAPEAMENTO_MIUDOS_SETTINGS", QFile::encodeName(settings));
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("LANG", "pt_BR.UTF-8");
 }
 
 // The module's session, logged on to a database as DBSyncXE logs on and made

@@ -25,14 +25,7 @@ int main(int argc, char *argv[])
     if (counts.isEmpty())
         counts = {100, 10000, 100000};
     QTemporaryDir dir;
-    // KEEP_BENCH_FILES=1 leaves the databases and PDFs behind, for profiling.
-    dir.setAutoRemove(qEnvironmentVariableIsEmpty("KEEP_BENCH_FILES"));
-    const QString settings = dir.filePath(QStringLiteral("MapeamentoMiudos.ini"));
-    bench::writeSettings(settings);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("MAPEAMENTO_MIUDOS_SETTINGS"), settings);
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("LANG"), QStringLiteral("pt_BR.UTF-8"));
+    bench::prepareWorkFolder(dir);
 
     out << "rows\tdatabase build\tcommand to PDF, median of 3: processor / clock\tpeak memory\t"
            "PDF size\n";
@@ -53,7 +46,6 @@ int main(int argc, char *argv[])
         long peakKb = 0;
         for (int run = 0; run < 3; ++run) {
             QProcess job;
-            job.setProcessEnvironment(environment);
             const double cpuBefore = bench::cpuSeconds(RUSAGE_CHILDREN);
             t.restart();
             job.start(QStringLiteral(RELATORIO_PDF), bench::relatorioPdfArguments(database, pdf));

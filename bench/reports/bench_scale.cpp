@@ -91,12 +91,7 @@ int main(int argc, char *argv[])
         counts = {10000, 100000, 1000000};
 
     QTemporaryDir dir;
-    dir.setAutoRemove(qEnvironmentVariableIsEmpty("KEEP_BENCH_FILES"));
-    const QString settings = dir.filePath(QStringLiteral("MapeamentoMiudos.ini"));
-    bench::writeSettings(settings);
-    qputenv("MAPEAMENTO_MIUDOS_SETTINGS", settings.toLocal8Bit());
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("LANG", "pt_BR.UTF-8");
+    bench::prepareWorkFolder(dir);
 
     out << "rows\tfile\truns\tprocessor (median)\tper row\tclock\tpeak memory\tsize\n";
     out.flush();

@@ -104,6 +104,19 @@ private:
     std::vector<Decimal> m_wide;
 };
 
+// A decimal as the driver gives one, without a QVariant of a Decimal in
+// between: an exact text or, for a whole NUMBER, a 64-bit integer.
+std::optional<Decimal> plainDecimal(const QVariant &value)
+{
+    if (value.isNull())
+        return std::nullopt;
+    if (value.typeId() == QMetaType::QString)
+        return Decimal::parse(*static_cast<const QString *>(value.constData()));
+    if (value.typeId() == QMetaType::LongLong)
+        return Decimal(*static_cast<const qlonglong *>(value.constData()));
+    return std::nullopt;
+}
+
 // Values a text column holds: an index per row into the column's texts.
 struct TextIndexes
 {
@@ -214,28 +227,19 @@ struct RowStore::Column
 
     void append(const QVariant &value)
     {
-        // Texts and decimal texts, the bulk of a result, skip the QVariant
-        // that convertValue would build; anything else goes through it.
-        if (!value.isNull() && value.typeId() == QMetaType::QString) {
-            const QString &text = *static_cast<const QString *>(value.constData());
-            if (kind == Kind::Text) {
-                texts.indexes.push_back(pool.add(text));
+        // Texts and decimals, the bulk of a result, skip the QVariant that
+        // convertValue would build; anything else goes through it.
+        if (kind == Kind::Text && !value.isNull() && value.typeId() == QMetaType::QString) {
+            texts.indexes.push_back(pool.add(*static_cast<const QString *>(value.constData())));
+            nulls.push_back(false);
+            return;
+        }
+        if (kind == Kind::Decimal) {
+            if (const std::optional<Decimal> d = plainDecimal(value)) {
+                decimals.push_back(*d);
                 nulls.push_back(false);
                 return;
             }
-            if (kind == Kind::Decimal) {
-                if (const std::optional<Decimal> d = Decimal::parse(text)) {
-                    decimals.push_back(*d);
-                    nulls.push_back(false);
-                    return;
-                }
-            }
-        }
-        // Whole NUMBERs come from the driver as 64-bit integers.
-        if (kind == Kind::Decimal && !value.isNull() && value.typeId() == QMetaType::LongLong) {
-            decimals.push_back(Decimal(*static_cast<const qlonglong *>(value.constData())));
-            nulls.push_back(false);
-            return;
         }
         if (value.isNull()) {
             grow();

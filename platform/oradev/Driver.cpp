@@ -715,14 +715,9 @@ bool Result::fetch(int row)
 {
     if (row < 0)
         return false;
-    if (m_stepping && row > m_rows.rowCount()) {
-        // Only a forward-only reader steps, and it moves one row at a time;
-        // a skip forward passes the rows between.
-        while (m_rows.rowCount() < row && stepPassing()) {
-        }
+    // Only a forward-only reader steps; a skip forward passes the rows between.
+    while (m_stepping && row >= m_rows.rowCount() && stepPassing()) {
     }
-    if (m_stepping && row == m_rows.rowCount())
-        stepPassing();
     if (row >= m_rows.rowCount())
         return false;
     // A forward-only reader never comes back: the rows it has passed go.

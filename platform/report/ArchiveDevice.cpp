@@ -300,17 +300,13 @@ bool ArchivePages::decode(int index, Page &page, QString *why) const
 
 const Page &ArchivePages::page(int index) const
 {
-    for (const Decoded &d : m_decoded) {
-        if (d.index == index)
-            return d.page;
-    }
-    Decoded &slot = m_decoded[m_nextSlot++ % m_decoded.size()];
-    slot.index = -1;
-    slot.page = Page();
+    if (const Page *kept = m_recent.find(index))
+        return *kept;
+    Page page;
     QString why;
     bool read = false;
     try {
-        read = decode(index, slot.page, &why);
+        read = decode(index, page, &why);
     } catch (const std::bad_alloc &) {
         why = QStringLiteral("memória insuficiente");
     }
@@ -320,10 +316,9 @@ const Page &ArchivePages::page(int index) const
         m_fault = QStringLiteral("Página %1 do arquivo \"%2\" ilegível: %3.")
                       .arg(index + 1)
                       .arg(m_path, why);
-        slot.page = unreadablePage(index + 1, m_fault);
+        page = unreadablePage(index + 1, m_fault);
     }
-    slot.index = index;
-    return slot.page;
+    return m_recent.keep(index, std::move(page));
 }
 
 } // namespace report

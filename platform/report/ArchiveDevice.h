@@ -7,7 +7,6 @@
 
 #include <QDataStream>
 #include <QString>
-#include <array>
 #include <memory>
 #include <vector>
 
@@ -79,11 +78,6 @@ public:
     QString fault() const override { return m_fault; }
 
 private:
-    struct Decoded
-    {
-        int index = -1;
-        Page page;
-    };
     bool decode(int index, Page &page, QString *why) const;
     struct FreeDecompressor
     {
@@ -94,8 +88,7 @@ private:
     std::unique_ptr<QIODevice> m_device;
     std::vector<Entry> m_entries;
     QString m_path;
-    mutable std::array<Decoded, 4> m_decoded;
-    mutable size_t m_nextSlot = 0;
+    mutable RecentPages m_recent;
     mutable PageCodec::ImageBudget m_budget;
     mutable QString m_fault;
     mutable std::unique_ptr<libdeflate_decompressor, FreeDecompressor> m_decompressor;

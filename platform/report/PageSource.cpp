@@ -26,22 +26,15 @@ bool GeneratedPages::spill(Stored &stored)
             m_spillFailed = true;
             return false;
         }
-        QTemporaryFile file(folder + QStringLiteral("/mapeamento-paginas-XXXXXX"));
-        file.setAutoRemove(false);
-        if (!file.open()) {
+        auto spill =
+            std::make_unique<QTemporaryFile>(folder + QStringLiteral("/mapeamento-paginas-XXXXXX"));
+        spill->setAutoRemove(false);
+        if (!spill->open()) {
             m_spillFailed = true;
             return false;
         }
-        const QString name = file.fileName();
-        file.close();
-        auto spill = std::make_unique<QFile>(name);
-        const bool opened = spill->open(QIODevice::ReadWrite);
         // Unlinked at once: a process that is killed leaves nothing behind.
-        QFile::remove(name);
-        if (!opened) {
-            m_spillFailed = true;
-            return false;
-        }
+        QFile::remove(spill->fileName());
         m_spill = std::move(spill);
     }
     const qint64 offset = m_spill->size();
@@ -79,21 +72,16 @@ bool GeneratedPages::generateNext()
     m_stored.push_back(std::move(stored));
 
     // The page just made is the one most likely to be shown next.
-    Decoded &slot = m_decoded[m_nextSlot++ % m_decoded.size()];
-    slot.index = int(m_stored.size()) - 1;
-    slot.page = std::move(page);
+    m_recent.keep(int(m_stored.size()) - 1, std::move(page));
     return true;
 }
 
 const Page &GeneratedPages::page(int index) const
 {
-    for (const Decoded &d : m_decoded) {
-        if (d.index == index)
-            return d.page;
-    }
+    if (const Page *kept = m_recent.find(index))
+        return *kept;
     const Stored &stored = m_stored.at(size_t(index));
-    Decoded &slot = m_decoded[m_nextSlot++ % m_decoded.size()];
-    slot.index = -1;
+    Page page;
     QString why;
     QByteArray bytes = stored.bytes;
     if (stored.offset >= 0) {
@@ -108,14 +96,13 @@ const Page &GeneratedPages::page(int index) const
         buffer.open(QIODevice::ReadOnly);
         QDataStream in(&buffer);
         PageCodec::prepare(in);
-        PageCodec::read(in, slot.page, &why, &stored.images);
+        PageCodec::read(in, page, &why, &stored.images);
     }
     if (!why.isEmpty()) {
         m_fault = QStringLiteral("Página %1 ilegível: %2.").arg(index + 1).arg(why);
-        slot.page = unreadablePage(index + 1, m_fault);
+        page = unreadablePage(index + 1, m_fault);
     }
-    slot.index = index;
-    return slot.page;
+    return m_recent.keep(index, std::move(page));
 }
 
 Page unreadablePage(int number, const QString &message)

@@ -40,6 +40,38 @@ public:
     }
 };
 
+// The few pages last asked for, kept decoded. A reference to one stays
+// valid until the next few pages are kept.
+class RecentPages
+{
+public:
+    const Page *find(int index) const
+    {
+        for (const Slot &s : m_slots) {
+            if (s.index == index)
+                return &s.page;
+        }
+        return nullptr;
+    }
+    // Keeps the page at index in place of the one kept longest.
+    const Page &keep(int index, Page page)
+    {
+        Slot &s = m_slots[m_next++ % m_slots.size()];
+        s.index = index;
+        s.page = std::move(page);
+        return s.page;
+    }
+
+private:
+    struct Slot
+    {
+        int index = -1;
+        Page page;
+    };
+    std::array<Slot, 4> m_slots;
+    size_t m_next = 0;
+};
+
 // A report's pages, generated when first asked for and kept for paging back.
 // Kept pages are stored encoded and compressed (a tenth of their size as
 // primitives); past the first keptBytes of them they go to a temporary file
@@ -75,11 +107,6 @@ private:
         std::vector<QImage> images;
     };
     bool spill(Stored &stored);
-    struct Decoded
-    {
-        int index = -1;
-        Page page;
-    };
 
     QString m_name;
     PageGenerator m_generator;
@@ -89,8 +116,7 @@ private:
     std::unique_ptr<QFile> m_spill;
     bool m_spillFailed = false;
     int m_spilled = 0;
-    mutable std::array<Decoded, 4> m_decoded;
-    mutable size_t m_nextSlot = 0;
+    mutable RecentPages m_recent;
     mutable QString m_fault;
 };
 

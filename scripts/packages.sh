@@ -11,7 +11,7 @@ DEMO_PACKAGES=(
 # display.
 TEST_PACKAGES=(
   "${DEMO_PACKAGES[@]}"
-  libqt6sql6-sqlite python3-openpyxl poppler-utils qpdf
+  libqt6sql6-sqlite python3-openpyxl poppler-utils qpdf locales
   clang libclang-rt-14-dev
   dpkg-dev binutils lintian
   xvfb openbox xdotool x11-utils imagemagick adwaita-qt6
@@ -29,4 +29,43 @@ install_missing_packages() {
   [ "$(id -u)" -eq 0 ] || sudo="sudo"
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# The C library's locales the tests run under. Without them setlocale()
+# falls back to C without a word, and a test "in pt_BR" would run with C's
+# numbers underneath.
+TEST_LOCALES=(pt_BR.UTF-8 en_US.UTF-8 de_DE.UTF-8)
+
+# has_locale NAME: whether the C library has it ("pt_BR.UTF-8" is listed as
+# "pt_BR.utf8").
+has_locale() {
+  local wanted
+  wanted=$(printf '%s' "$1" | tr 'A-Z' 'a-z' | sed 's/utf-8$/utf8/')
+  locale -a 2>/dev/null | tr 'A-Z' 'a-z' | grep -qxF "$wanted"
+}
+
+# generate_missing_locales NAME...: the Debian way, through /etc/locale.gen,
+# so that a later reconfiguration of the locales package keeps them.
+generate_missing_locales() {
+  local missing=()
+  for l in "$@"; do
+    has_locale "$l" || missing+=("$l")
+  done
+  if [ ${#missing[@]} -gt 0 ]; then
+    echo "Generating locales: ${missing[*]}"
+    local sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    for l in "${missing[@]}"; do
+      local entry="$l ${l##*.}"
+      if grep -qE "^# *$entry\$" /etc/locale.gen; then
+        $sudo sed -i "s/^# *$entry\$/$entry/" /etc/locale.gen
+      elif ! grep -qxF "$entry" /etc/locale.gen; then
+        echo "$entry" | $sudo tee -a /etc/locale.gen >/dev/null
+      fi
+    done
+    $sudo locale-gen >/dev/null
+  fi
+  for l in "$@"; do
+    has_locale "$l" || { echo "The C library still lacks the locale $l." >&2; return 1; }
+  done
 }

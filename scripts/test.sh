@@ -7,6 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
 install_missing_packages "${TEST_PACKAGES[@]}"
+generate_missing_locales "${TEST_LOCALES[@]}"
 # Builds of other trees (another clone, CI after a developer's own build)
 # reuse each other's objects: paths are taken relative to the tree.
 export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1

@@ -16,6 +16,12 @@ set -euo pipefail
 BUILD=$(cd "${1:?usage: host_on_x.sh BUILD_DIR}" && pwd)
 LIMIT=${E2E_SECONDS:-300}
 USER_LANG=${E2E_LANG:-pt_BR.UTF-8}
+# A language the C library lacks would run as C without a word.
+if [ "$USER_LANG" != C ] &&
+   ! locale -a | grep -qixF "$(printf '%s' "$USER_LANG" | sed 's/UTF-8$/utf8/I')"; then
+  echo "FAIL: the C library has no locale $USER_LANG (scripts/test.sh generates it)" >&2
+  exit 1
+fi
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/host_on_x.XXXXXX")
 LINE_ID=2
 LINE_TEXT="2 - MIÚDOS - SALA 2"

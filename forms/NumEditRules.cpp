@@ -4,9 +4,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -122,11 +119,20 @@ QString format(double value, int decimals, const Separators &separators, bool gr
 
     // The value as maxSignificantDigits decimal digits and the count of them
     // that stand before the decimal point (negative for 0,00x).
+    // to_chars, not printf: the C library's locale (a host's, or one whose
+    // decimal point takes two bytes) never reaches the digits.
     char buffer[48];
-    std::snprintf(buffer, sizeof buffer, "%.*e", maxSignificantDigits - 1, std::fabs(value));
+    char *end = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
+                              std::chars_format::scientific, maxSignificantDigits - 1)
+                    .ptr;
     std::string digits(1, buffer[0]);
     digits.append(buffer + 2, maxSignificantDigits - 1);
-    int point = std::atoi(std::strchr(buffer, 'e') + 1) + 1;
+    const char *exponent = std::find(buffer, end, 'e') + 1;
+    if (*exponent == '+')
+        ++exponent;
+    int point = 0;
+    std::from_chars(exponent, end, point);
+    ++point;
 
     const int keep = point + decimals;
     if (keep < int(digits.size())) {

@@ -6,6 +6,7 @@
 #include "PageGenerator.h"
 #include "Report.h"
 #include "ReportError.h"
+#include "platform/data/CNumericScope.h"
 #include "platform/data/SystemCause.h"
 
 #include <QFile>
@@ -151,6 +152,12 @@ public:
     }
 
 private:
+    // The library writes numbers with the C library's printf: under a
+    // locale with a decimal comma (the process's, from the environment or
+    // from a host) the cells would read 235,955 and the file be damaged.
+    // First member, so that every call into the library runs inside it.
+    data::CNumericScope m_cNumbers;
+
     QString reason(lxw_error error) const
     {
         if (error == LXW_ERROR_CREATING_XLSX_FILE || error == LXW_ERROR_CREATING_TMPFILE ||

@@ -1,3 +1,4 @@
+#include "../../CLocales.h"
 #include "ReportFixtures.h"
 #include "platform/report/ReportError.h"
 #include "platform/report/SpreadsheetWriter.h"
@@ -6,8 +7,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <clocale>
 
 using namespace report;
 
@@ -60,6 +63,8 @@ private slots:
     void textsASheetCannotHold_data();
     void textsASheetCannotHold();
     void numbersAreStoredAsShown();
+    void numbersWhateverTheHostsLocale_data();
+    void numbersWhateverTheHostsLocale();
 };
 
 void TestSpreadsheetWriter::formats_data()
@@ -216,3 +221,58 @@ void TestSpreadsheetWriter::numbersAreStoredAsShown()
 
 QTEST_MAIN(TestSpreadsheetWriter)
 #include "tst_SpreadsheetWriter.moc"
+
+void TestSpreadsheetWriter::numbersWhateverTheHostsLocale_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<bool>("thread"); // set for the thread alone, not the process
+    QTest::newRow("pt_BR, the process's") << "pt_BR.UTF-8" << false;
+    QTest::newRow("pt_BR, the thread's") << "pt_BR.UTF-8" << true;
+    QTest::newRow("de_DE, the process's") << "de_DE.UTF-8" << false;
+    QTest::newRow("en_US, the process's") << "en_US.UTF-8" << false;
+    QTest::newRow("C") << "C" << false;
+}
+
+// A host sets the C library's locale as it likes before it loads the
+// module: the sheet's numbers are written with a decimal point all the
+// same, and the host's locale is as it was afterwards.
+void TestSpreadsheetWriter::numbersWhateverTheHostsLocale()
+{
+    QFETCH(QString, locale);
+    QFETCH(bool, thread);
+    QVERIFY2(cLocales::has(locale), qPrintable(cLocales::missing({locale})));
+    if (!QFileInfo::exists(python))
+        QSKIP("python3 with openpyxl is needed to read the sheet back");
+
+    const QByteArray name = locale.toLatin1();
+    const QByteArray processBefore = std::setlocale(LC_ALL, nullptr);
+    locale_t threadLocale = locale_t(nullptr);
+    if (thread) {
+        threadLocale = newlocale(LC_ALL_MASK, name.constData(), locale_t(nullptr));
+        uselocale(threadLocale);
+    } else {
+        std::setlocale(LC_ALL, name.constData());
+    }
+    const auto restore = qScopeGuard([&] {
+        std::setlocale(LC_ALL, processBefore.constData());
+        uselocale(LC_GLOBAL_LOCALE);
+        if (threadLocale)
+            freelocale(threadLocale);
+    });
+    const QByteArray hostsPoint = localeconv()->decimal_point;
+    const QByteArray hostsProcessLocale = std::setlocale(LC_ALL, nullptr);
+
+    QTemporaryDir dir;
+    Report report(LayoutReader::fromJson(smallReport(kLayout)));
+    report.setPipeline("Rows", rows({"NOME", "PESO"}, {{QStringLiteral("Fígado"), 1234.5},
+                                                       {QStringLiteral("Rim"), 0.125}}));
+    const QString path = dir.filePath(QStringLiteral("pesos.xlsx"));
+    SpreadsheetWriter::write(report, path);
+
+    QCOMPARE(QByteArray(localeconv()->decimal_point), hostsPoint);
+    QCOMPARE(QByteArray(std::setlocale(LC_ALL, nullptr)), hostsProcessLocale);
+    QCOMPARE(uselocale(locale_t(nullptr)), thread ? threadLocale : LC_GLOBAL_LOCALE);
+    QString out;
+    QVERIFY(readBack(path, "print(repr(ws['B2'].value), repr(ws['B3'].value))", out));
+    QCOMPARE(out.trimmed(), QStringLiteral("1234.5 0.125"));
+}

@@ -94,8 +94,8 @@ void checkTarget(const QFileInfo &target, const char *what, bool force)
     if (!target.exists() && !target.isSymLink())
         return;
     if (target.isDir())
-        throw DevdbError(
-            QStringLiteral("%1 \"%2\" é uma pasta.").arg(QString::fromUtf8(what), target.filePath()));
+        throw DevdbError(QStringLiteral("%1 \"%2\" é uma pasta.")
+                             .arg(QString::fromUtf8(what), target.filePath()));
     if (!force)
         throw DevdbError(QStringLiteral("%1 \"%2\" já existe; use --force para substituí-lo.")
                              .arg(QString::fromUtf8(what), target.filePath()));
@@ -110,12 +110,14 @@ void writeAll(int fd, const QByteArray &content, const QString &path)
             continue;
         if (n < 0)
             throw DevdbError(
-                QStringLiteral("Não foi possível gravar o arquivo de configuração \"%1\": %2.").arg(path, systemError()));
+                QStringLiteral("Não foi possível gravar o arquivo de configuração \"%1\": %2.")
+                    .arg(path, systemError()));
         done += n;
     }
     if (::fsync(fd) != 0)
         throw DevdbError(
-            QStringLiteral("Não foi possível gravar o arquivo de configuração \"%1\": %2.").arg(path, systemError()));
+            QStringLiteral("Não foi possível gravar o arquivo de configuração \"%1\": %2.")
+                .arg(path, systemError()));
 }
 
 // What the settings file held before devdb wrote it: nothing (a new file) or
@@ -136,9 +138,9 @@ QByteArray readExisting(const QString &path, struct stat *kept = nullptr)
     const QByteArray native = QFile::encodeName(path);
     const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0)
-        throw DevdbError(QStringLiteral("Não foi possível ler o arquivo de configuração \"%1\": %2.")
-                             .arg(path, errno == ELOOP ? QStringLiteral("é um link simbólico")
-                                                       : systemError()));
+        throw DevdbError(
+            QStringLiteral("Não foi possível ler o arquivo de configuração \"%1\": %2.")
+                .arg(path, errno == ELOOP ? QStringLiteral("é um link simbólico") : systemError()));
     QFile file;
     struct stat status
     {
@@ -146,7 +148,8 @@ QByteArray readExisting(const QString &path, struct stat *kept = nullptr)
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) ||
         !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        throw DevdbError(QStringLiteral("O arquivo de configuração \"%1\" não é um arquivo comum.").arg(path));
+        throw DevdbError(
+            QStringLiteral("O arquivo de configuração \"%1\" não é um arquivo comum.").arg(path));
     }
     if (kept)
         *kept = status;
@@ -159,7 +162,8 @@ QString settingsText(const QByteArray &content, const QString &path)
     QStringDecoder decoder(QStringDecoder::Utf8);
     QString text = decoder(content);
     if (decoder.hasError())
-        throw DevdbError(QStringLiteral("O arquivo de configuração \"%1\" não é texto UTF-8.").arg(path));
+        throw DevdbError(
+            QStringLiteral("O arquivo de configuração \"%1\" não é texto UTF-8.").arg(path));
     return text;
 }
 
@@ -179,7 +183,8 @@ void putSettings(const QString &path, const QByteArray &content, bool replace,
             ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0)
             throw DevdbError(
-                QStringLiteral("Não foi possível criar o arquivo de configuração \"%1\": %2.").arg(path, systemError()));
+                QStringLiteral("Não foi possível criar o arquivo de configuração \"%1\": %2.")
+                    .arg(path, systemError()));
         try {
             writeAll(fd, content, path);
         } catch (...) {
@@ -196,7 +201,8 @@ void putSettings(const QString &path, const QByteArray &content, bool replace,
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC); // mode 0600
     if (fd < 0)
         throw DevdbError(
-            QStringLiteral("Não foi possível gravar o arquivo de configuração \"%1\": %2.").arg(path, systemError()));
+            QStringLiteral("Não foi possível gravar o arquivo de configuração \"%1\": %2.")
+                .arg(path, systemError()));
     try {
         if (kept && ((kept->st_uid != ::geteuid() || kept->st_gid != ::getegid()) &&
                      ::fchown(fd, kept->st_uid, kept->st_gid) != 0))
@@ -217,7 +223,9 @@ void putSettings(const QString &path, const QByteArray &content, bool replace,
     if (std::rename(temporary.constData(), QFile::encodeName(path).constData()) != 0) {
         const QString reason = systemError();
         ::unlink(temporary.constData());
-        throw DevdbError(QStringLiteral("Não foi possível gravar o arquivo de configuração \"%1\": %2.").arg(path, reason));
+        throw DevdbError(
+            QStringLiteral("Não foi possível gravar o arquivo de configuração \"%1\": %2.")
+                .arg(path, reason));
     }
 }
 
@@ -229,10 +237,11 @@ SettingsBefore writeSettings(const QString &path, const QString &rolePassword)
     SettingsBefore before;
     const QFileInfo target(path);
     if (target.isSymLink())
-        throw DevdbError(QStringLiteral("O arquivo de configuração \"%1\" é um link simbólico; o devdb não "
-                                        "grava através de um link (indique o próprio arquivo ou "
-                                        "remova o link).")
-                             .arg(path));
+        throw DevdbError(
+            QStringLiteral("O arquivo de configuração \"%1\" é um link simbólico; o devdb não "
+                           "grava através de um link (indique o próprio arquivo ou "
+                           "remova o link).")
+                .arg(path));
     before.existed = target.exists();
     QString text;
     if (before.existed) {
@@ -251,8 +260,7 @@ SettingsBefore writeSettings(const QString &path, const QString &rolePassword)
     } catch (const data::DataError &e) {
         throw DevdbError(e.message());
     }
-    putSettings(path, updated.toUtf8(), before.existed,
-                before.existed ? &before.status : nullptr);
+    putSettings(path, updated.toUtf8(), before.existed, before.existed ? &before.status : nullptr);
     return before;
 }
 
@@ -351,8 +359,9 @@ DemoDatabase createDemoDatabase(const DemoDatabaseOptions &options)
     const bool moved = options.force ? std::rename(from.constData(), to.constData()) == 0
                                      : QFile::rename(building.fileName(), options.file);
     if (!moved) {
-        const QString reason =
-            options.force ? systemError() : QStringLiteral("o arquivo já existe ou não pode ser gravado");
+        const QString reason = options.force
+                                   ? systemError()
+                                   : QStringLiteral("o arquivo já existe ou não pode ser gravado");
         if (!settingsBefore.existed)
             QFile::remove(options.settingsFile);
         else {
@@ -363,7 +372,8 @@ DemoDatabase createDemoDatabase(const DemoDatabaseOptions &options)
                 // The database error below is the one to report.
             }
         }
-        throw DevdbError(QStringLiteral("Não foi possível gravar o banco de dados \"%1\": %2.").arg(options.file, reason));
+        throw DevdbError(QStringLiteral("Não foi possível gravar o banco de dados \"%1\": %2.")
+                             .arg(options.file, reason));
     }
     building.setAutoRemove(false);
     return result;

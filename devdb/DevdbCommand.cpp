@@ -119,10 +119,10 @@ int create(const QStringList &arguments, QTextStream &out)
             companies.append(QString::number(c));
         out << QStringLiteral("Usuário %1, senha %2 (%3)\n")
                    .arg(user.name, user.password,
-                        companies.isEmpty()       ? QStringLiteral("nenhuma empresa")
-                        : companies.size() == 1 ? QStringLiteral("empresa ") + companies.first()
-                                                : QStringLiteral("empresas ") +
-                                                      companies.join(QStringLiteral(", ")));
+                        companies.isEmpty() ? QStringLiteral("nenhuma empresa")
+                        : companies.size() == 1
+                            ? QStringLiteral("empresa ") + companies.first()
+                            : QStringLiteral("empresas ") + companies.join(QStringLiteral(", ")));
     }
     out << QStringLiteral("A senha do papel está em %1, na configuração %2.\n")
                .arg(options.settingsFile, QLatin1String(RolePasswordSetting));

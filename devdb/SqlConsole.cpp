@@ -105,13 +105,14 @@ QPair<QString, QVariant> parseParameter(const QString &argument)
         QRegularExpression::DotMatchesEverythingOption);
     const auto m = form.match(argument);
     if (!m.hasMatch())
-        throw DevdbError(QStringLiteral("O parâmetro \"%1\" não está na forma nome=valor.").arg(argument));
+        throw DevdbError(
+            QStringLiteral("O parâmetro \"%1\" não está na forma nome=valor.").arg(argument));
     const QString name = m.captured(1);
     const QString kind = m.captured(2);
     const QString text = m.captured(3);
     auto bad = [&](const char *what) {
-        return DevdbError(
-            QStringLiteral("Parâmetro %1: \"%2\" não é %3.").arg(name, text, QString::fromUtf8(what)));
+        return DevdbError(QStringLiteral("Parâmetro %1: \"%2\" não é %3.")
+                              .arg(name, text, QString::fromUtf8(what)));
     };
     auto asDate = [](const QString &t) {
         QDate d = QDate::fromString(t, QStringLiteral("yyyy-MM-dd"));
@@ -140,7 +141,8 @@ QPair<QString, QVariant> parseParameter(const QString &argument)
     }
     if (!kind.isEmpty())
         throw DevdbError(
-            QStringLiteral("Parâmetro %1: tipo \"%2\" desconhecido (text, number, integer ou date).")
+            QStringLiteral(
+                "Parâmetro %1: tipo \"%2\" desconhecido (text, number, integer ou date).")
                 .arg(name, kind));
 
     static const QRegularExpression integer(QStringLiteral("^-?[0-9]{1,18}$"));

@@ -70,9 +70,9 @@ QSize TcxDateEdit::minimumSizeHint() const
             c = widest;
     }
     const QSize laidOut = QWidget::minimumSizeHint();
-    return QSize(std::max(laidOut.width(),
-                          ui::lineEditWidth(m_edit, sample) + m_button->sizeHint().width()),
-                 laidOut.height());
+    return QSize(
+        std::max(laidOut.width(), ui::lineEditWidth(m_edit, sample) + m_button->sizeHint().width()),
+        laidOut.height());
 }
 
 QDate TcxDateEdit::date() const

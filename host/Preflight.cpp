@@ -1,9 +1,9 @@
 #include "host/Preflight.h"
 
-#include "session/ModuleSettings.h"
-#include "session/SqlDrivers.h"
 #include "host/ProgramEnvironment.h"
 #include "platform/ui/ToolkitTranslation.h"
+#include "session/ModuleSettings.h"
+#include "session/SqlDrivers.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -8,9 +8,9 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QString>
-#include <optional>
 #include <QtGlobal>
 #include <cerrno>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,8 +36,8 @@ inline void offscreenForUsage()
 // No display to show a window on (ssh, cron), and no platform asked for.
 inline bool withoutADisplay()
 {
-    return qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
-           qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    return qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
+           qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
 // Without a display the windows' machinery runs offscreen.

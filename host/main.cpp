@@ -7,12 +7,12 @@
 #include "platform/ui/ToolkitTranslation.h"
 
 #include <QApplication>
-#include <QLocale>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLibrary>
+#include <QLocale>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QTextStream>
@@ -65,8 +65,7 @@ int main(int argc, char *argv[])
     const bool withoutArguments = argc <= 1;
     const bool usageOnly = withoutArguments || programEnvironment::asksForHelp(argc, argv);
     if (!usageOnly && programEnvironment::withoutADisplay()) {
-        QTextStream(stderr) << programEnvironment::noDisplayMessage(argv[0])
-                            << '\n';
+        QTextStream(stderr) << programEnvironment::noDisplayMessage(argv[0]) << '\n';
         return 1;
     }
     if (usageOnly)
@@ -97,15 +96,15 @@ int main(int argc, char *argv[])
         QStringLiteral("Um arquivo com o texto de conexão (a senha fica fora da lista de "
                        "processos)."),
         QStringLiteral("arquivo"));
-    const QCommandLineOption company(QStringLiteral("company"),
-                                     QStringLiteral("Empresa de trabalho, escolhida após conectar."),
-                                     QStringLiteral("código"));
+    const QCommandLineOption company(
+        QStringLiteral("company"), QStringLiteral("Empresa de trabalho, escolhida após conectar."),
+        QStringLiteral("código"));
     const QCommandLineOption modeless(
         QStringLiteral("modeless"),
         QStringLiteral("Abre a janela do relatório sem esperar por ela."));
     const QCommandLineOption openings(QStringLiteral("openings"),
-                                      QStringLiteral("Quantas vezes abri-la."),
-                                      QStringLiteral("n"), QStringLiteral("1"));
+                                      QStringLiteral("Quantas vezes abri-la."), QStringLiteral("n"),
+                                      QStringLiteral("1"));
     const QCommandLineOption autoClose(
         QStringLiteral("auto-close"),
         QStringLiteral("Fecha cada janela modal assim que aparece (para medir tempos)."));
@@ -125,7 +124,8 @@ int main(int argc, char *argv[])
 
     QLibrary module(parser.value(library));
     if (!module.load())
-        return fail(QStringLiteral("Não foi possível carregar o módulo: %1").arg(module.errorString()));
+        return fail(
+            QStringLiteral("Não foi possível carregar o módulo: %1").arg(module.errorString()));
     Exports e;
     e.dbSync = reinterpret_cast<DBSyncXE>(module.resolve("DBSyncXE"));
     e.setEmpresa = reinterpret_cast<SetEmpresa>(module.resolve("SetEmpresa"));
@@ -142,16 +142,17 @@ int main(int argc, char *argv[])
         errno = 0;
         if (!file.open(QIODevice::ReadOnly)) {
             const int cause = errno;
-            return fail(QStringLiteral("Não foi possível ler \"%1\": %2.")
-                            .arg(file.fileName(),
-                                 cause ? data::systemCause(cause) : file.errorString()));
+            return fail(
+                QStringLiteral("Não foi possível ler \"%1\": %2.")
+                    .arg(file.fileName(), cause ? data::systemCause(cause) : file.errorString()));
         }
         text = file.readAll();
     }
     bool ok = true;
     const int count = parser.value(openings).toInt(&ok);
     if (!ok || count < 0)
-        return fail(QStringLiteral("--openings: \"%1\" não é um número inteiro.").arg(parser.value(openings)));
+        return fail(QStringLiteral("--openings: \"%1\" não é um número inteiro.")
+                        .arg(parser.value(openings)));
 
     QTimer closer;
     if (parser.isSet(autoClose)) {

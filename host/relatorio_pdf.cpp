@@ -3,6 +3,7 @@
 // the same report window and report command that users run; only the print
 // dialog is skipped, its file output preset. For scheduled jobs and the demo.
 #include "forms/DateEdit.h"
+#include "host/ProgramEnvironment.h"
 #include "lookup/C_PesquisaGlobal7Report.h"
 #include "platform/data/ConsolePassword.h"
 #include "platform/data/DataError.h"
@@ -16,7 +17,6 @@
 #include "session/ModuleSettings.h"
 #include "session/ShortDate.h"
 #include "session/U_Global_Library.h"
-#include "host/ProgramEnvironment.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -157,8 +157,8 @@ int main(int argc, char *argv[])
                        "ela, a do processo, ou a brasileira onde o processo não tem nenhuma "
                        "(cron)."),
         QStringLiteral("nome"));
-    parser.addOptions({database, user, password, passwordFile, company, line, day, destinations,
-                       output, locale});
+    parser.addOptions(
+        {database, user, password, passwordFile, company, line, day, destinations, output, locale});
     parser.process(app);
     const std::optional<QLocale> conventions =
         programEnvironment::reportLocale(parser.value(locale));
@@ -177,7 +177,8 @@ int main(int argc, char *argv[])
         bool ok = false;
         companyCode = parser.value(company).toDouble(&ok);
         if (!ok)
-            return fail(QStringLiteral("--company: \"%1\" não é um número.").arg(parser.value(company)));
+            return fail(
+                QStringLiteral("--company: \"%1\" não é um número.").arg(parser.value(company)));
     }
 
     // The run's own inputs can never be replaced by its output, under
@@ -198,8 +199,8 @@ int main(int argc, char *argv[])
         else if (parser.isSet(passwordFile))
             secret = data::passwordFromFile(parser.value(passwordFile));
         else
-            secret = data::passwordFromConsole(
-                QStringLiteral("Senha de %1: ").arg(parser.value(user)));
+            secret =
+                data::passwordFromConsole(QStringLiteral("Senha de %1: ").arg(parser.value(user)));
     } catch (const data::DataError &error) {
         return fail(error.message());
     }
@@ -234,7 +235,8 @@ int main(int argc, char *argv[])
             bool ok = false;
             const double key = parser.value(line).toDouble(&ok);
             if (!ok)
-                return fail(QStringLiteral("--line: \"%1\" não é um número.").arg(parser.value(line)));
+                return fail(
+                    QStringLiteral("--line: \"%1\" não é um número.").arg(parser.value(line)));
             window->setLineKeyValue(key);
             if (window->DBLookupComboBoxLinha->currentIndex() < 0 || window->lineKeyValue() != key)
                 return fail(QStringLiteral("A linha %1 não está entre as linhas que este usuário "
@@ -249,7 +251,8 @@ int main(int argc, char *argv[])
                 date = ShortDate::fromText(parser.value(day));
             // Year 0 and years before it are no slaughter day.
             if (!date.isValid() || date.year() < 1)
-                return fail(QStringLiteral("--date: \"%1\" não é uma data.").arg(parser.value(day)));
+                return fail(
+                    QStringLiteral("--date: \"%1\" não é uma data.").arg(parser.value(day)));
             window->cxDateEditDataAbate->setDate(date);
         }
         if (parser.isSet(destinations)) {
@@ -277,12 +280,13 @@ int main(int argc, char *argv[])
         // The blank page (a sheet with the header alone) is the report's
         // answer, but a job should hear it.
         if (noRows)
-            QTextStream(stderr)
-                << QStringLiteral("Relatório sem linhas para %1 em %2: %3 tem %4.\n")
-                       .arg(lineName, dayText, settings.fileName,
-                            settings.fileKind == report::PrintSettings::FileKind::Spreadsheet
-                                ? QStringLiteral("só o cabeçalho")
-                                : QStringLiteral("uma página em branco"));
+            QTextStream(stderr) << QStringLiteral(
+                                       "Relatório sem linhas para %1 em %2: %3 tem %4.\n")
+                                       .arg(lineName, dayText, settings.fileName,
+                                            settings.fileKind ==
+                                                    report::PrintSettings::FileKind::Spreadsheet
+                                                ? QStringLiteral("só o cabeçalho")
+                                                : QStringLiteral("uma página em branco"));
         QTextStream(stdout) << settings.fileName << '\n';
     } catch (const std::bad_alloc &) {
         return fail(QStringLiteral("%1 O arquivo \"%2\" não foi alterado.")

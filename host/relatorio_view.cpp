@@ -2,10 +2,10 @@
 // module's preview window: paging, zoom, find, thumbnails and printing, without
 // the database.
 #include "forms/U_Preview7.h"
+#include "host/ProgramEnvironment.h"
 #include "platform/report/ArchiveDevice.h"
 #include "platform/ui/Feedback.h"
 #include "platform/ui/ToolkitTranslation.h"
-#include "host/ProgramEnvironment.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -19,8 +19,8 @@
 #include "platform/ui/WaitCursor.h"
 #include "session/U_Global_Library.h"
 
-#include <QApplication>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEventLoop>

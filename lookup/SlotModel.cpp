@@ -106,8 +106,8 @@ bool SlotModel::setData(const QModelIndex &index, const QVariant &value, int rol
 }
 
 // Black for an active row, or for every row when there is no active filter;
-// red for an inactive row, dark enough to read on the grid's white (4.5:1). The selected row's white on dark blue comes from
-// the grid's palette.
+// red for an inactive row, dark enough to read on the grid's white (4.5:1). The selected row's
+// white on dark blue comes from the grid's palette.
 QVariant SlotModel::textColour(int row) const
 {
     if (!m_activeFilterShown)

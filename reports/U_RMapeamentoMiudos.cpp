@@ -15,9 +15,9 @@
 #include "session/U_Global_Library.h"
 #include "session/U_RotinasBanco.h"
 
-#include <QKeyEvent>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTextBlock>

@@ -122,10 +122,10 @@ QByteArray readPrivateFile(const QString &path, bool systemFile, QString *refusa
                 QStringLiteral("O arquivo de configuração %1 não existe.").arg(quotedPath(path)));
         // A system file kept from the users it serves (root's, 0600).
         if (error == EACCES && systemFile)
-            return refuse(QStringLiteral("O arquivo de configuração %1 não pode ser lido pelo "
-                                         "usuário %2; %3.")
-                              .arg(quotedPath(path), userName(::geteuid()),
-                                   systemFileRecipe(path)));
+            return refuse(
+                QStringLiteral("O arquivo de configuração %1 não pode ser lido pelo "
+                               "usuário %2; %3.")
+                    .arg(quotedPath(path), userName(::geteuid()), systemFileRecipe(path)));
         return refuse(QStringLiteral("O arquivo de configuração %1 não pôde ser lido: %2.")
                           .arg(quotedPath(path), data::systemCause(error)));
     }

@@ -105,11 +105,13 @@ inline void prepareSummaries(data::Query &legend, data::Query &classes)
 // relatorio_pdf's arguments for the report of a database above into output.
 inline QStringList relatorioPdfArguments(const QString &database, const QString &output)
 {
-    return {QStringLiteral("--database"), database, QStringLiteral("--user"),
-            QString::fromLatin1(User), QStringLiteral("--password"), QString::fromLatin1(Password),
-            QStringLiteral("--company"), QStringLiteral("1"), QStringLiteral("--line"),
-            QString::number(Line), QStringLiteral("--date"),
-            day().toString(QStringLiteral("dd/MM/yyyy")), QStringLiteral("--output"), output};
+    return {QStringLiteral("--database"), database,
+            QStringLiteral("--user"),     QString::fromLatin1(User),
+            QStringLiteral("--password"), QString::fromLatin1(Password),
+            QStringLiteral("--company"),  QStringLiteral("1"),
+            QStringLiteral("--line"),     QString::number(Line),
+            QStringLiteral("--date"),     day().toString(QStringLiteral("dd/MM/yyyy")),
+            QStringLiteral("--output"),   output};
 }
 
 inline double cpuSeconds(int who = RUSAGE_SELF)

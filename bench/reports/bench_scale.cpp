@@ -31,8 +31,8 @@ namespace {
 struct Run
 {
     bool ok = false;
-    double cpu = 0;    // seconds
-    double clock = 0;  // seconds
+    double cpu = 0;   // seconds
+    double clock = 0; // seconds
     long peakKb = 0;
 };
 

@@ -75,9 +75,8 @@ QString passwordFromFile(const QString &path)
     // scheduled job would never end. Only a regular file is read.
     const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0)
-        throw DataError(
-            QStringLiteral("Não foi possível ler o arquivo de senha \"%1\": %2.")
-                .arg(path, systemCause(errno)));
+        throw DataError(QStringLiteral("Não foi possível ler o arquivo de senha \"%1\": %2.")
+                            .arg(path, systemCause(errno)));
     struct stat st
     {
     };
@@ -97,16 +96,16 @@ QString passwordFromFile(const QString &path)
     }
     if (st.st_mode & (S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH)) {
         ::close(fd);
-        throw DataError(QStringLiteral("O arquivo de senha \"%1\" pode ser lido ou alterado por outros "
-                                       "usuários; torne-o privado (chmod 600).")
-                            .arg(path));
+        throw DataError(
+            QStringLiteral("O arquivo de senha \"%1\" pode ser lido ou alterado por outros "
+                           "usuários; torne-o privado (chmod 600).")
+                .arg(path));
     }
     FILE *in = ::fdopen(fd, "r");
     if (!in) {
         ::close(fd);
-        throw DataError(
-            QStringLiteral("Não foi possível ler o arquivo de senha \"%1\": %2.")
-                .arg(path, systemCause(errno)));
+        throw DataError(QStringLiteral("Não foi possível ler o arquivo de senha \"%1\": %2.")
+                            .arg(path, systemCause(errno)));
     }
     std::string line;
     const bool read = readLine(in, line);

@@ -1,8 +1,8 @@
 #include "Field.h"
-#include "NumberKind.h"
 #include "DataError.h"
 #include "Decimal.h"
 #include "FieldText.h"
+#include "NumberKind.h"
 #include "RowSet.h"
 #include "TypeMapping.h"
 
@@ -25,7 +25,6 @@ bool isNumber(const QVariant &v)
 {
     return isNumeric(v) || v.typeId() == QMetaType::Bool;
 }
-
 
 } // namespace
 

@@ -16,7 +16,6 @@ QString &dateFormat()
     return format;
 }
 
-
 QLocale numberLocale()
 {
     QLocale locale;

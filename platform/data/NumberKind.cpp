@@ -26,7 +26,7 @@ NumberKind numberKind(const QVariant &value)
     }
     if (value.metaType() == QMetaType::fromType<Decimal>())
         return value.value<Decimal>().normalized().scale() > 0 ? NumberKind::Fraction
-                                                                : NumberKind::Whole;
+                                                               : NumberKind::Whole;
     return NumberKind::None;
 }
 

@@ -104,8 +104,8 @@ SourceType oracleNumber(int precision, int scale)
 // An integer of any width, or a Boolean as 1 or 0; a Decimal goes its own way.
 bool isIntegral(const QVariant &v)
 {
-    return v.typeId() == QMetaType::Bool || (v.metaType() != QMetaType::fromType<Decimal>() &&
-                                             numberKind(v) == NumberKind::Whole);
+    return v.typeId() == QMetaType::Bool ||
+           (v.metaType() != QMetaType::fromType<Decimal>() && numberKind(v) == NumberKind::Whole);
 }
 
 bool isText(const QVariant &v)

@@ -30,7 +30,9 @@ struct ColumnRule
 ColumnRule ruleFor(const QString &table, const QString &column, const QString &declared)
 {
     static const QRegularExpression re(
-        QStringLiteral("^\\s*([A-Z0-9_ ]+?)\\s*(?:\\(\\s*(\\d+)\\s*(BYTE|CHAR)?\\s*(?:,\\s*(-?\\d+)\\s*)?\\))?\\s*$"),
+        QStringLiteral(
+            "^\\s*([A-Z0-9_ "
+            "]+?)\\s*(?:\\(\\s*(\\d+)\\s*(BYTE|CHAR)?\\s*(?:,\\s*(-?\\d+)\\s*)?\\))?\\s*$"),
         QRegularExpression::CaseInsensitiveOption);
     ColumnRule r;
     const QString schema = table.section(QLatin1Char('.'), 0, 0);
@@ -248,11 +250,13 @@ void putFn(sqlite3_context *ctx, int, sqlite3_value **argv)
         switch (rule->kind) {
         case ColumnRule::Kind::Number: {
             if (known == 2)
-                throw OraError(932, QStringLiteral("inconsistent datatypes: expected NUMBER got DATE"));
+                throw OraError(932,
+                               QStringLiteral("inconsistent datatypes: expected NUMBER got DATE"));
             Number n = *Number::fromValue(value, session.textRules());
             if (rule->scale)
                 n = n.rounded(*rule->scale);
-            if (rule->precision > 0 && n.integerDigits() > rule->precision - rule->scale.value_or(0))
+            if (rule->precision > 0 &&
+                n.integerDigits() > rule->precision - rule->scale.value_or(0))
                 throw OraError(1438, QStringLiteral("value larger than specified precision "
                                                     "allowed for this column"));
             n.setResult(ctx);
@@ -260,13 +264,14 @@ void putFn(sqlite3_context *ctx, int, sqlite3_value **argv)
         }
         case ColumnRule::Kind::Date: {
             if (type != SQLITE_TEXT)
-                throw OraError(932, QStringLiteral("inconsistent datatypes: expected DATE got NUMBER"));
+                throw OraError(932,
+                               QStringLiteral("inconsistent datatypes: expected DATE got NUMBER"));
             const QString text = textOf(value);
             // A bind or a column brings a date as the driver stores it.
-            const QString stored = known != 1 && isStoredDate(text)
-                                       ? (text.size() == 10 ? text + QStringLiteral(" 00:00:00") : text)
-                                       : textToStoredDate(text, session.dateFormat(),
-                                                          session.now().date().year());
+            const QString stored =
+                known != 1 && isStoredDate(text)
+                    ? (text.size() == 10 ? text + QStringLiteral(" 00:00:00") : text)
+                    : textToStoredDate(text, session.dateFormat(), session.now().date().year());
             const QByteArray utf8 = stored.toUtf8();
             sqlite3_result_text(ctx, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
             return;
@@ -274,17 +279,19 @@ void putFn(sqlite3_context *ctx, int, sqlite3_value **argv)
         case ColumnRule::Kind::Text: {
             QString text;
             if (type == SQLITE_TEXT && known == 2)
-                text = dateToText(QDateTime(QDate::fromString(textOf(value).left(10), Qt::ISODate),
-                                            QTime::fromString(textOf(value).mid(11, 8), Qt::ISODate),
-                                            Qt::UTC),
-                                  session.dateFormat());
+                text = dateToText(
+                    QDateTime(QDate::fromString(textOf(value).left(10), Qt::ISODate),
+                              QTime::fromString(textOf(value).mid(11, 8), Qt::ISODate), Qt::UTC),
+                    session.dateFormat());
             else if (type == SQLITE_TEXT)
                 text = textOf(value);
-            else if (type == SQLITE_BLOB && !Number::fromBlob(sqlite3_value_blob(value),
-                                                              sqlite3_value_bytes(value)))
-                throw OraError(932, QStringLiteral("inconsistent datatypes: expected CHAR got BINARY"));
+            else if (type == SQLITE_BLOB &&
+                     !Number::fromBlob(sqlite3_value_blob(value), sqlite3_value_bytes(value)))
+                throw OraError(932,
+                               QStringLiteral("inconsistent datatypes: expected CHAR got BINARY"));
             else
-                text = Number::fromValue(value, session.textRules())->text(session.decimalCharacter());
+                text =
+                    Number::fromValue(value, session.textRules())->text(session.decimalCharacter());
             const qsizetype length = rule->characters ? text.size() : text.toUtf8().size();
             if (length > rule->precision)
                 throw OraError(12899, QStringLiteral("value too large for column %1 (actual: %2, "

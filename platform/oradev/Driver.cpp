@@ -497,8 +497,7 @@ void Result::runQuery()
     while ((rc = sqlite3_step(m_stmt)) == SQLITE_ROW) {
         m_rows.append(m_stmt);
         const int row = m_rows.rowCount() - 1;
-        std::erase_if(untyped,
-                      [&](int c) { return m_rows.cell(row, c).type != SQLITE_NULL; });
+        std::erase_if(untyped, [&](int c) { return m_rows.cell(row, c).type != SQLITE_NULL; });
         if (forwardOnly && untyped.empty()) {
             m_stepping = true;
             break;

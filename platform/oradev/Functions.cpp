@@ -49,7 +49,6 @@ void resultVariant(sqlite3_context *ctx, const QVariant &value)
     }
 }
 
-
 void resultText(sqlite3_context *ctx, const QString &text)
 {
     // Oracle has no empty text: it is NULL.

@@ -218,8 +218,8 @@ std::optional<Number> Number::parse(std::string_view text, char decimal)
     if (i < n && (text[i] == '-' || text[i] == '+'))
         negative = text[i++] == '-';
     Wide coefficient;
-    u64 small = 0;         // the coefficient while it has 19 digits or fewer
-    int kept = 0;          // significant digits taken
+    u64 small = 0;          // the coefficient while it has 19 digits or fewer
+    int kept = 0;           // significant digits taken
     long long exponent = 0; // of the last digit taken
     bool anyDigit = false, afterPoint = false;
     int dropped = 0; // first digit past 77, for rounding

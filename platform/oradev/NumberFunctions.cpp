@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <type_traits>
 #include <sqlite3.h>
+#include <type_traits>
 
 // Oracle's NUMBER arithmetic for the translator's SQLite text: operators,
 // the aggregates that add, and the comparisons and sort keys that must see
@@ -32,8 +32,7 @@ enum class Op
     Divide
 };
 
-template <Op op>
-void arithmeticFn(sqlite3_context *ctx, int, sqlite3_value **argv)
+template <Op op> void arithmeticFn(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     // Whole numbers within 64 bits, the common case, need no decimal.
     if constexpr (op != Op::Divide) {
@@ -164,8 +163,7 @@ void sortKeyFn(sqlite3_context *ctx, int, sqlite3_value **argv)
 }
 
 // GREATEST and LEAST: NULL as soon as one argument is.
-template <int sign>
-void extremeFn(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+template <int sign> void extremeFn(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     try {
         std::optional<Number> best;
@@ -205,7 +203,10 @@ struct Sum
         std::memcpy(static_cast<void *>(&n), totalBytes, sizeof n);
         return n;
     }
-    void setTotal(const Number &n) { std::memcpy(totalBytes, static_cast<const void *>(&n), sizeof n); }
+    void setTotal(const Number &n)
+    {
+        std::memcpy(totalBytes, static_cast<const void *>(&n), sizeof n);
+    }
 };
 static_assert(std::is_trivially_copyable_v<Number>);
 
@@ -272,8 +273,7 @@ struct Extreme
     sqlite3_value *value;
 };
 
-template <int sign>
-void extremeStep(sqlite3_context *ctx, int, sqlite3_value **argv)
+template <int sign> void extremeStep(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
         return;

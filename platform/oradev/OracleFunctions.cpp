@@ -109,7 +109,8 @@ bool resultDecimal(const FunctionCall &call, const QList<Written> &args)
 Written writePattern(FunctionCall &call)
 {
     const QList<Written> args = writtenArguments(call);
-    return {fill(call.function().sqlite, args), resultHint(call, args), {}, resultDecimal(call, args)};
+    return {
+        fill(call.function().sqlite, args), resultHint(call, args), {}, resultDecimal(call, args)};
 }
 
 // A function of the driver's decimal arithmetic.

@@ -518,7 +518,9 @@ const QList<ColumnDefinition> &Session::columnsOf(const QString &qualifiedName)
         return *it;
     QList<ColumnDefinition> columns;
     QString name = qualifiedName;
-    Statement s(m_db, QStringLiteral("PRAGMA table_info(\"%1\")").arg(name.replace(u'"', QLatin1String("\"\""))));
+    Statement s(
+        m_db,
+        QStringLiteral("PRAGMA table_info(\"%1\")").arg(name.replace(u'"', QLatin1String("\"\""))));
     while (s.ok() && sqlite3_step(s.get()) == SQLITE_ROW)
         columns.append({s.text(1), s.text(2)});
     if (columns.isEmpty())
@@ -626,8 +628,8 @@ OraError Session::lastError() const
     // A full disk is most likely a large sort's temporary files: the place
     // they go is named, or the database's own file.
     if (sqlite3_errcode(m_db) == SQLITE_FULL) {
-        const QByteArray folder = qgetenv("SQLITE_TMPDIR").isEmpty() ? qgetenv("TMPDIR")
-                                                                    : qgetenv("SQLITE_TMPDIR");
+        const QByteArray folder =
+            qgetenv("SQLITE_TMPDIR").isEmpty() ? qgetenv("TMPDIR") : qgetenv("SQLITE_TMPDIR");
         return OraError(1652, QStringLiteral("unable to extend temp segment: the disk is full "
                                              "(the sorts' temporary files in \"%1\", or the "
                                              "database file \"%2\")")

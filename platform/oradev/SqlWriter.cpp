@@ -101,8 +101,7 @@ void Writer::writeStatement(const Statement &s)
         const QString table = m_out.target;
         // A column named, or the table's column at that place.
         const auto columnAt = [&](qsizetype i) {
-            return s.columns.isEmpty() ? QString::number(i + 1)
-                                       : textLiteral(s.columns.at(i).text);
+            return s.columns.isEmpty() ? QString::number(i + 1) : textLiteral(s.columns.at(i).text);
         };
         if (s.query) {
             QList<OutputColumn> columns;
@@ -114,8 +113,8 @@ void Writer::writeStatement(const Statement &s)
                 if (c.name.isEmpty() || names.contains(c.name))
                     break; // a star or a name twice: the rows go as the query gives them
                 names.insert(c.name);
-                values.append(putValue(QStringLiteral("\"ORADEV$ROWS\".") + quoted(c.name),
-                                       c.hint, table, columnAt(i)));
+                values.append(putValue(QStringLiteral("\"ORADEV$ROWS\".") + quoted(c.name), c.hint,
+                                       table, columnAt(i)));
             }
             if (values.size() == columns.size())
                 sql += QStringLiteral(" SELECT ") + values.join(QStringLiteral(", ")) +
@@ -150,9 +149,9 @@ void Writer::writeStatement(const Statement &s)
             QStringList sets;
             for (qsizetype i = 0; i < s.columns.size(); ++i) {
                 const Written w = expr(*s.values.at(size_t(i)));
-                sets.append(quoted(s.columns.at(i).text) + QStringLiteral(" = ") +
-                            putValue(w.sql, w.hint, m_out.target,
-                                     textLiteral(s.columns.at(i).text)));
+                sets.append(
+                    quoted(s.columns.at(i).text) + QStringLiteral(" = ") +
+                    putValue(w.sql, w.hint, m_out.target, textLiteral(s.columns.at(i).text)));
             }
             sql += QStringLiteral(" SET ") + sets.join(QStringLiteral(", "));
         }
@@ -502,7 +501,9 @@ Written Writer::expr(const Expr &e)
         const auto n = Number::parse(std::string_view(text.constData(), size_t(text.size())));
         if (n && !n->isNative())
             return {QStringLiteral("X'%1'").arg(QString::fromLatin1(n->toBlob().toHex())),
-                    TypeHint::Number, {}, true};
+                    TypeHint::Number,
+                    {},
+                    true};
         return {e.text, TypeHint::Number, {}};
     }
     case Expr::Kind::String: {
@@ -636,11 +637,11 @@ Written Writer::expr(const Expr &e)
         const Written low = expr(*e.args[1]);
         const Written high = expr(*e.args[2]);
         if (x.decimal || low.decimal || high.decimal)
-            return {QStringLiteral("%1(oradev_cmp(%2, %3) >= 0 AND oradev_cmp(%2, %4) <= 0)")
-                        .arg(e.negated ? QStringLiteral("NOT ") : QString(), x.sql, low.sql,
-                             high.sql),
-                    TypeHint::Unknown,
-                    {}};
+            return {
+                QStringLiteral("%1(oradev_cmp(%2, %3) >= 0 AND oradev_cmp(%2, %4) <= 0)")
+                    .arg(e.negated ? QStringLiteral("NOT ") : QString(), x.sql, low.sql, high.sql),
+                TypeHint::Unknown,
+                {}};
         return {operand(*e.args[0], x.sql) +
                     (e.negated ? QStringLiteral(" NOT BETWEEN ") : QStringLiteral(" BETWEEN ")) +
                     operand(*e.args[1], low.sql) + QStringLiteral(" AND ") +

@@ -40,10 +40,11 @@ QByteArray compressed(const QByteArray &raw)
         libdeflate_alloc_compressor(1));
     if (!compressor)
         throw std::bad_alloc();
-    QByteArray out(qsizetype(libdeflate_deflate_compress_bound(compressor.get(), size_t(raw.size()))),
-                   Qt::Uninitialized);
-    const size_t size = libdeflate_deflate_compress(compressor.get(), raw.constData(),
-                                                    size_t(raw.size()), out.data(), size_t(out.size()));
+    QByteArray out(
+        qsizetype(libdeflate_deflate_compress_bound(compressor.get(), size_t(raw.size()))),
+        Qt::Uninitialized);
+    const size_t size = libdeflate_deflate_compress(
+        compressor.get(), raw.constData(), size_t(raw.size()), out.data(), size_t(out.size()));
     out.truncate(qsizetype(size));
     return out;
 }
@@ -252,8 +253,8 @@ std::unique_ptr<PageSource> ArchiveReader::readPages(QIODevice &device, const QS
 
 ArchivePages::ArchivePages(QString documentName, std::unique_ptr<QIODevice> device,
                            std::vector<Entry> entries, QString path)
-    : m_name(std::move(documentName)), m_device(std::move(device)),
-      m_entries(std::move(entries)), m_path(std::move(path))
+    : m_name(std::move(documentName)), m_device(std::move(device)), m_entries(std::move(entries)),
+      m_path(std::move(path))
 {
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "OutputFile.h"
-#include "PageDevice.h"
 #include "PageCodec.h"
+#include "PageDevice.h"
 #include "PageSource.h"
 
 #include <QDataStream>

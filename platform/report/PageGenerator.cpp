@@ -1,8 +1,8 @@
 #include "PageGenerator.h"
 
 #include "FontCatalog.h"
-#include "platform/data/NumberKind.h"
 #include "ReportError.h"
+#include "platform/data/NumberKind.h"
 
 #include <algorithm>
 #include <cmath>
@@ -217,7 +217,8 @@ void PageGenerator::startPage()
     const std::vector<const Band *> &headers = main.bands(BandOccurrence::PageTop);
     bool rowsLeft = m_nextRow < main.rows;
     for (const Item &item : m_queue)
-        rowsLeft = rowsLeft || (item.context == 0 && item.band && item.band->kind == BandKind::Detail);
+        rowsLeft =
+            rowsLeft || (item.context == 0 && item.band && item.band->kind == BandKind::Detail);
     m_report.setMainRowsLeft(rowsLeft);
     if (!headers.empty()) {
         // The header belongs to the page's first row: at a page break that

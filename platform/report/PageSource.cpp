@@ -38,8 +38,8 @@ bool GeneratedPages::spill(Stored &stored)
         m_spill = std::move(spill);
     }
     const qint64 offset = m_spill->size();
-    if (!m_spill->seek(offset) ||
-        m_spill->write(stored.bytes) != stored.bytes.size() || !m_spill->flush()) {
+    if (!m_spill->seek(offset) || m_spill->write(stored.bytes) != stored.bytes.size() ||
+        !m_spill->flush()) {
         // A full disk: the page stays in memory, as pages did before.
         m_spillFailed = true;
         return false;
@@ -86,7 +86,8 @@ const Page &GeneratedPages::page(int index) const
     QByteArray bytes = stored.bytes;
     if (stored.offset >= 0) {
         bytes.resize(stored.size);
-        if (!m_spill->seek(stored.offset) || m_spill->read(bytes.data(), stored.size) != stored.size)
+        if (!m_spill->seek(stored.offset) ||
+            m_spill->read(bytes.data(), stored.size) != stored.size)
             why = QStringLiteral("o arquivo temporário das páginas não pode ser lido: %1")
                       .arg(m_spill->errorString());
     }

@@ -189,7 +189,7 @@ QString PrintDialog::defaultFileName(PrintSettings::FileKind kind)
     if (!QFileInfo(folder).isDir())
         folder = QDir::tempPath();
     const QString stem = kind == PrintSettings::FileKind::Archive ? QStringLiteral("ReportArchive")
-                                                                   : QStringLiteral("Report");
+                                                                  : QStringLiteral("Report");
     return QDir(folder).filePath(stem + kindEnding(kind));
 }
 

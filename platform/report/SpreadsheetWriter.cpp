@@ -1,21 +1,21 @@
 #include "SpreadsheetWriter.h"
 
 #include "BandFacts.h"
-#include "platform/data/NumberKind.h"
 #include "OutputFile.h"
 #include "PageGenerator.h"
 #include "Report.h"
 #include "ReportError.h"
 #include "platform/data/CNumericScope.h"
+#include "platform/data/NumberKind.h"
 #include "platform/data/SystemCause.h"
 
 #include <QFile>
-#include <QScopeGuard>
 #include <QHash>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <algorithm>
-#include <cmath>
 #include <cerrno>
+#include <cmath>
 #include <map>
 #include <xlsxwriter.h>
 
@@ -294,8 +294,8 @@ private:
         const size_t count = std::max(cols.size(), m_widths.size());
         for (size_t i = 0; i < count; ++i) {
             // A character of the sheet's default font is about two millimetres wide.
-            double chars = i < cols.size() ? std::max(10.0, (cols[i].right - cols[i].left) / 1900.0)
-                                           : 10.0;
+            double chars =
+                i < cols.size() ? std::max(10.0, (cols[i].right - cols[i].left) / 1900.0) : 10.0;
             if (i < m_widths.size() && m_widths[i] > 0)
                 chars = std::clamp(m_widths[i] + 2.0, 6.0, 80.0);
             check(worksheet_set_column(m_sheet, lxw_col_t(i), lxw_col_t(i), chars, nullptr));
@@ -341,8 +341,8 @@ private:
         const std::vector<Column> &cols = columns(m_mainLayout);
         if (cols.empty())
             return;
-        check(worksheet_autofilter(m_sheet, lxw_row_t(m_headingRow), 0,
-                                   lxw_row_t(m_lastDetailRow), lxw_col_t(cols.size() - 1)));
+        check(worksheet_autofilter(m_sheet, lxw_row_t(m_headingRow), 0, lxw_row_t(m_lastDetailRow),
+                                   lxw_col_t(cols.size() - 1)));
     }
 
     bool cell(lxw_col_t col, const PlacedText &t)

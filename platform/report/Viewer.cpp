@@ -173,7 +173,8 @@ void Viewer::updateStatus()
     if (isGenerating())
         setStatus(QStringLiteral("Gerando página %1...").arg(m_pages->availablePages() + 1));
     else if (const QString fault = m_pages->fault(); !fault.isEmpty())
-        setStatus(QStringLiteral("Página %1 de %2 - %3").arg(m_current + 1).arg(pageCount()).arg(fault));
+        setStatus(
+            QStringLiteral("Página %1 de %2 - %3").arg(m_current + 1).arg(pageCount()).arg(fault));
     else
         setStatus(QStringLiteral("Página %1 de %2").arg(m_current + 1).arg(pageCount()));
 }
@@ -274,8 +275,8 @@ double Viewer::scale() const
         // the width without the bar, so the zoom does not flip back and forth.
         if (verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff &&
             page->height * full + 2 * m_deadSpace > area.height()) {
-            const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr,
-                                                 verticalScrollBar());
+            const int bar =
+                style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, verticalScrollBar());
             return std::max(1.0, double(width - bar - 2 * m_deadSpace)) / page->width;
         }
         return full;

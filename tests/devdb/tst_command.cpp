@@ -238,16 +238,17 @@ private slots:
         QTest::newRow("password and password file")
             << asAna({QStringLiteral("--password-file"), passwordFile(0600), legend}) << 2
             << "não os dois";
-        QTest::newRow("password file others may read") << QStringList{"sql",
-                                                                      "DB",
-                                                                      "--user",
-                                                                      "ana",
-                                                                      "--password-file",
-                                                                      passwordFile(0640),
-                                                                      "--settings",
-                                                                      m_settings,
-                                                                      legend}
-                                                       << 1 << "pode ser lido ou alterado por outros";
+        QTest::newRow("password file others may read")
+            << QStringList{"sql",
+                           "DB",
+                           "--user",
+                           "ana",
+                           "--password-file",
+                           passwordFile(0640),
+                           "--settings",
+                           m_settings,
+                           legend}
+            << 1 << "pode ser lido ou alterado por outros";
         QTest::newRow("no password file") << QStringList{"sql",
                                                          "DB",
                                                          "--user",

@@ -289,13 +289,12 @@ private slots:
         QTest::addColumn<int>("mode");
         QTest::addColumn<bool>("otherGroup");
         QTest::addColumn<int>("modeAfter");
-        QTest::newRow("private file") << QByteArray("[other]\nkey=kept\n") << 0600 << false
-                                      << 0600;
+        QTest::newRow("private file") << QByteArray("[other]\nkey=kept\n") << 0600 << false << 0600;
         QTest::newRow("shared with a group")
             << QByteArray("[database]\ndriver=QORADEV\n\n[other]\nkey=kept\n") << 0640 << true
             << 0640;
-        QTest::newRow("readable by others") << QByteArray("[other]\nkey=kept\n") << 0604 << false
-                                            << 0600;
+        QTest::newRow("readable by others")
+            << QByteArray("[other]\nkey=kept\n") << 0604 << false << 0600;
         QTest::newRow("writable by the group")
             << QByteArray("[other]\nkey=kept\n") << 0660 << true << 0640;
     }
@@ -368,7 +367,8 @@ private slots:
             devdb::createDemoDatabase(o);
             QFAIL("devdb wrote through the link");
         } catch (const devdb::DevdbError &e) {
-            QVERIFY2(e.message().contains(QStringLiteral("link simbólico")), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(QStringLiteral("link simbólico")),
+                     qPrintable(e.message()));
         }
         QVERIFY(QFileInfo(o.settingsFile).isSymLink());
         QCOMPARE(fileContents(target), QStringLiteral("[other]\nkey=precious\n"));

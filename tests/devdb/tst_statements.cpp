@@ -1,8 +1,8 @@
 // The report's statements, verbatim, through the development driver on the
 // hand-made plant, against rows worked out by hand.
+#include "../reports/ReportRows.h"
 #include "HandFixture.h"
 #include "ModuleStatements.h"
-#include "../reports/ReportRows.h"
 #include "devdb/SqlConsole.h"
 
 #include <QSqlRecord>

@@ -50,8 +50,8 @@ private slots:
         QTest::newRow("arrows move, Enter picks")
             << QList<int>{Qt::Key_Right, Qt::Key_Down, Qt::Key_Return} << QDate(2026, 12, 23)
             << false;
-        QTest::newRow("keypad Enter picks") << QList<int>{Qt::Key_Left, Qt::Key_Enter}
-                                            << QDate(2026, 12, 14) << false;
+        QTest::newRow("keypad Enter picks")
+            << QList<int>{Qt::Key_Left, Qt::Key_Enter} << QDate(2026, 12, 14) << false;
         QTest::newRow("Esc closes without change")
             << QList<int>{Qt::Key_Right, Qt::Key_Escape} << QDate(2026, 12, 15) << false;
         QTest::newRow("arrows alone change nothing yet")

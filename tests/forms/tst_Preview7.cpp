@@ -458,7 +458,8 @@ void TestPreview7::keysScrollAndPage_data()
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
     QTest::addColumn<int>("page");
-    QTest::addColumn<int>("position"); // in lines; -1: the bottom; vertical, or horizontal for Left and Right
+    QTest::addColumn<int>(
+        "position"); // in lines; -1: the bottom; vertical, or horizontal for Left and Right
 
     const int none = Qt::NoModifier;
     const int ctrl = Qt::ControlModifier;
@@ -476,8 +477,7 @@ void TestPreview7::keysScrollAndPage_data()
         << width << 2 << 3 << int(Qt::Key_PageUp) << none << 2 << 0;
     QTest::newRow("Ctrl+Home: first page")
         << width << 2 << 5 << int(Qt::Key_Home) << ctrl << 1 << 5;
-    QTest::newRow("Ctrl+End: last page")
-        << width << 2 << 5 << int(Qt::Key_End) << ctrl << 3 << 5;
+    QTest::newRow("Ctrl+End: last page") << width << 2 << 5 << int(Qt::Key_End) << ctrl << 3 << 5;
     QTest::newRow("Ctrl+End on the keypad: last page")
         << width << 2 << 5 << int(Qt::Key_End) << int(ctrl | Qt::KeypadModifier) << 3 << 5;
     QTest::newRow("Home: top of the page")

@@ -48,9 +48,12 @@ private slots:
                            "Tudo pronto."};
         QTest::newRow("Oracle driver not built")
             << QByteArray("[database]\ndriver=QOCI\nrole_password=Se,gre;do\n") << 0600 << true << 1
-            << QStringList{"FALTA Driver selecionado", "\"QOCI\"", "não está instalado",
+            << QStringList{"FALTA Driver selecionado",
+                           "\"QOCI\"",
+                           "não está instalado",
                            "escolhido pela configuração \"database/driver\" do arquivo",
-                           "/usr/lib/x86_64-linux-gnu/qt6/plugins/sqldrivers", "QORADEV"};
+                           "/usr/lib/x86_64-linux-gnu/qt6/plugins/sqldrivers",
+                           "QORADEV"};
         QTest::newRow("settings without a driver line")
             << QByteArray("[database]\nrole_password=Se,gre;do\n") << 0600 << true << 0
             << QStringList{"OK    Driver selecionado: QORADEV, disponível (o driver padrão, pois "

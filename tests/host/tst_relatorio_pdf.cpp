@@ -167,8 +167,9 @@ private slots:
         QTest::addColumn<QString>("says");
         const int ownerOnly = int(QFile::ReadOwner | QFile::WriteOwner);
         QTest::newRow("private file") << "file" << ownerOnly << false << 0 << "";
-        QTest::newRow("file others may read") << "file" << int(ownerOnly | QFile::ReadOther)
-                                              << false << 1 << "pode ser lido ou alterado por outros";
+        QTest::newRow("file others may read")
+            << "file" << int(ownerOnly | QFile::ReadOther) << false << 1
+            << "pode ser lido ou alterado por outros";
         QTest::newRow("file the group may change")
             << "file" << int(ownerOnly | QFile::WriteGroup) << false << 1
             << "pode ser lido ou alterado por outros";
@@ -242,8 +243,9 @@ private slots:
         QTest::addColumn<QString>("says");
         QTest::newRow("one of the user's lines") << "ana" << QStringList{"--line", "10"} << 0 << "";
         QTest::newRow("the first line when none is given") << "ana" << QStringList{} << 0 << "";
-        QTest::newRow("line 0") << "ana" << QStringList{"--line", "0"} << 1
-                                << "A linha 0 não está entre as linhas que este usuário pode relatar";
+        QTest::newRow("line 0")
+            << "ana" << QStringList{"--line", "0"} << 1
+            << "A linha 0 não está entre as linhas que este usuário pode relatar";
         QTest::newRow("no such line")
             << "ana" << QStringList{"--line", "999"} << 1 << "A linha 999 não está entre as linhas";
         QTest::newRow("a line of a company the user does not see")
@@ -253,7 +255,8 @@ private slots:
         QTest::newRow("not a number")
             << "ana" << QStringList{"--line", "dez"} << 1 << "--line: \"dez\" não é um número";
         QTest::newRow("a user without offal lines")
-            << "beto" << QStringList{} << 1 << "Este usuário não pode relatar nenhuma linha de produção";
+            << "beto" << QStringList{} << 1
+            << "Este usuário não pode relatar nenhuma linha de produção";
         QTest::newRow("a day without rows")
             << "ana" << QStringList{"--line", "10", "--date", "2026-12-01"} << 0 << "sem linhas";
     }
@@ -308,10 +311,11 @@ private slots:
         QProcess p;
         p.start(QStringLiteral("/usr/bin/python3"),
                 {QStringLiteral("-c"),
-                 QStringLiteral("import sys, openpyxl\n"
-                                "ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
-                                "for row in ws.iter_rows():\n"
-                                "    print(' | '.join(str(c.value) for c in row if c.value is not None))\n"),
+                 QStringLiteral(
+                     "import sys, openpyxl\n"
+                     "ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
+                     "for row in ws.iter_rows():\n"
+                     "    print(' | '.join(str(c.value) for c in row if c.value is not None))\n"),
                  output});
         QVERIFY(p.waitForFinished(60000));
         QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
@@ -775,19 +779,19 @@ private slots:
         QTest::newRow("batch without its output")
             << batch << QStringList{"--database", "x.db", "--user", "ana"} << 1
             << QStringList{"Falta --output."};
-        QTest::newRow("viewer help") << viewer << QStringList{"--help"} << 0
-                                     << QStringList{"Uso:", "arquivo"};
-        QTest::newRow("viewer without a file") << viewer << QStringList{} << 2
-                                               << QStringList{"Uso:"};
+        QTest::newRow("viewer help")
+            << viewer << QStringList{"--help"} << 0 << QStringList{"Uso:", "arquivo"};
+        QTest::newRow("viewer without a file")
+            << viewer << QStringList{} << 2 << QStringList{"Uso:"};
         QTest::newRow("viewer, missing file")
             << viewer << QStringList{"/nonexistent/report.raf"} << 1
             << QStringList{"\"/nonexistent/report.raf\": arquivo ou pasta inexistente."};
-        QTest::newRow("viewer, a good file") << viewer << QStringList{"ARCHIVE"} << 1
-                                             << QStringList{"não há tela"};
+        QTest::newRow("viewer, a good file")
+            << viewer << QStringList{"ARCHIVE"} << 1 << QStringList{"não há tela"};
         QTest::newRow("host help") << host << QStringList{"--help"} << 0
                                    << QStringList{"Uso:", "--connection-file", "--check"};
-        QTest::newRow("host usage") << host << QStringList{} << 2
-                                    << QStringList{"Uso:", "--connection-file"};
+        QTest::newRow("host usage")
+            << host << QStringList{} << 2 << QStringList{"Uso:", "--connection-file"};
         QTest::newRow("host, a window asked for")
             << host << QStringList{"--connection", "x"} << 1 << QStringList{"não há tela"};
         QTest::newRow("devdb help after its command")
@@ -817,8 +821,8 @@ private slots:
         process.setProcessEnvironment(env);
         process.start(program, arguments);
         QVERIFY(process.waitForFinished(60000));
-        const QString text = QString::fromUtf8(process.readAllStandardOutput() +
-                                               process.readAllStandardError());
+        const QString text =
+            QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(process.exitCode(), status);
         for (const QString &part : says)

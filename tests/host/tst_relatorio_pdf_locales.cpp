@@ -32,7 +32,8 @@ for ws in openpyxl.load_workbook(sys.argv[1]).worksheets:
 json.dump(numbers, sys.stdout)
 )";
     QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(script), xlsx});
+    p.start(QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral("-c"), QString::fromUtf8(script), xlsx});
     if (!p.waitForFinished(60000) || p.exitCode() != 0) {
         *error = QString::fromLocal8Bit(p.readAllStandardError());
         return {};
@@ -69,7 +70,7 @@ private:
 
     // A program with only the given locale variables, and the test's settings.
     Output runUnder(const QString &lang, const QString &lcAll, const QString &program,
-                           const QStringList &arguments, const QByteArray &input = {}) const
+                    const QStringList &arguments, const QByteArray &input = {}) const
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const char *name : {"LANG", "LC_ALL", "LC_NUMERIC", "LC_TIME", "LANGUAGE"})
@@ -96,15 +97,14 @@ private:
                        const QString &output, const QStringList &more = {})
     {
         QFile::remove(output);
-        return runUnder(lang, lcAll, QStringLiteral(BATCH_PROGRAM),
-                        QStringList{QStringLiteral("--database"), m_database,
-                                    QStringLiteral("--user"), QStringLiteral("ana"),
-                                    QStringLiteral("--password-file"), m_passwordFile,
-                                    QStringLiteral("--company"), QStringLiteral("1"),
-                                    QStringLiteral("--line"), QStringLiteral("10"),
-                                    QStringLiteral("--date"), day, QStringLiteral("--output"),
-                                    output} +
-                            more);
+        return runUnder(
+            lang, lcAll, QStringLiteral(BATCH_PROGRAM),
+            QStringList{QStringLiteral("--database"), m_database, QStringLiteral("--user"),
+                        QStringLiteral("ana"), QStringLiteral("--password-file"), m_passwordFile,
+                        QStringLiteral("--company"), QStringLiteral("1"), QStringLiteral("--line"),
+                        QStringLiteral("10"), QStringLiteral("--date"), day,
+                        QStringLiteral("--output"), output} +
+                more);
     }
 
     Run batch(const QString &lang, const QString &lcAll, const QString &day,
@@ -146,15 +146,15 @@ private slots:
         password.close();
         QVERIFY(password.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
         // The suite's locales are really there, never a silent C.
-        const QString absent = cLocales::missing(
-            {QStringLiteral("pt_BR.UTF-8"), QStringLiteral("en_US.UTF-8"),
-             QStringLiteral("de_DE.UTF-8")});
+        const QString absent =
+            cLocales::missing({QStringLiteral("pt_BR.UTF-8"), QStringLiteral("en_US.UTF-8"),
+                               QStringLiteral("de_DE.UTF-8")});
         QVERIFY2(absent.isEmpty(), qPrintable(absent));
 
         // The C library's own locale writes the sheet everyone else must match.
         const QString sheet = m_dir.filePath(QStringLiteral("c.xlsx"));
-        const Output run =
-            writeReport(QStringLiteral("C"), QStringLiteral("C"), QStringLiteral("10/12/2026"), sheet);
+        const Output run = writeReport(QStringLiteral("C"), QStringLiteral("C"),
+                                       QStringLiteral("10/12/2026"), sheet);
         QVERIFY2(run.status == 0, run.err.constData());
         QString error;
         m_sheetNumbers = sheetNumbers(sheet, &error);
@@ -186,14 +186,17 @@ private slots:
                                            << "10/12/2026" << ptTotal << QStringList();
         QTest::newRow("LC_ALL=C over pt_BR") << pt << c << "10/12/2026" << ptTotal << QStringList();
         QTest::newRow("LC_ALL=C, ISO") << c << c << "2026-12-10" << ptTotal << QStringList();
-        QTest::newRow("no locale at all") << "" << "" << "10/12/2026" << ptTotal << QStringList();
+        QTest::newRow("no locale at all") << ""
+                                          << ""
+                                          << "10/12/2026" << ptTotal << QStringList();
         // --locale decides over the process's own.
         QTest::newRow("--locale en_US under C")
             << c << c << "10/12/2026" << enTotal << QStringList{"--locale", "en_US"};
         QTest::newRow("--locale pt_BR under en_US")
-            << en << "" << "10/12/2026" << ptTotal << QStringList{"--locale", "pt_BR"};
-        QTest::newRow("--locale C") << pt << "" << "10/12/2026" << enTotal
-                                    << QStringList{"--locale", "C"};
+            << en << ""
+            << "10/12/2026" << ptTotal << QStringList{"--locale", "pt_BR"};
+        QTest::newRow("--locale C") << pt << ""
+                                    << "10/12/2026" << enTotal << QStringList{"--locale", "C"};
     }
     void dayAndNumbersUnderEveryLocale()
     {
@@ -257,10 +260,14 @@ private slots:
     {
         QTest::addColumn<QString>("lang");
         QTest::addColumn<QString>("total"); // as the page shows it
-        QTest::newRow("pt_BR") << "pt_BR.UTF-8" << "69,250";
-        QTest::newRow("en_US") << "en_US.UTF-8" << "69.250";
-        QTest::newRow("de_DE") << "de_DE.UTF-8" << "69,250";
-        QTest::newRow("C") << "C" << "69,250";
+        QTest::newRow("pt_BR") << "pt_BR.UTF-8"
+                               << "69,250";
+        QTest::newRow("en_US") << "en_US.UTF-8"
+                               << "69.250";
+        QTest::newRow("de_DE") << "de_DE.UTF-8"
+                               << "69,250";
+        QTest::newRow("C") << "C"
+                           << "69,250";
     }
     void everyOutputUnderEveryCLocale()
     {
@@ -309,7 +316,8 @@ private slots:
              QStringLiteral("SELECT 1.5 * 3 AS A, 10 / 4 AS B, 0.1 + 0.2 AS C, :peso * 2 AS D, "
                             "SUM(PESO) AS E FROM VELKO_PCP.LOTE_ENTRADA")});
         QVERIFY2(sql.status == 0, sql.err.constData());
-        QCOMPARE(QString::fromUtf8(sql.out), QStringLiteral("A\tB\tC\tD\tE\n4.5\t2.5\t0.3\t2.5\t580.75\n"));
+        QCOMPARE(QString::fromUtf8(sql.out),
+                 QStringLiteral("A\tB\tC\tD\tE\n4.5\t2.5\t0.3\t2.5\t580.75\n"));
     }
 };
 

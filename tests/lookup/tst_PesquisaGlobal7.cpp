@@ -224,18 +224,16 @@ private slots:
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("outcome"); // "rows ..." left to pick from, or "chosen N"
         // Only ASCII letters of the value fold, as in the multiple lookup.
-        QTest::newRow("upper case folds a to z; an accented capital matches")
-            << "NOME"
-            << "Iniciado"
-            << "RadioMaiuscula"
-            << "fÍg"
-            << "rows 1,6";
-        QTest::newRow("upper case leaves an accented small letter and misses")
-            << "NOME"
-            << "Iniciado"
-            << "RadioMaiuscula"
-            << "fíg"
-            << "rows ";
+        QTest::newRow("upper case folds a to z; an accented capital matches") << "NOME"
+                                                                              << "Iniciado"
+                                                                              << "RadioMaiuscula"
+                                                                              << "fÍg"
+                                                                              << "rows 1,6";
+        QTest::newRow("upper case leaves an accented small letter and misses") << "NOME"
+                                                                               << "Iniciado"
+                                                                               << "RadioMaiuscula"
+                                                                               << "fíg"
+                                                                               << "rows ";
         QTest::newRow("one row left is chosen; lower case on an accented column")
             << "Descrição"
             << "Contendo"

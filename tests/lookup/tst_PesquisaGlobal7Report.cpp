@@ -446,8 +446,8 @@ private slots:
             QStringList cells;
             const QAbstractItemModel *model = d.cxGrid1->model();
             for (int r = 0; r < model->rowCount(); ++r) {
-                const bool red =
-                    model->index(r, 1).data(Qt::ForegroundRole).value<QColor>() == QColor(192, 0, 0);
+                const bool red = model->index(r, 1).data(Qt::ForegroundRole).value<QColor>() ==
+                                 QColor(192, 0, 0);
                 cells.append(model->index(r, 1).data().toString() + (red ? "(red)" : ""));
             }
             steps.append(cells.join(QLatin1Char(',')) + QLatin1String(" | ") +

@@ -4,8 +4,8 @@
 // ctest runs it under each of them. In every window (the report window, the
 // picker, the single lookup, the preview with its find window, the print
 // dialog) every text is shown whole and reads on what it is drawn on.
-#include "ModuleOnHandPlant.h"
 #include "../forms/PreviewWatch.h"
+#include "ModuleOnHandPlant.h"
 #include "forms/C_Localizar7.h"
 #include "forms/DateEdit.h"
 #include "forms/U_Preview7.h"
@@ -24,8 +24,8 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
@@ -77,8 +77,8 @@ QString describe(const QWidget *w)
         text = c->currentText();
     else if (const auto *e = qobject_cast<const QLineEdit *>(w))
         text = e->text();
-    const QString name = w->objectName().isEmpty() ? QLatin1String(w->metaObject()->className())
-                                                   : w->objectName();
+    const QString name =
+        w->objectName().isEmpty() ? QLatin1String(w->metaObject()->className()) : w->objectName();
     return QStringLiteral("%1 \"%2\" in %3").arg(name, text, w->window()->objectName());
 }
 
@@ -109,9 +109,9 @@ std::optional<TextColours> coloursOf(const QWidget *w)
     if (const auto *l = qobject_cast<const QLabel *>(w)) {
         if (l->text().isEmpty())
             return std::nullopt;
-        return TextColours{p.color(l->foregroundRole()),
-                           l->autoFillBackground() ? p.color(l->backgroundRole())
-                                                   : backgroundBehind(l)};
+        return TextColours{p.color(l->foregroundRole()), l->autoFillBackground()
+                                                             ? p.color(l->backgroundRole())
+                                                             : backgroundBehind(l)};
     }
     if (const auto *b = qobject_cast<const QAbstractButton *>(w)) {
         if (b->text().isEmpty())
@@ -153,16 +153,14 @@ QStringList problemsOf(QWidget *window)
                             .arg(w->width())
                             .arg(needed);
         const QWidget *parent = w->parentWidget();
-        if (needed > 0 && parent && w->x() + needed > parent->width() &&
-            w->x() < parent->width())
+        if (needed > 0 && parent && w->x() + needed > parent->width() && w->x() < parent->width())
             problems << QStringLiteral("%1: cut by the edge of %2")
                             .arg(describe(w), parent->objectName());
         if (const auto colours = coloursOf(w)) {
             const double ratio = ui::contrastRatio(colours->text, colours->background);
             if (ratio < ui::ReadableContrast)
                 problems << QStringLiteral("%1: %2 on %3 is %4:1")
-                                .arg(describe(w), colours->text.name(),
-                                     colours->background.name())
+                                .arg(describe(w), colours->text.name(), colours->background.name())
                                 .arg(ratio, 0, 'f', 2);
         }
         // The rows of a grid in the colours its model gives them.
@@ -174,8 +172,8 @@ QStringList problemsOf(QWidget *window)
                     const QVariant fg = index.data(Qt::ForegroundRole);
                     if (!fg.isValid() || index.data().toString().isEmpty())
                         continue;
-                    const bool selected = view->selectionModel() &&
-                                          view->selectionModel()->isSelected(index);
+                    const bool selected =
+                        view->selectionModel() && view->selectionModel()->isSelected(index);
                     const QPalette &colours = view->palette();
                     const QColor text =
                         selected ? colours.color(QPalette::Active, QPalette::HighlightedText)
@@ -201,8 +199,7 @@ QStringList problemsOf(QWidget *window)
 }
 
 // Waits for a modal window of that kind, hands it over, and closes it.
-template <typename Window>
-class ModalWatch
+template <typename Window> class ModalWatch
 {
 public:
     explicit ModalWatch(std::function<void(Window *)> seen)

@@ -1,9 +1,9 @@
 // The module's statements, exactly as it sends them, through the translator
 // alone: they translate, SQLite takes the text, and the report's rows come
 // out as Oracle computes them.
+#include "ReportRows.h"
 #include "devdb/HostSchema.h"
 #include "platform/oradev/OraDev.h"
-#include "ReportRows.h"
 #include "reports/ModuleStatements.h"
 #include "tests/platform/oradev/TranslatorFixture.h"
 
@@ -264,10 +264,9 @@ void TestModuleStatements::condemnationSummaryMergesAsOracle()
             (1, 7, 1, 1, '2024-05-17 00:00:00', 3, 5), (2, 7, 1, 1, '2024-05-17 00:00:00', 3, NULL),
             (3, 7, 2, 1, '2024-05-17 00:00:00', 3, 3.6), (4, 7, 2, 1, '2024-05-17 00:00:00', 3, NULL);
     )");
-    const ModuleDatabase::Result summary =
-        db.run(kLegenda, {{"ID_LINHA_PRODUCAO", 7},
-                          {"DATA_ABATE", "2024-05-17 00:00:00"},
-                          {"FILTRAR_DESTINOS", 0}});
+    const ModuleDatabase::Result summary = db.run(
+        kLegenda,
+        {{"ID_LINHA_PRODUCAO", 7}, {"DATA_ABATE", "2024-05-17 00:00:00"}, {"FILTRAR_DESTINOS", 0}});
     QCOMPARE(summary.rows.size(), 2);
     const qsizetype quantity = summary.names.indexOf("QUANTIDADE");
     const qsizetype weight = summary.names.indexOf("PESO");

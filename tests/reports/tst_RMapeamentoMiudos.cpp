@@ -1,7 +1,7 @@
 // The report window on the hand-made plant: its defaults, the destination
 // filter, the picker and the report command.
-#include "ModuleOnHandPlant.h"
 #include "../forms/PreviewWatch.h"
+#include "ModuleOnHandPlant.h"
 #include "forms/DateEdit.h"
 #include "lookup/C_PesquisaGlobal7Report.h"
 #include "platform/report/Report.h"
@@ -314,8 +314,10 @@ private slots:
     {
         QTest::addColumn<QString>("memo");
         QTest::addColumn<QString>("after");
-        QTest::newRow("after the last line") << "UE" << "UE\nCHN";
-        QTest::newRow("into an empty last line") << "UE\n" << "UE\nCHN";
+        QTest::newRow("after the last line") << "UE"
+                                             << "UE\nCHN";
+        QTest::newRow("into an empty last line") << "UE\n"
+                                                 << "UE\nCHN";
     }
     void pickerWithOneDestinationLeftChoosesIt()
     {

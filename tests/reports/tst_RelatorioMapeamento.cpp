@@ -172,7 +172,8 @@ for ws in openpyxl.load_workbook(sys.argv[1]).worksheets:
 json.dump(sheets, sys.stdout)
 )";
     QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(script), xlsx});
+    p.start(QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral("-c"), QString::fromUtf8(script), xlsx});
     if (!p.waitForFinished(60000) || p.exitCode() != 0)
         qWarning("%s", p.readAllStandardError().constData());
     return QJsonDocument::fromJson(p.readAllStandardOutput()).array();
@@ -548,11 +549,10 @@ private slots:
         const QStringList both{"503\\s+LÍNGUA\\s+6\\s+CISTICERCOSE", "Total\\s+14\\n",
                                "Legenda\\s+A - LISTA A", "Data do Abate: 10/12/2026"};
         // Values, not rows: where a column stands is the page listings' to say.
-        QTest::newRow("pt_BR")
-            << "pt_BR"
-            << both + QStringList{"\\s-1\\.234,500\\s", "\\s10,250\\s",
-                                  "Total\\s+70\\s+1\\.197,750 kg",
-                                  "Emissão: 15/12/2026 17:05:09\\s+Page 2"};
+        QTest::newRow("pt_BR") << "pt_BR"
+                               << both + QStringList{"\\s-1\\.234,500\\s", "\\s10,250\\s",
+                                                     "Total\\s+70\\s+1\\.197,750 kg",
+                                                     "Emissão: 15/12/2026 17:05:09\\s+Page 2"};
         QTest::newRow("en_US: the module's date, a 12-hour clock")
             << "en_US"
             << both + QStringList{"\\s-1,234\\.500\\s", "\\s10\\.250\\s",
@@ -678,7 +678,8 @@ private slots:
             }
             if (i == 1) {
                 QCOMPARE(sheet.value("freeze").toString(), QStringLiteral("A2"));
-                QCOMPARE(sheet.value("filter").toString(), QStringLiteral("A1:I%1").arg(lastDetail));
+                QCOMPARE(sheet.value("filter").toString(),
+                         QStringLiteral("A1:I%1").arg(lastDetail));
             }
         }
         QStringList expected;

@@ -2,13 +2,13 @@
 // rules on real columns, the after-connect hook, and reconnection after a
 // lost link.
 #include "../oradev/AppCatalog.h"
-#include "session/SessionMapRules.h"
 #include "platform/data/Command.h"
 #include "platform/data/Connection.h"
 #include "platform/data/DataError.h"
 #include "platform/data/Decimal.h"
 #include "platform/data/Query.h"
 #include "platform/oradev/OraDev.h"
+#include "session/SessionMapRules.h"
 
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -210,12 +210,12 @@ private slots:
         QTest::addColumn<int>("id");
         QTest::newRow("São Paulo, summer time from midnight")
             << QByteArray("America/Sao_Paulo") << QDate(2018, 11, 4) << 2;
-        QTest::newRow("São Paulo, the day after") << QByteArray("America/Sao_Paulo")
-                                                  << QDate(2018, 11, 5) << 3;
+        QTest::newRow("São Paulo, the day after")
+            << QByteArray("America/Sao_Paulo") << QDate(2018, 11, 5) << 3;
         QTest::newRow("Santiago, summer time from midnight")
             << QByteArray("America/Santiago") << QDate(2026, 9, 6) << 5;
-        QTest::newRow("Santiago, the day before") << QByteArray("America/Santiago")
-                                                  << QDate(2026, 9, 5) << 4;
+        QTest::newRow("Santiago, the day before")
+            << QByteArray("America/Santiago") << QDate(2026, 9, 5) << 4;
     }
     // A day bound for a DATE column finds that day's rows even where the
     // local clock has no midnight; read back and bound again (as the report's

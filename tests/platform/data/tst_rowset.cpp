@@ -115,18 +115,18 @@ private slots:
     void valuesAsTheUserReadsThem()
     {
         RowSet rs;
-        rs.load({{"PESO", FieldType::Double},
-                 {"QTD", FieldType::BCD, 9, 0},
-                 {"PH", FieldType::BCD, 4, 2},
-                 {"DATA", FieldType::DateTimeStamp},
-                 {"TEXTO", FieldType::String},
-                 {"N", FieldType::Int32},
-                 {"ATIVO", FieldType::SByte}},
-                {{1234.5, dec("123456789"), dec("5.80"),
-                  QDateTime(QDate(2026, 12, 14), QTime(0, 0)), "2,5", QVariant(),
-                  QVariant::fromValue(qint8(-99))},
-                 {-0.5, dec("-7"), dec("0.5"), QDateTime(QDate(2026, 1, 2), QTime(14, 5, 9)), "abc",
-                  2, QVariant::fromValue(qint8(1))}});
+        rs.load(
+            {{"PESO", FieldType::Double},
+             {"QTD", FieldType::BCD, 9, 0},
+             {"PH", FieldType::BCD, 4, 2},
+             {"DATA", FieldType::DateTimeStamp},
+             {"TEXTO", FieldType::String},
+             {"N", FieldType::Int32},
+             {"ATIVO", FieldType::SByte}},
+            {{1234.5, dec("123456789"), dec("5.80"), QDateTime(QDate(2026, 12, 14), QTime(0, 0)),
+              "2,5", QVariant(), QVariant::fromValue(qint8(-99))},
+             {-0.5, dec("-7"), dec("0.5"), QDateTime(QDate(2026, 1, 2), QTime(14, 5, 9)), "abc", 2,
+              QVariant::fromValue(qint8(1))}});
         QCOMPARE(rs.field("PESO").asString(), "1234,5");
         QCOMPARE(rs.field("QTD").asString(), "123456789");
         QCOMPARE(rs.field("QTD").asInteger(), 123456789);

@@ -1,10 +1,10 @@
 // Statement text as lines and its named parameters, found in the text and
 // bound without regard to case.
-#include "session/SessionMapRules.h"
 #include "platform/data/DataError.h"
 #include "platform/data/Decimal.h"
 #include "platform/data/Placeholders.h"
 #include "platform/data/Statement.h"
+#include "session/SessionMapRules.h"
 
 #include <QtTest>
 

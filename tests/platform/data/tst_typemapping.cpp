@@ -1,9 +1,9 @@
 // Driver types to field types: the source type from the driver's metadata,
 // the map rules, and the exact conversion of the values.
-#include "session/SessionMapRules.h"
 #include "platform/data/DataError.h"
 #include "platform/data/Decimal.h"
 #include "platform/data/TypeMapping.h"
+#include "session/SessionMapRules.h"
 
 #include <QSqlField>
 #include <QtTest>

@@ -7,14 +7,14 @@
 #include "platform/oradev/Translator.h"
 
 #include <QDateTime>
-#include <QList>
-#include <QTemporaryDir>
 #include <QFile>
-#include <map>
-#include <memory>
+#include <QList>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QVariantMap>
+#include <map>
+#include <memory>
 #include <sqlite3.h>
 #include <stdexcept>
 

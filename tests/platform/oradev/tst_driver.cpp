@@ -390,26 +390,31 @@ private slots:
     {
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QString>("expected");
-        const QString union3 = QStringLiteral(
-            "(select 3*(20/12) x from dual union all select 5 from dual union all "
-            "select 3*(12/10) from dual union all select 3.6 from dual union all "
-            "select 5.1 from dual)");
-        QTest::newRow("product of a quotient") << "select 3*(12/10) from dual" << "3.6";
-        QTest::newRow("quotient rounded at 38 digits")
-            << "select 20/12 from dual" << "1.6666666666666666666666666666666666667";
-        QTest::newRow("its product is not whole")
-            << "select 3*(20/12) from dual" << "5.0000000000000000000000000000000000001";
+        const QString union3 =
+            QStringLiteral("(select 3*(20/12) x from dual union all select 5 from dual union all "
+                           "select 3*(12/10) from dual union all select 3.6 from dual union all "
+                           "select 5.1 from dual)");
+        QTest::newRow("product of a quotient") << "select 3*(12/10) from dual"
+                                               << "3.6";
+        QTest::newRow("quotient rounded at 38 digits") << "select 20/12 from dual"
+                                                       << "1.6666666666666666666666666666666666667";
+        QTest::newRow("its product is not whole") << "select 3*(20/12) from dual"
+                                                  << "5.0000000000000000000000000000000000001";
         QTest::newRow("a third") << "select 1/3 from dual"
                                  << "0.33333333333333333333333333333333333333";
-        QTest::newRow("sum of tenths") << "select 0.1 + 0.2 from dual" << "0.3";
-        QTest::newRow("difference") << "select 1.1 - 2.35 from dual" << "-1.25";
-        QTest::newRow("negated quotient")
-            << "select -(2/3) from dual" << "-0.66666666666666666666666666666666666667";
+        QTest::newRow("sum of tenths") << "select 0.1 + 0.2 from dual"
+                                       << "0.3";
+        QTest::newRow("difference") << "select 1.1 - 2.35 from dual"
+                                    << "-1.25";
+        QTest::newRow("negated quotient") << "select -(2/3) from dual"
+                                          << "-0.66666666666666666666666666666666666667";
         QTest::newRow("literal past a double's digits")
-            << "select 0.12345678901234567890123 + 0 from dual" << "0.12345678901234567890123";
-        QTest::newRow("whole numbers past 64 bits")
-            << "select 9223372036854775807 * 10 from dual" << "92233720368547758070";
-        QTest::newRow("text operand read as a number") << "select '7.25' * 2 from dual" << "14.5";
+            << "select 0.12345678901234567890123 + 0 from dual"
+            << "0.12345678901234567890123";
+        QTest::newRow("whole numbers past 64 bits") << "select 9223372036854775807 * 10 from dual"
+                                                    << "92233720368547758070";
+        QTest::newRow("text operand read as a number") << "select '7.25' * 2 from dual"
+                                                       << "14.5";
         QTest::newRow("= between a product and a stored form")
             << "select case when 3*(12/10) = 3.6 then 'igual' else 'diferente' end from dual"
             << "igual";
@@ -417,20 +422,21 @@ private slots:
             << "select case when 3*(20/12) = 5 then 'igual' else 'diferente' end from dual"
             << "diferente";
         QTest::newRow("> sees the last digit")
-            << "select case when 3*(20/12) > 5 then 'maior' else 'não' end from dual" << "maior";
+            << "select case when 3*(20/12) > 5 then 'maior' else 'não' end from dual"
+            << "maior";
         QTest::newRow("BETWEEN")
             << "select case when 3*(20/12) between 5 and 5.0000000000000000000000000000000000001 "
                "then 'dentro' else 'fora' end from dual"
             << "dentro";
         QTest::newRow("DISTINCT merges what Oracle merges")
-            << "select count(*) from (select distinct x from " + union3 + ")" << "4";
-        QTest::newRow("GROUP BY")
-            << "select count(*) from (select x, count(*) n from " + union3 + " group by x)"
+            << "select count(*) from (select distinct x from " + union3 + ")"
             << "4";
-        QTest::newRow("ORDER BY")
-            << "select listagg from (select min(x) listagg from " + union3 +
-                   " where x > 5 order by 1)"
-            << "5.0000000000000000000000000000000000001";
+        QTest::newRow("GROUP BY") << "select count(*) from (select x, count(*) n from " + union3 +
+                                         " group by x)"
+                                  << "4";
+        QTest::newRow("ORDER BY") << "select listagg from (select min(x) listagg from " + union3 +
+                                         " where x > 5 order by 1)"
+                                  << "5.0000000000000000000000000000000000001";
         QTest::newRow("MAX of decimals") << "select max(x) from " + union3 << "5.1";
         QTest::newRow("SUM of thirds")
             << "select sum(x) from (select 1/3 x from dual union all select 1/3 from dual "
@@ -446,10 +452,14 @@ private slots:
         QTest::newRow("AVG") << "select avg(x) from (select 1 x from dual union all "
                                 "select 2 from dual)"
                              << "1.5";
-        QTest::newRow("ROUND half away from zero") << "select round(-2.5) from dual" << "-3";
-        QTest::newRow("ROUND to places") << "select round(2/3, 3) from dual" << "0.667";
-        QTest::newRow("ROUND to tens") << "select round(15, -1) from dual" << "20";
-        QTest::newRow("ABS") << "select abs(-1/4) from dual" << "0.25";
+        QTest::newRow("ROUND half away from zero") << "select round(-2.5) from dual"
+                                                   << "-3";
+        QTest::newRow("ROUND to places") << "select round(2/3, 3) from dual"
+                                         << "0.667";
+        QTest::newRow("ROUND to tens") << "select round(15, -1) from dual"
+                                       << "20";
+        QTest::newRow("ABS") << "select abs(-1/4) from dual"
+                             << "0.25";
     }
     void decimalArithmetic()
     {
@@ -492,7 +502,8 @@ private slots:
             << "insert into app.written (id, weight) values (1, 0.0005)" << none << "WEIGHT"
             << "0.001";
         QTest::newRow("scale of a quotient")
-            << "update app.written set weight = 2/3 where id = 1" << none << "WEIGHT" << "0.667";
+            << "update app.written set weight = 2/3 where id = 1" << none << "WEIGHT"
+            << "0.667";
         QTest::newRow("negative scale")
             << "insert into app.written (id, hundreds) values (1, 1250)" << none << "HUNDREDS"
             << "1300";
@@ -510,7 +521,8 @@ private slots:
             << "ORA-01438";
         QTest::newRow("bound number past the precision")
             << "insert into app.written (id, code) values (1, :v)" << QVariantMap{{"v", 999.6}}
-            << "CODE" << "ORA-01438";
+            << "CODE"
+            << "ORA-01438";
         QTest::newRow("text longer than VARCHAR2")
             << "insert into app.written (id, label) values (1, 'abcdef')" << none << "LABEL"
             << "ORA-12899";
@@ -521,22 +533,24 @@ private slots:
             << "insert into app.written (id, name) values (1, 'ações')" << none << "NAME"
             << "ações";
         QTest::newRow("number to VARCHAR2")
-            << "insert into app.written (id, label) values (1, 0.5)" << none << "LABEL" << ".5";
+            << "insert into app.written (id, label) values (1, 0.5)" << none << "LABEL"
+            << ".5";
         QTest::newRow("text to DATE by NLS_DATE_FORMAT")
             << "insert into app.written (id, made) values (1, '18-NOV-26')" << none << "MADE"
             << "2026-11-18T00:00:00";
         QTest::newRow("text in another form")
             << "insert into app.written (id, made) values (1, '18/11/2026')" << none << "MADE"
             << "ORA-01843";
-        QTest::newRow("bound date")
-            << "insert into app.written (id, made) values (1, :d)"
-            << QVariantMap{{"d", QDate(2026, 11, 18)}} << "MADE" << "2026-11-18T00:00:00";
+        QTest::newRow("bound date") << "insert into app.written (id, made) values (1, :d)"
+                                    << QVariantMap{{"d", QDate(2026, 11, 18)}} << "MADE"
+                                    << "2026-11-18T00:00:00";
         QTest::newRow("INSERT from a query")
             << "insert into app.written (id, weight) select 1, 1/3 from dual" << none << "WEIGHT"
             << "0.333";
         QTest::newRow("INSERT without a column list")
             << "insert into app.written values (1, 1.23456, null, null, null, null, null, null)"
-            << none << "WEIGHT" << "1.235";
+            << none << "WEIGHT"
+            << "1.235";
     }
     void writtenValuesTakeTheColumnsType()
     {
@@ -754,8 +768,7 @@ private slots:
             "select a.id * 100 + b.id * 10 + c.id n from app.item a, app.item b, app.item c");
         QSqlQuery failing(db);
         failing.setForwardOnly(true);
-        QVERIFY(failing.exec(QStringLiteral("select n, 1 / (n - 213) q from (%1)")
-                                 .arg(numbers)));
+        QVERIFY(failing.exec(QStringLiteral("select n, 1 / (n - 213) q from (%1)").arg(numbers)));
         int read = 0;
         while (failing.next())
             ++read;
@@ -779,8 +792,9 @@ private slots:
         while (late.next()) {
             QVERIFY(other.next());
             QCOMPARE(late.value(0).toInt() + other.value(0).toInt(), 444);
-            QCOMPARE(late.value(1), late.value(0).toInt() > 300 ? QVariant(2.0)
-                                                                : QVariant(QMetaType::fromType<double>()));
+            QCOMPARE(late.value(1), late.value(0).toInt() > 300
+                                        ? QVariant(2.0)
+                                        : QVariant(QMetaType::fromType<double>()));
             ++rows;
         }
         QCOMPARE(rows, 27);

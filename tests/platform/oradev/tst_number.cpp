@@ -2,8 +2,8 @@
 
 #include <QTest>
 #include <charconv>
-#include <cstring>
 #include <cmath>
+#include <cstring>
 #include <random>
 
 using oradev::Number;
@@ -92,14 +92,18 @@ void tst_number::parseKeepsLongCoefficients_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("plain");
-    QTest::newRow("nineteen digits") << "1234567890123456789" << "1234567890123456789";
-    QTest::newRow("twenty digits") << "12345678901234567891" << "12345678901234567891";
+    QTest::newRow("nineteen digits") << "1234567890123456789"
+                                     << "1234567890123456789";
+    QTest::newRow("twenty digits") << "12345678901234567891"
+                                   << "12345678901234567891";
     QTest::newRow("38 digits") << "1.2345678901234567890123456789012345678"
                                << "1.2345678901234567890123456789012345678";
     QTest::newRow("39 digits rounds") << "1.23456789012345678901234567890123456785"
                                       << "1.2345678901234567890123456789012345679";
-    QTest::newRow("leading zeros") << "-000.000120" << "-0.00012";
-    QTest::newRow("exponent") << "12.5E+3" << "12500";
+    QTest::newRow("leading zeros") << "-000.000120"
+                                   << "-0.00012";
+    QTest::newRow("exponent") << "12.5E+3"
+                              << "12500";
 }
 
 void tst_number::parseKeepsLongCoefficients()

@@ -395,8 +395,9 @@ void TestTranslator::dataChanges()
     QCOMPARE(db.scalar("select count(*) from t.c") + db.scalar("select count(*) from t.b"), "10");
     const Translation t = translated("insert into t.a values ('', :x)");
     // Each value goes in as its column holds it.
-    QVERIFY2(t.sqlite.contains("VALUES (oradev_put(NULL, 'T.A', 1, 0), oradev_put(:X, 'T.A', 2, 0))"),
-             qPrintable(t.sqlite));
+    QVERIFY2(
+        t.sqlite.contains("VALUES (oradev_put(NULL, 'T.A', 1, 0), oradev_put(:X, 'T.A', 2, 0))"),
+        qPrintable(t.sqlite));
 }
 
 // Calls a query may make once for all its rows are marked as such; a data

@@ -220,10 +220,12 @@ void TestArchiveDevice::damagedFilesAreClearErrors_data()
     QTest::newRow("a PDF") << QByteArray("%PDF-1.4\n%...") << "assinatura desconhecida";
     QTest::newRow("a later version")
         << QByteArray(whole).replace(4, 2, QByteArray("\x03\x00", 2)) << "versão 3";
-    for (const auto &[version, bytes] : {std::pair{"", whole}, std::pair{"first version: ", first}}) {
+    for (const auto &[version, bytes] :
+         {std::pair{"", whole}, std::pair{"first version: ", first}}) {
         QTest::addRow("%scut in the middle", version)
             << bytes.left(bytes.size() / 2) << "arquivo incompleto";
-        QTest::addRow("%scut before the end mark", version) << bytes.chopped(5) << "arquivo incompleto";
+        QTest::addRow("%scut before the end mark", version)
+            << bytes.chopped(5) << "arquivo incompleto";
         QTest::addRow("%spage count does not match", version)
             << QByteArray(bytes).replace(bytes.size() - 4, 4, QByteArray("\x07\x00\x00\x00", 4))
             << "contagem de páginas";
@@ -241,7 +243,8 @@ void TestArchiveDevice::damagedFilesAreClearErrors_data()
     // checksum, then the compressed bytes.
     const int content = firstPage + 1 + 4 + 4 + 4;
     QTest::newRow("a byte of a page changed")
-        << QByteArray(whole).replace(content + 20, 1, QByteArray(1, char(whole.at(content + 20) ^ 0x55)))
+        << QByteArray(whole).replace(content + 20, 1,
+                                     QByteArray(1, char(whole.at(content + 20) ^ 0x55)))
         << "página 1 danificada";
     QTest::newRow("a page that claims gigabytes")
         << QByteArray(whole).replace(firstPage + 1, 4, QByteArray("\x00\x00\x00\x40", 4))

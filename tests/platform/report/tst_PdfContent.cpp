@@ -127,9 +127,20 @@ void TestPdfContent::operators()
 // exactly as std::llround, near halves and far from them.
 void TestPdfContent::roundsAsTheLibraryDoes()
 {
-    std::vector<double> values = {0.5,  -0.5, 1.5, -1.5, 2.5, 0.49999999999999994, -0.49999999999999994,
-                                  4503599627370495.5, 4503599627370497.0, 9007199254740993.0,
-                                  -9.1e18, 1e300, -0.0, 0.0};
+    std::vector<double> values = {0.5,
+                                  -0.5,
+                                  1.5,
+                                  -1.5,
+                                  2.5,
+                                  0.49999999999999994,
+                                  -0.49999999999999994,
+                                  4503599627370495.5,
+                                  4503599627370497.0,
+                                  9007199254740993.0,
+                                  -9.1e18,
+                                  1e300,
+                                  -0.0,
+                                  0.0};
     std::mt19937_64 random(7);
     std::uniform_real_distribution<double> points(-1e6, 1e6);
     for (int i = 0; i < 100000; ++i) {

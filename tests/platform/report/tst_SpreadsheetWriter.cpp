@@ -193,9 +193,8 @@ void TestSpreadsheetWriter::textsASheetCannotHold()
     const QString path = dir.filePath(QStringLiteral("textos.xlsx"));
     SpreadsheetWriter::write(report, path);
     QString out;
-    QVERIFY(readBack(path,
-                     "sys.stdout.buffer.write(ws['A2'].value.encode('utf-8', 'surrogatepass'))",
-                     out));
+    QVERIFY(readBack(
+        path, "sys.stdout.buffer.write(ws['A2'].value.encode('utf-8', 'surrogatepass'))", out));
     QCOMPARE(out, cell);
 }
 
@@ -210,8 +209,9 @@ void TestSpreadsheetWriter::numbersAreStoredAsShown()
         QSKIP("python3 with openpyxl is needed to read the sheet back");
     QTemporaryDir dir;
     Report report(LayoutReader::fromJson(smallReport(kLayout)));
-    report.setPipeline("Rows", rows({"NOME", "PESO"}, {{QStringLiteral("Fígado"), 97010.07999999999},
-                                                       {QStringLiteral("Rim"), 0.1 + 0.2}}));
+    report.setPipeline("Rows",
+                       rows({"NOME", "PESO"}, {{QStringLiteral("Fígado"), 97010.07999999999},
+                                               {QStringLiteral("Rim"), 0.1 + 0.2}}));
     const QString path = dir.filePath(QStringLiteral("pesos.xlsx"));
     SpreadsheetWriter::write(report, path);
     QString out;

@@ -31,7 +31,8 @@ void TestValueFormatter::formats_data()
         << QVariant(1.0e12) << weight << "1.000.000.000.000,000";
     QTest::newRow("past 9e15 units of the last decimal")
         << QVariant(1.0e13) << weight << "10.000.000.000.000,000";
-    QTest::newRow("required zeros are grouped too") << QVariant(12) << "#,0000" << "0.012";
+    QTest::newRow("required zeros are grouped too") << QVariant(12) << "#,0000"
+                                                    << "0.012";
     QTest::newRow("halves round away from zero") << QVariant(2.0005) << weight << "2,001";
     QTest::newRow("negative half rounds away from zero") << QVariant(-2.0005) << weight << "-2,001";
     QTest::newRow("zero keeps its decimals") << QVariant(0.0) << weight << "0,000";
@@ -54,16 +55,22 @@ void TestValueFormatter::formats_data()
                                                              << "42";
     // Every integer width is a number: a one-byte one (a NUMBER(2) column)
     // would otherwise print as a character or nothing.
-    QTest::newRow("one-byte integer") << QVariant::fromValue(qint8(-99)) << "" << "-99";
+    QTest::newRow("one-byte integer") << QVariant::fromValue(qint8(-99)) << ""
+                                      << "-99";
     QTest::newRow("one-byte integer with a format")
         << QVariant::fromValue(qint8(7)) << weight << "7,000";
-    QTest::newRow("unsigned one-byte integer") << QVariant::fromValue(quint8(200)) << "" << "200";
-    QTest::newRow("16-bit integer") << QVariant::fromValue(qint16(-999)) << "" << "-999";
+    QTest::newRow("unsigned one-byte integer") << QVariant::fromValue(quint8(200)) << ""
+                                               << "200";
+    QTest::newRow("16-bit integer") << QVariant::fromValue(qint16(-999)) << ""
+                                    << "-999";
     QTest::newRow("unsigned 64-bit integer")
-        << QVariant::fromValue(quint64(18446744073709551615ULL)) << "" << "18446744073709551615";
+        << QVariant::fromValue(quint64(18446744073709551615ULL)) << ""
+        << "18446744073709551615";
     QTest::newRow("whole decimal beyond 64 bits")
-        << QVariant::fromValue(data::Decimal::fromString(QStringLiteral("123456789012345678901234")))
-        << "" << "123456789012345678901234";
+        << QVariant::fromValue(
+               data::Decimal::fromString(QStringLiteral("123456789012345678901234")))
+        << ""
+        << "123456789012345678901234";
     QTest::newRow("decimal with a fraction")
         << QVariant::fromValue(data::Decimal::fromString(QStringLiteral("1.50"))) << weight
         << "1,500";

@@ -1,6 +1,6 @@
 #include "platform/ui/Feedback.h"
-#include "platform/ui/Placement.h"
 #include "platform/ui/FeedbackRecorder.h"
+#include "platform/ui/Placement.h"
 #include "platform/ui/RunHandler.h"
 #include "platform/ui/SilentAbort.h"
 #include "platform/ui/WaitCursor.h"
@@ -133,8 +133,8 @@ void TstUiGlue::placementKeepsWindowsOnTheScreen_data()
     QTest::addColumn<QRect>("area");
     QTest::addColumn<QRect>("placed");
     const QRect laptop(0, 0, 1366, 740);
-    QTest::newRow("fits: the designed place") << QRect(209, 98, 535, 410) << laptop
-                                              << QRect(209, 98, 535, 410);
+    QTest::newRow("fits: the designed place")
+        << QRect(209, 98, 535, 410) << laptop << QRect(209, 98, 535, 410);
     // Scale factor 2 on 1366x768: 683x354 of free desktop.
     QTest::newRow("too low: moved up, then made shorter")
         << QRect(209, 98, 535, 410) << QRect(0, 0, 683, 354) << QRect(148, 0, 535, 354);

@@ -12,7 +12,7 @@ DEMO_PACKAGES=(
 TEST_PACKAGES=(
   "${DEMO_PACKAGES[@]}"
   libqt6sql6-sqlite python3-openpyxl poppler-utils qpdf locales
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
   dpkg-dev binutils lintian
   xvfb openbox xdotool x11-utils imagemagick adwaita-qt6
 )

@@ -5,8 +5,9 @@
 #include "devdb/DemoDatabase.h"
 #include "devdb/HostSchema.h"
 #include "platform/oradev/OraDev.h"
+#include "platform/oradev/SqlFunctions.h"
 #include "platform/oradev/Translator.h"
-#include "tests/devdb/ModuleStatements.h"
+#include "reports/ModuleStatements.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -66,11 +67,6 @@ Timing timeStatement(const QSqlDatabase &db, const char *sql, const QDate &day, 
     return t;
 }
 
-void stubFunction(sqlite3_context *ctx, int, sqlite3_value **)
-{
-    sqlite3_result_null(ctx);
-}
-
 // SQLite's plan for the statement as the translator writes it. The driver's
 // own functions are stood in for by stubs: the plan depends on their names,
 // not on what they compute.
@@ -90,10 +86,7 @@ void printPlan(const QString &file, const char *title, const char *sql, const QD
         sqlite3_close(db);
         return;
     }
-    for (const char *name : {"oradev_concat", "oradev_div", "oradev_upper", "oradev_lower",
-                             "oradev_trim", "oradev_user", "oradev_sysdate", "oradev_call"})
-        sqlite3_create_function_v2(db, name, -1, SQLITE_UTF8, nullptr, stubFunction, nullptr,
-                                   nullptr, nullptr);
+    oradev::registerStandIns(db);
     const QByteArray text = "EXPLAIN QUERY PLAN " + t.sqlite.toUtf8();
     sqlite3_stmt *stmt = nullptr;
     if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &stmt, nullptr) != SQLITE_OK) {

@@ -27,12 +27,6 @@ enum class FieldType
 
 QString fieldTypeName(FieldType type);
 
-inline bool isIntegerType(FieldType t)
-{
-    return t == FieldType::SByte || t == FieldType::Int16 || t == FieldType::Int32 ||
-           t == FieldType::Int64;
-}
-
 inline bool isDecimalType(FieldType t)
 {
     return t == FieldType::BCD || t == FieldType::FmtBCD;

@@ -23,7 +23,6 @@ public:
     // A field shown as a check box (checked when its value reads as a
     // non-zero integer); ticking stores 1, clearing 0. Empty for none.
     void setCheckField(const QString &name) { m_checkField = name; }
-    const QString &checkField() const { return m_checkField; }
     // Whether other fields take typed values (EditRole); off by default.
     void setEditable(bool editable) { m_editable = editable; }
 

@@ -1,5 +1,6 @@
 #include "Number.h"
 #include "Session.h"
+#include "SqlFunctions.h"
 
 #include <QRegularExpression>
 #include <memory>
@@ -314,10 +315,12 @@ void putFn(sqlite3_context *ctx, int, sqlite3_value **argv)
 
 } // namespace
 
-void registerColumnWrites(Session &session)
+std::span<const SqlFunction> columnWriteFunctions()
 {
-    sqlite3_create_function_v2(session.handle(), "oradev_put", 4, SQLITE_UTF8, &session, putFn,
-                               nullptr, nullptr, nullptr);
+    // oradev_put(value, type, precision, scale): a value as the column it is
+    // written to holds it.
+    static const SqlFunction rows[] = {{"oradev_put", 4, putFn, Needs::Session, false, true}};
+    return rows;
 }
 
 } // namespace oradev

@@ -1,5 +1,6 @@
 #include "Number.h"
 #include "Session.h"
+#include "SqlFunctions.h"
 
 #include <QByteArray>
 #include <QLocale>
@@ -389,40 +390,19 @@ void raiseFn(sqlite3_context *ctx, int, sqlite3_value **argv)
 
 namespace {
 
-// What a function needs from its connection: nothing but the text rules, or
-// the session itself.
-enum class Needs
-{
-    TextRules,
-    Session,
-    Nothing // SQLite's own: only named here for the stability of bodies
-};
-
-// Every function the translator's SQLite text and the routine bodies may
-// call: a new one is one row.
-struct SqlFunction
-{
-    const char *name;
-    int args; // -1: any number
-    void (*fn)(sqlite3_context *, int, sqlite3_value **);
-    Needs needs;
-    // SQLite may call it once for arguments that are all constants.
-    bool deterministic;
-    // Same arguments, same result within a statement's run: a routine body
-    // that calls only such functions is stable (SYSDATE is fixed for a
-    // statement in Oracle; a routine call is not looked into).
-    bool stableInBodies;
-    bool changesSession = false;
-};
-
 const SqlFunction functions[] = {
+    // Oracle ||: NULL counts as '', numbers written with the session's
+    // decimal character, a '' result is NULL.
     {"oradev_concat", -1, concatFn, Needs::TextRules, true, true},
+    // Unicode-aware, '' -> NULL.
     {"oradev_upper", 1, foldFn<&QString::toUpper>, Needs::TextRules, true, true},
     {"oradev_lower", 1, foldFn<&QString::toLower>, Needs::TextRules, true, true},
     {"oradev_trim", 1, trimFn, Needs::TextRules, true, true},
     {"oradev_user", 0, userFn, Needs::Session, true, true},
+    // The session clock, 'YYYY-MM-DD HH:MM:SS'.
     {"oradev_sysdate", 0, sysdateFn, Needs::Session, false, true},
     {"oradev_date_text", 1, dateTextFn, Needs::Session, false, true},
+    // oradev_call('NAME', args...): a function of the catalog.
     {"oradev_call", -1, callFn, Needs::Session, false, false},
     // The same for functions the catalog marks stable: SQLite calls one
     // whose arguments are all binds and constants once per statement,
@@ -441,23 +421,39 @@ const SqlFunction functions[] = {
 
 void registerRows(sqlite3 *db, Needs needs, void *userData)
 {
-    for (const SqlFunction &f : functions) {
-        if (f.needs != needs)
+    for (const SqlFunction &f : sqlFunctions()) {
+        if (f.needs != needs || !f.fn)
             continue;
         const int flags = SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0);
-        sqlite3_create_function_v2(db, f.name, f.args, flags, userData, f.fn, nullptr, nullptr,
-                                   nullptr);
+        if (f.final)
+            sqlite3_create_function_v2(db, f.name, f.args, flags, userData, nullptr, f.fn, f.final,
+                                       nullptr);
+        else
+            sqlite3_create_function_v2(db, f.name, f.args, flags, userData, f.fn, nullptr, nullptr,
+                                       nullptr);
     }
 }
 
 QSet<QString> names(bool (*keep)(const SqlFunction &))
 {
     QSet<QString> out;
-    for (const SqlFunction &f : functions) {
+    for (const SqlFunction &f : sqlFunctions()) {
         if (keep(f))
             out.insert(QString::fromLatin1(f.name));
     }
     return out;
+}
+
+void noResult(sqlite3_context *ctx, int, sqlite3_value **)
+{
+    sqlite3_result_null(ctx);
+}
+
+void noStep(sqlite3_context *, int, sqlite3_value **) {}
+
+void noFinal(sqlite3_context *ctx)
+{
+    sqlite3_result_null(ctx);
 }
 
 } // namespace
@@ -468,12 +464,41 @@ void resultError(sqlite3_context *ctx, const OraError &e)
     sqlite3_result_error(ctx, m.constData(), int(m.size()));
 }
 
+std::span<const SqlFunction> textAndSessionFunctions()
+{
+    return functions;
+}
+
+const std::vector<SqlFunction> &sqlFunctions()
+{
+    static const std::vector<SqlFunction> all = [] {
+        std::vector<SqlFunction> rows;
+        for (const std::span<const SqlFunction> part :
+             {textAndSessionFunctions(), numberFunctions(), columnWriteFunctions()})
+            rows.insert(rows.end(), part.begin(), part.end());
+        return rows;
+    }();
+    return all;
+}
+
 void registerFunctions(Session &session)
 {
     registerRows(session.handle(), Needs::TextRules, const_cast<TextRules *>(&session.textRules()));
     registerRows(session.handle(), Needs::Session, &session);
-    registerNumberFunctions(session.handle(), session.textRules());
-    registerColumnWrites(session);
+}
+
+void registerStandIns(sqlite3 *db)
+{
+    for (const SqlFunction &f : sqlFunctions()) {
+        if (!f.fn)
+            continue;
+        if (f.final)
+            sqlite3_create_function_v2(db, f.name, f.args, SQLITE_UTF8, nullptr, nullptr, noStep,
+                                       noFinal, nullptr);
+        else
+            sqlite3_create_function_v2(db, f.name, f.args, SQLITE_UTF8, nullptr, noResult, nullptr,
+                                       nullptr, nullptr);
+    }
 }
 
 const QSet<QString> &functionsUnstableInBodies()

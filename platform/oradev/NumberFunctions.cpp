@@ -1,5 +1,6 @@
 #include "Number.h"
 #include "Session.h"
+#include "SqlFunctions.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -310,53 +311,30 @@ void extremeFinal(sqlite3_context *ctx)
     e->value = nullptr;
 }
 
-struct Scalar
-{
-    const char *name;
-    int args;
-    void (*fn)(sqlite3_context *, int, sqlite3_value **);
-};
-
-const Scalar scalars[] = {
-    {"oradev_add", 2, arithmeticFn<Op::Add>},
-    {"oradev_sub", 2, arithmeticFn<Op::Subtract>},
-    {"oradev_mul", 2, arithmeticFn<Op::Multiply>},
-    {"oradev_div", 2, arithmeticFn<Op::Divide>},
-    {"oradev_neg", 1, negateFn},
-    {"oradev_abs", 1, unaryFn<absolute>},
-    {"oradev_round", 1, roundFn},
-    {"oradev_round", 2, roundFn},
-    {"oradev_cmp", 2, compareFn},
-    {"oradev_key", 1, sortKeyFn},
-    {"oradev_greatest", -1, extremeFn<1>},
-    {"oradev_least", -1, extremeFn<-1>},
-};
-
-struct Aggregate
-{
-    const char *name;
-    void (*step)(sqlite3_context *, int, sqlite3_value **);
-    void (*final)(sqlite3_context *);
-};
-
-const Aggregate aggregates[] = {
-    {"oradev_sum", sumStep, sumFinal},
-    {"oradev_avg", sumStep, averageFinal},
-    {"oradev_min", extremeStep<-1>, extremeFinal},
-    {"oradev_max", extremeStep<1>, extremeFinal},
+const SqlFunction rows[] = {
+    {"oradev_add", 2, arithmeticFn<Op::Add>, Needs::TextRules, true, true},
+    {"oradev_sub", 2, arithmeticFn<Op::Subtract>, Needs::TextRules, true, true},
+    {"oradev_mul", 2, arithmeticFn<Op::Multiply>, Needs::TextRules, true, true},
+    {"oradev_div", 2, arithmeticFn<Op::Divide>, Needs::TextRules, true, true},
+    {"oradev_neg", 1, negateFn, Needs::TextRules, true, true},
+    {"oradev_abs", 1, unaryFn<absolute>, Needs::TextRules, true, true},
+    {"oradev_round", 1, roundFn, Needs::TextRules, true, true},
+    {"oradev_round", 2, roundFn, Needs::TextRules, true, true},
+    {"oradev_cmp", 2, compareFn, Needs::TextRules, true, true},
+    {"oradev_key", 1, sortKeyFn, Needs::TextRules, true, true},
+    {"oradev_greatest", -1, extremeFn<1>, Needs::TextRules, true, true},
+    {"oradev_least", -1, extremeFn<-1>, Needs::TextRules, true, true},
+    {"oradev_sum", 1, sumStep, Needs::TextRules, false, true, false, sumFinal},
+    {"oradev_avg", 1, sumStep, Needs::TextRules, false, true, false, averageFinal},
+    {"oradev_min", 1, extremeStep<-1>, Needs::TextRules, false, true, false, extremeFinal},
+    {"oradev_max", 1, extremeStep<1>, Needs::TextRules, false, true, false, extremeFinal},
 };
 
 } // namespace
 
-void registerNumberFunctions(sqlite3 *db, const TextRules &rules)
+std::span<const SqlFunction> numberFunctions()
 {
-    void *data = const_cast<TextRules *>(&rules);
-    for (const Scalar &f : scalars)
-        sqlite3_create_function_v2(db, f.name, f.args, SQLITE_UTF8 | SQLITE_DETERMINISTIC, data,
-                                   f.fn, nullptr, nullptr, nullptr);
-    for (const Aggregate &f : aggregates)
-        sqlite3_create_function_v2(db, f.name, 1, SQLITE_UTF8, data, nullptr, f.step, f.final,
-                                   nullptr);
+    return rows;
 }
 
 } // namespace oradev

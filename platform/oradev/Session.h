@@ -172,14 +172,10 @@ QVariant columnValue(sqlite3_stmt *stmt, int column);
 // A SQLite value as a Qt one: integers, doubles, texts, blobs, NULL.
 QVariant toVariant(sqlite3_value *value);
 
-// Registers the oradev_* functions on a session's connection.
+// Registers the oradev_* functions (SqlFunctions.h) on a session's connection.
 void registerFunctions(Session &session);
-// NUMBER arithmetic, aggregates, comparisons and sort keys (Number.h).
-void registerNumberFunctions(sqlite3 *db, const TextRules &rules);
 // A SQL function's error as Oracle's message.
 void resultError(sqlite3_context *ctx, const OraError &e);
-// oradev_put: a value as the column it is written to holds it.
-void registerColumnWrites(Session &session);
 // A text read as a date by an NLS_DATE_FORMAT, as 'YYYY-MM-DD HH:MM:SS';
 // OraError with Oracle's code when it does not fit.
 QString textToStoredDate(const QString &text, const QString &format, int currentYear);

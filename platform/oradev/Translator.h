@@ -78,19 +78,9 @@ struct Translation
 // (ORA-03001 naming the construct and its character offset); never returns a
 // query that means something else.
 //
-// The SQLite text uses these functions, which the driver registers on each
-// connection:
-//   oradev_concat(a, b)   Oracle ||: NULL counts as '', numbers written with
-//                         the session's decimal character, '' result is NULL
-//   oradev_div(a, b)      division without truncation; ORA-01476 on zero
-//   oradev_upper(x), oradev_lower(x), oradev_trim(x)   Unicode-aware, '' -> NULL
-//   oradev_user()         the session's user name
-//   oradev_sysdate()      the session clock, 'YYYY-MM-DD HH:MM:SS'
-//   oradev_call('NAME', args...)   a function of the catalog
-//   oradev_call_stable('NAME', args...)   the same for a function that
-//                         isStable names, in a query: registered as
-//                         deterministic, so SQLite calls it once per
-//                         statement when its arguments are binds and constants
+// The SQLite text calls the driver's own functions (oradev_concat for ||,
+// oradev_div for /, oradev_call for a routine of the catalog...), which it
+// registers on each connection from one registry (SqlFunctions.h).
 // DECODE becomes CASE with IS comparisons (NULL matches NULL); NVL becomes
 // coalesce; the literal '' becomes NULL. Tables are written as quoted
 // qualified names ("APP.KEY_LIST"); unquoted identifiers fold to upper

@@ -33,7 +33,6 @@ public:
         double advance; // font units
     };
     const Glyph &glyph(char32_t c) const;
-    quint32 glyphIndex(char32_t c) const { return glyph(c).index; }
 
     // Glyphs and the pen position before each one, in font units.
     void glyphs(const QString &text, QList<quint32> *indexes, QList<double> *offsets) const;

@@ -2,12 +2,12 @@
 // database, then run statements on it as the module would, with errors that
 // carry Oracle's code and a non-zero exit.
 #include "HandFixture.h"
-#include "ModuleStatements.h"
 #include "Terminal.h"
 #include "devdb/DemoDatabase.h"
 #include "devdb/DevdbCommand.h"
 #include "devdb/DevdbError.h"
 #include "devdb/SqlConsole.h"
+#include "reports/ModuleStatements.h"
 #include "session/ModuleSettings.h"
 
 #include <QElapsedTimer>

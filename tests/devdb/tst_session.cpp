@@ -3,8 +3,8 @@
 // traceability code, the traced head count, and key lists private to each
 // session.
 #include "HandFixture.h"
-#include "ModuleStatements.h"
 #include "devdb/SqlConsole.h"
+#include "reports/ModuleStatements.h"
 
 #include <QElapsedTimer>
 #include <QSqlRecord>

@@ -2,8 +2,8 @@
 // hand-made plant, against rows worked out by hand.
 #include "../reports/ReportRows.h"
 #include "HandFixture.h"
-#include "ModuleStatements.h"
 #include "devdb/SqlConsole.h"
+#include "reports/ModuleStatements.h"
 
 #include <QSqlRecord>
 #include <QTemporaryDir>

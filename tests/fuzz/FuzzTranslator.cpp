@@ -1,4 +1,5 @@
 #include "devdb/HostSchema.h"
+#include "platform/oradev/SqlFunctions.h"
 #include "platform/oradev/Translator.h"
 
 #include <QByteArray>
@@ -22,20 +23,12 @@ bool isRoutine(const QString &name)
     return routines.contains(name);
 }
 
-void noResult(sqlite3_context *context, int, sqlite3_value **)
-{
-    sqlite3_result_null(context);
-}
-
 sqlite3 *database()
 {
     static sqlite3 *db = [] {
         sqlite3 *handle = nullptr;
         sqlite3_open(":memory:", &handle);
-        for (const char *name : {"oradev_concat", "oradev_div", "oradev_upper", "oradev_lower",
-                                 "oradev_trim", "oradev_user", "oradev_sysdate", "oradev_call"})
-            sqlite3_create_function(handle, name, -1, SQLITE_UTF8, nullptr, noResult, nullptr,
-                                    nullptr);
+        oradev::registerStandIns(handle);
         return handle;
     }();
     return db;

@@ -1,14 +1,14 @@
 // The offal mapping report as it prints: pages read back as the engine's
 // primitives and as a PDF's text, on hand-made rows and on the hand-made plant
 // of the development database with the module's own statements.
-#include "HandFixture.h"
-#include "ModuleStatements.h"
+#include "../devdb/HandFixture.h"
 #include "ReportRows.h"
 #include "platform/data/Query.h"
 #include "platform/report/FontCatalog.h"
 #include "platform/report/PageSource.h"
 #include "platform/report/ReportError.h"
 #include "platform/report/SpreadsheetWriter.h"
+#include "reports/ModuleStatements.h"
 #include "reports/RelatorioMapeamento.h"
 #include "session/ModuleSettings.h"
 #include "session/U_Global_Library.h"

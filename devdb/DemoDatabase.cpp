@@ -5,6 +5,8 @@
 #include "platform/data/DataError.h"
 #include "platform/data/SystemCause.h"
 #include "platform/oradev/OraDev.h"
+#include "platform/report/OutputFile.h"
+#include "platform/report/ReportError.h"
 #include "session/ModuleSettings.h"
 
 #include <QDir>
@@ -101,39 +103,16 @@ void checkTarget(const QFileInfo &target, const char *what, bool force)
                              .arg(QString::fromUtf8(what), target.filePath()));
 }
 
-void writeAll(int fd, const QByteArray &content, const QString &path)
-{
-    qsizetype done = 0;
-    while (done < content.size()) {
-        const ssize_t n = ::write(fd, content.constData() + done, size_t(content.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            throw DevdbError(
-                QStringLiteral("Não foi possível gravar o arquivo de configuração \"%1\": %2.")
-                    .arg(path, systemError()));
-        done += n;
-    }
-    if (::fsync(fd) != 0)
-        throw DevdbError(
-            QStringLiteral("Não foi possível gravar o arquivo de configuração \"%1\": %2.")
-                .arg(path, systemError()));
-}
-
 // What the settings file held before devdb wrote it: nothing (a new file) or
 // its old text, so that a failure afterwards can put it back.
 struct SettingsBefore
 {
     bool existed = false;
     QByteArray content;
-    struct stat status
-    {
-    };
 };
 
-// The existing settings text, read without following a link, and the
-// file's owner, group and mode.
-QByteArray readExisting(const QString &path, struct stat *kept = nullptr)
+// The existing settings text, read without following a link.
+QByteArray readExisting(const QString &path)
 {
     const QByteArray native = QFile::encodeName(path);
     const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
@@ -151,8 +130,6 @@ QByteArray readExisting(const QString &path, struct stat *kept = nullptr)
         throw DevdbError(
             QStringLiteral("O arquivo de configuração \"%1\" não é um arquivo comum.").arg(path));
     }
-    if (kept)
-        *kept = status;
     return file.readAll();
 }
 
@@ -167,65 +144,23 @@ QString settingsText(const QByteArray &content, const QString &path)
     return text;
 }
 
-// Puts content at path. A new file is made where none may exist (the path
-// is never followed as a link), readable and writable by its owner only; an
-// existing one is replaced by renaming a finished copy over it, so the link
-// or file at path is replaced, never written through, and a failure leaves
-// the old file whole. The copy takes the replaced file's owner, group and
-// mode: a system file shared with a group stays shared with it. Others
-// never keep a way in, and the group no write: the file holds a password.
-void putSettings(const QString &path, const QByteArray &content, bool replace,
-                 const struct stat *kept = nullptr)
+// Puts content at path, whole or not at all (OutputFile): a new file only
+// where none has appeared meanwhile, its owner's alone; an existing one
+// replaced by a finished copy, so the link or file at path is replaced,
+// never written through. The copy keeps the replaced file's owner, group and
+// mode, but others never keep a way in, and the group no write: the file
+// holds a password.
+void putSettings(const QString &path, const QByteArray &content, bool replace)
 {
-    if (!replace) {
-        const QByteArray native = QFile::encodeName(path);
-        const int fd =
-            ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd < 0)
-            throw DevdbError(
-                QStringLiteral("Não foi possível criar o arquivo de configuração \"%1\": %2.")
-                    .arg(path, systemError()));
-        try {
-            writeAll(fd, content, path);
-        } catch (...) {
-            ::close(fd);
-            QFile::remove(path);
-            throw;
-        }
-        ::close(fd);
-        return;
-    }
-    const QFileInfo target(path);
-    QByteArray temporary = QFile::encodeName(target.absolutePath() + QStringLiteral("/.") +
-                                             target.fileName() + QStringLiteral(".XXXXXX"));
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC); // mode 0600
-    if (fd < 0)
-        throw DevdbError(
-            QStringLiteral("Não foi possível gravar o arquivo de configuração \"%1\": %2.")
-                .arg(path, systemError()));
     try {
-        if (kept && ((kept->st_uid != ::geteuid() || kept->st_gid != ::getegid()) &&
-                     ::fchown(fd, kept->st_uid, kept->st_gid) != 0))
-            throw DevdbError(QStringLiteral("Não foi possível manter o dono e o grupo do arquivo "
-                                            "de configuração \"%1\": %2; ele não foi alterado.")
-                                 .arg(path, systemError()));
-        if (kept && ::fchmod(fd, kept->st_mode & 07777 & ~mode_t(S_IWGRP | S_IRWXO)) != 0)
-            throw DevdbError(QStringLiteral("Não foi possível manter as permissões do arquivo de "
-                                            "configuração \"%1\": %2; ele não foi alterado.")
-                                 .arg(path, systemError()));
-        writeAll(fd, content, path);
-    } catch (...) {
-        ::close(fd);
-        ::unlink(temporary.constData());
-        throw;
-    }
-    ::close(fd);
-    if (std::rename(temporary.constData(), QFile::encodeName(path).constData()) != 0) {
-        const QString reason = systemError();
-        ::unlink(temporary.constData());
-        throw DevdbError(
-            QStringLiteral("Não foi possível gravar o arquivo de configuração \"%1\": %2.")
-                .arg(path, reason));
+        report::OutputFile file(path, QStringLiteral("o arquivo de configuração"));
+        file.setAccess(report::OutputFile::Access::Private);
+        file.setNewOnly(!replace);
+        file.open();
+        file.write(content);
+        file.commit();
+    } catch (const report::ReportError &e) {
+        throw DevdbError(e.message() + QLatin1Char('.'));
     }
 }
 
@@ -245,7 +180,7 @@ SettingsBefore writeSettings(const QString &path, const QString &rolePassword)
     before.existed = target.exists();
     QString text;
     if (before.existed) {
-        before.content = readExisting(path, &before.status);
+        before.content = readExisting(path);
         text = settingsText(before.content, path);
     }
     // A file of its own gets the driver too; an existing one keeps every
@@ -260,7 +195,7 @@ SettingsBefore writeSettings(const QString &path, const QString &rolePassword)
     } catch (const data::DataError &e) {
         throw DevdbError(e.message());
     }
-    putSettings(path, updated.toUtf8(), before.existed, before.existed ? &before.status : nullptr);
+    putSettings(path, updated.toUtf8(), before.existed);
     return before;
 }
 
@@ -366,8 +301,7 @@ DemoDatabase createDemoDatabase(const DemoDatabaseOptions &options)
             QFile::remove(options.settingsFile);
         else {
             try {
-                putSettings(options.settingsFile, settingsBefore.content, true,
-                            &settingsBefore.status);
+                putSettings(options.settingsFile, settingsBefore.content, true);
             } catch (const DevdbError &) {
                 // The database error below is the one to report.
             }

@@ -19,6 +19,7 @@
 #include <QDateTime>
 #include <QMessageBox>
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -139,21 +140,15 @@ void Ex_F_RMapeamentoMiudos(int32_t, uint8_t modal)
     auto *form = TCF_Print_Form7::Create<TF_RMapeamentoMiudos>(nullptr);
     F_RMapeamentoMiudos = form;
     ui::ModuleApplication::instance().own(form);
+    // An opening that failed leaves no window behind; a modal window is
+    // released when its call ends, a modeless one stays with the module's
+    // application object.
+    std::unique_ptr<TF_RMapeamentoMiudos> release(form);
     if (!modal) {
-        // An opening that failed leaves no window behind.
-        try {
-            form->showForHost(false);
-        } catch (...) {
-            delete form;
-            throw;
-        }
+        form->showForHost(false);
+        release.release();
         return;
     }
-    struct Release
-    {
-        TF_RMapeamentoMiudos *form;
-        ~Release() { delete form; }
-    } release{form};
     // The server's clock counts whole seconds; so does the comparison.
     const QDateTime server = DataHoraServidor();
     QDateTime local = QDateTime::currentDateTime();

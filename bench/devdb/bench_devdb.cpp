@@ -5,6 +5,7 @@
 #include "devdb/DemoDatabase.h"
 #include "devdb/HostSchema.h"
 #include "platform/oradev/OraDev.h"
+#include "platform/oradev/Session.h"
 #include "platform/oradev/SqlFunctions.h"
 #include "platform/oradev/Translator.h"
 #include "reports/ModuleStatements.h"
@@ -88,10 +89,10 @@ void printPlan(const QString &file, const char *title, const char *sql, const QD
     }
     oradev::registerStandIns(db);
     const QByteArray text = "EXPLAIN QUERY PLAN " + t.sqlite.toUtf8();
-    sqlite3_stmt *stmt = nullptr;
-    if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &stmt, nullptr) != SQLITE_OK) {
+    oradev::StatementPtr prepared;
+    if (oradev::prepareStatement(db, text.constData(), int(text.size()), prepared) != SQLITE_OK) {
         std::printf("  (cannot plan: %s)\n", sqlite3_errmsg(db));
-    } else {
+    } else if (sqlite3_stmt *stmt = prepared.get()) {
         // SQLite's statistics make the plan depend on the values bound.
         const QByteArray date = day.toString(QStringLiteral("yyyy-MM-dd 00:00:00")).toUtf8();
         sqlite3_bind_double(stmt, sqlite3_bind_parameter_index(stmt, ":ID_LINHA_PRODUCAO"), line);
@@ -101,7 +102,7 @@ void printPlan(const QString &file, const char *title, const char *sql, const QD
         while (sqlite3_step(stmt) == SQLITE_ROW)
             std::printf("  %s\n", reinterpret_cast<const char *>(sqlite3_column_text(stmt, 3)));
     }
-    sqlite3_finalize(stmt);
+    prepared.reset();
     sqlite3_close(db);
 }
 

@@ -3,6 +3,7 @@
 #include "Decimal.h"
 
 #include <QAtomicInteger>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -161,18 +162,15 @@ void Connection::reconnect()
 {
     closeLink();
     m_linkLost = true;
-    m_reconnecting = true;
-    try {
-        open();
-    } catch (...) {
-        // A session whose set-up failed is no session to work on: closed,
-        // the link is still lost, and the next statement tries again.
+    // A session whose set-up failed is no session to work on: closed, the
+    // link is still lost, and the next statement tries again.
+    auto failed = qScopeGuard([this] {
         closeLink();
         m_linkLost = true;
-        m_reconnecting = false;
-        throw;
-    }
-    m_reconnecting = false;
+    });
+    const QScopedValueRollback reconnecting(m_reconnecting, true);
+    open();
+    failed.dismiss();
 }
 
 bool Connection::isLostLink(const DataError &error)

@@ -49,17 +49,16 @@ struct Catalog::Private
         const char *tail = text.constData();
         const char *end = text.constData() + text.size();
         while (tail < end) {
-            sqlite3_stmt *stmt = nullptr;
-            if (sqlite3_prepare_v2(db, tail, int(end - tail), &stmt, &tail) != SQLITE_OK)
+            StatementPtr stmt;
+            if (prepareStatement(db, tail, int(end - tail), stmt, &tail) != SQLITE_OK)
                 throw error();
             if (!stmt)
                 break;
-            for (int i = 0; i < values.size() && i < sqlite3_bind_parameter_count(stmt); ++i)
-                bindValue(stmt, i + 1, values.at(i));
+            for (int i = 0; i < values.size() && i < sqlite3_bind_parameter_count(stmt.get()); ++i)
+                bindValue(stmt.get(), i + 1, values.at(i));
             int rc;
-            while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
             }
-            sqlite3_finalize(stmt);
             if (rc != SQLITE_DONE)
                 throw error();
         }

@@ -336,8 +336,7 @@ Result::~Result()
 
 void Result::finalize()
 {
-    sqlite3_finalize(m_stmt);
-    m_stmt = nullptr;
+    m_stmt.reset();
     m_stepping = false;
 }
 
@@ -392,11 +391,9 @@ void Result::prepareStatement()
         m_translation.kind != Translation::Kind::Dml)
         return;
     const QByteArray text = m_translation.sqlite.toUtf8();
-    if (sqlite3_prepare_v2(session.handle(), text.constData(), int(text.size()), &m_stmt,
-                           nullptr) != SQLITE_OK) {
-        finalize();
+    if (oradev::prepareStatement(session.handle(), text.constData(), int(text.size()), m_stmt) !=
+        SQLITE_OK)
         throw session.lastError();
-    }
 }
 
 void Result::bindValue(int pos, const QVariant &value, QSql::ParamType)
@@ -476,10 +473,10 @@ bool Result::exec()
 void Result::runQuery()
 {
     Session &session = driver()->session();
-    sqlite3_reset(m_stmt);
-    sqlite3_clear_bindings(m_stmt);
-    bindAll(m_stmt);
-    const int columns = sqlite3_column_count(m_stmt);
+    sqlite3_reset(m_stmt.get());
+    sqlite3_clear_bindings(m_stmt.get());
+    bindAll(m_stmt.get());
+    const int columns = sqlite3_column_count(m_stmt.get());
     m_rows.start(columns);
     // A forward-only reader gets the rows as SQLite makes them, so the result
     // is never held whole. The first row is made now, since that is where a
@@ -494,8 +491,8 @@ void Result::runQuery()
     const bool forwardOnly = isForwardOnly();
     m_stepping = false;
     int rc;
-    while ((rc = sqlite3_step(m_stmt)) == SQLITE_ROW) {
-        m_rows.append(m_stmt);
+    while ((rc = sqlite3_step(m_stmt.get())) == SQLITE_ROW) {
+        m_rows.append(m_stmt.get());
         const int row = m_rows.rowCount() - 1;
         std::erase_if(untyped, [&](int c) { return m_rows.cell(row, c).type != SQLITE_NULL; });
         if (forwardOnly && untyped.empty()) {
@@ -506,7 +503,7 @@ void Result::runQuery()
     if (!m_stepping && rc != SQLITE_DONE) {
         const OraError e = session.lastError();
         m_rows.clear();
-        sqlite3_reset(m_stmt);
+        sqlite3_reset(m_stmt.get());
         throw e;
     }
     describe();
@@ -518,16 +515,16 @@ void Result::runQuery()
     m_dates.assign(m_fields.size(), {});
     m_datesGeneration = m_rows.textGeneration();
     if (!m_stepping)
-        sqlite3_reset(m_stmt);
+        sqlite3_reset(m_stmt.get());
     setSelect(true);
 }
 
 // The next row of a forward-only reader that has passed all before it.
 bool Result::stepPassing()
 {
-    const int rc = sqlite3_step(m_stmt);
+    const int rc = sqlite3_step(m_stmt.get());
     if (rc == SQLITE_ROW) {
-        m_rows.appendPassing(m_stmt);
+        m_rows.appendPassing(m_stmt.get());
         return true;
     }
     if (rc != SQLITE_DONE) {
@@ -544,7 +541,7 @@ void Result::endRows()
 {
     if (m_stepping) {
         m_stepping = false;
-        sqlite3_reset(m_stmt);
+        sqlite3_reset(m_stmt.get());
     }
 }
 
@@ -552,14 +549,14 @@ void Result::endRows()
 // only for the others must the data tell.
 bool Result::typedWithoutData(int column, bool hints) const
 {
-    return sqlite3_column_decltype(m_stmt, column) ||
+    return sqlite3_column_decltype(m_stmt.get(), column) ||
            (hints && m_translation.columns.at(column).hint != TypeHint::Unknown);
 }
 
 bool Result::hintsUsable() const
 {
     // Hints line up with the columns only when no star stands for several.
-    bool usable = m_translation.columns.size() == sqlite3_column_count(m_stmt);
+    bool usable = m_translation.columns.size() == sqlite3_column_count(m_stmt.get());
     for (const OutputColumn &c : std::as_const(m_translation.columns))
         usable = usable && !c.name.isEmpty();
     return usable;
@@ -612,11 +609,11 @@ QVariant Result::value(int row, int column)
 void Result::describe()
 {
     m_record.clear();
-    const int columns = sqlite3_column_count(m_stmt);
+    const int columns = sqlite3_column_count(m_stmt.get());
     const bool hints = hintsUsable();
     for (int c = 0; c < columns; ++c) {
         ColumnType type;
-        if (const char *declared = sqlite3_column_decltype(m_stmt, c)) {
+        if (const char *declared = sqlite3_column_decltype(m_stmt.get(), c)) {
             type = parseDeclaredType(declared);
         } else if (hints && m_translation.columns.at(c).hint != TypeHint::Unknown) {
             type = typeFromHint(m_translation.columns.at(c).hint);
@@ -635,7 +632,7 @@ void Result::describe()
                 break;
             }
         }
-        QSqlField field(QString::fromUtf8(sqlite3_column_name(m_stmt, c)), metaTypeFor(type));
+        QSqlField field(QString::fromUtf8(sqlite3_column_name(m_stmt.get(), c)), metaTypeFor(type));
         field.setSqlType(type.code);
         field.setLength(type.code == Date ? 7 : type.precision);
         field.setPrecision(type.code == OracleType::Number ? type.scale : 0);
@@ -647,17 +644,17 @@ void Result::describe()
 void Result::runDml()
 {
     Session &session = driver()->session();
-    sqlite3_reset(m_stmt);
-    sqlite3_clear_bindings(m_stmt);
-    bindAll(m_stmt);
-    const int rc = sqlite3_step(m_stmt);
+    sqlite3_reset(m_stmt.get());
+    sqlite3_clear_bindings(m_stmt.get());
+    bindAll(m_stmt.get());
+    const int rc = sqlite3_step(m_stmt.get());
     if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
         const OraError e = session.lastError();
-        sqlite3_reset(m_stmt);
+        sqlite3_reset(m_stmt.get());
         throw e;
     }
     m_affected = sqlite3_changes(session.handle());
-    sqlite3_reset(m_stmt);
+    sqlite3_reset(m_stmt.get());
     setSelect(false);
 }
 
@@ -670,26 +667,15 @@ void Result::runBlock()
         if (!call.argumentsSql.isEmpty()) {
             const QByteArray text =
                 ("SELECT " + call.argumentsSql.join(QStringLiteral(", "))).toUtf8();
-            sqlite3_stmt *stmt = nullptr;
-            if (sqlite3_prepare_v2(session.handle(), text.constData(), int(text.size()), &stmt,
-                                   nullptr) != SQLITE_OK) {
-                sqlite3_finalize(stmt);
+            StatementPtr stmt;
+            if (oradev::prepareStatement(session.handle(), text.constData(), int(text.size()),
+                                         stmt) != SQLITE_OK)
                 throw session.lastError();
-            }
-            try {
-                bindAll(stmt);
-            } catch (...) {
-                sqlite3_finalize(stmt);
-                throw;
-            }
-            if (sqlite3_step(stmt) != SQLITE_ROW) {
-                const OraError e = session.lastError();
-                sqlite3_finalize(stmt);
-                throw e;
-            }
-            for (int c = 0; c < sqlite3_column_count(stmt); ++c)
-                arguments.append(columnValue(stmt, c));
-            sqlite3_finalize(stmt);
+            bindAll(stmt.get());
+            if (sqlite3_step(stmt.get()) != SQLITE_ROW)
+                throw session.lastError();
+            for (int c = 0; c < sqlite3_column_count(stmt.get()); ++c)
+                arguments.append(columnValue(stmt.get(), c));
         }
         session.runProcedure(routine, arguments);
     }

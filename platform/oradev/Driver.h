@@ -92,7 +92,7 @@ private:
     void finalize();
 
     Translation m_translation;
-    sqlite3_stmt *m_stmt = nullptr;
+    StatementPtr m_stmt;
     quint64 m_generation = 0;
     QHash<QString, QVariant> m_named;
     QList<QVariant> m_positional;

@@ -310,28 +310,27 @@ void call(sqlite3_context *ctx, int argc, sqlite3_value **argv, bool stable)
             }
         }
         FunctionCall &call = *site->call;
-        sqlite3_stmt *stmt = s.takeStatement(call);
+        StatementPtr stmt = s.takeStatement(call);
         for (size_t i = 1; i < call.argumentOf.size(); ++i) {
             if (const int at = call.argumentOf[i]; at >= 0)
-                sqlite3_bind_value(stmt, int(i), argv[at + 1]);
+                sqlite3_bind_value(stmt.get(), int(i), argv[at + 1]);
         }
         ++g_callDepth;
-        const int rc = sqlite3_step(stmt);
+        const int rc = sqlite3_step(stmt.get());
         --g_callDepth;
         if (rc == SQLITE_ROW) {
-            sqlite3_value *result = sqlite3_column_value(stmt, 0);
+            sqlite3_value *result = sqlite3_column_value(stmt.get(), 0);
             if (stable)
                 site->remember(argc - 1, argv + 1, result);
             sqlite3_result_value(ctx, result);
-            s.giveBack(call, stmt);
         } else if (rc == SQLITE_DONE) {
-            s.giveBack(call, stmt);
             sqlite3_result_null(ctx);
         } else {
             const OraError e = s.lastError();
-            s.giveBack(call, stmt);
+            s.giveBack(call, std::move(stmt));
             throw e;
         }
+        s.giveBack(call, std::move(stmt));
     } catch (const OraError &e) {
         resultError(ctx, e);
     }

@@ -24,22 +24,19 @@ public:
     Statement(sqlite3 *db, const QString &sql)
     {
         const QByteArray text = sql.toUtf8();
-        m_rc = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &m_stmt, nullptr);
+        m_rc = prepareStatement(db, text.constData(), int(text.size()), m_stmt);
     }
-    ~Statement() { sqlite3_finalize(m_stmt); }
-    Statement(const Statement &) = delete;
-    Statement &operator=(const Statement &) = delete;
 
     bool ok() const { return m_rc == SQLITE_OK && m_stmt; }
-    sqlite3_stmt *get() const { return m_stmt; }
+    sqlite3_stmt *get() const { return m_stmt.get(); }
     QString text(int column) const
     {
         return QString::fromUtf8(
-            reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column)));
+            reinterpret_cast<const char *>(sqlite3_column_text(m_stmt.get(), column)));
     }
 
 private:
-    sqlite3_stmt *m_stmt = nullptr;
+    StatementPtr m_stmt;
     int m_rc = SQLITE_ERROR;
 };
 
@@ -76,6 +73,21 @@ QString systemMessage(int error)
 }
 
 } // namespace
+
+void FinalizeStatement::operator()(sqlite3_stmt *stmt) const
+{
+    sqlite3_finalize(stmt);
+}
+
+int prepareStatement(sqlite3 *db, const char *sql, int size, StatementPtr &stmt, const char **tail)
+{
+    sqlite3_stmt *prepared = nullptr;
+    const int rc = sqlite3_prepare_v2(db, sql, size, &prepared, tail);
+    stmt.reset(prepared);
+    if (rc != SQLITE_OK)
+        stmt.reset();
+    return rc;
+}
 
 QString hashPassword(const QString &password, PasswordCost cost)
 {
@@ -283,8 +295,7 @@ OraError Session::openError() const
 
 Session::~Session()
 {
-    for (const auto &[routine, call] : m_calls)
-        sqlite3_finalize(call->idle);
+    m_calls.clear();
     // A statement of a query object may outlive its session; v2 closes once it is finalized.
     sqlite3_close_v2(m_db);
 }
@@ -534,12 +545,11 @@ QDateTime Session::now() const
     if (!t.isValid()) {
         t = QDateTime::currentDateTime();
         // A server clock set apart from the computer's, for tests of the difference.
-        sqlite3_stmt *stmt = nullptr;
-        if (sqlite3_prepare_v2(m_db, "SELECT OFFSET_SECONDS FROM \"ORADEV$CLOCK\"", -1, &stmt,
-                               nullptr) == SQLITE_OK &&
-            sqlite3_step(stmt) == SQLITE_ROW)
-            t = t.addSecs(sqlite3_column_int64(stmt, 0));
-        sqlite3_finalize(stmt);
+        StatementPtr stmt;
+        if (prepareStatement(m_db, "SELECT OFFSET_SECONDS FROM \"ORADEV$CLOCK\"", -1, stmt) ==
+                SQLITE_OK &&
+            stmt && sqlite3_step(stmt.get()) == SQLITE_ROW)
+            t = t.addSecs(sqlite3_column_int64(stmt.get(), 0));
     }
     // The server's clock counts whole seconds.
     t.setTime(QTime(t.time().hour(), t.time().minute(), t.time().second()));
@@ -586,21 +596,19 @@ FunctionCall &Session::functionCall(const Routine &function)
     return *call;
 }
 
-sqlite3_stmt *Session::takeStatement(FunctionCall &call)
+StatementPtr Session::takeStatement(FunctionCall &call)
 {
-    if (sqlite3_stmt *idle = std::exchange(call.idle, nullptr))
-        return idle;
-    sqlite3_stmt *stmt = nullptr;
-    if (sqlite3_prepare_v2(m_db, call.sql.constData(), int(call.sql.size()), &stmt, nullptr) !=
-        SQLITE_OK) {
-        sqlite3_finalize(stmt);
+    if (call.idle)
+        return std::move(call.idle);
+    StatementPtr stmt;
+    if (prepareStatement(m_db, call.sql.constData(), int(call.sql.size()), stmt) != SQLITE_OK ||
+        !stmt)
         throw lastError();
-    }
     if (call.argumentOf.empty()) {
-        const int count = sqlite3_bind_parameter_count(stmt);
+        const int count = sqlite3_bind_parameter_count(stmt.get());
         call.argumentOf.assign(size_t(count) + 1, -1);
         for (int i = 1; i <= count; ++i) {
-            const char *raw = sqlite3_bind_parameter_name(stmt, i);
+            const char *raw = sqlite3_bind_parameter_name(stmt.get(), i);
             if (raw)
                 call.argumentOf[size_t(i)] =
                     int(call.routine->parameters.indexOf(QString::fromUtf8(raw + 1).toUpper()));
@@ -609,14 +617,13 @@ sqlite3_stmt *Session::takeStatement(FunctionCall &call)
     return stmt;
 }
 
-void Session::giveBack(FunctionCall &call, sqlite3_stmt *stmt)
+void Session::giveBack(FunctionCall &call, StatementPtr stmt)
 {
-    sqlite3_reset(stmt);
-    sqlite3_clear_bindings(stmt);
-    if (call.idle)
-        sqlite3_finalize(stmt);
-    else
-        call.idle = stmt;
+    sqlite3_reset(stmt.get());
+    sqlite3_clear_bindings(stmt.get());
+    // One kept per function; a second, of a nested call, is finalized.
+    if (!call.idle)
+        call.idle = std::move(stmt);
 }
 
 OraError Session::lastError() const

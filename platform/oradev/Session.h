@@ -21,6 +21,24 @@ struct sqlite3_context;
 
 namespace oradev {
 
+// A prepared statement, finalized by scope.
+struct FinalizeStatement
+{
+    void operator()(sqlite3_stmt *stmt) const;
+};
+using StatementPtr = std::unique_ptr<sqlite3_stmt, FinalizeStatement>;
+
+// Prepares the first statement of sql (size -1: up to its end) into stmt;
+// SQLite's result code, with stmt empty on an error (whose message stays on
+// db) and for a text without a statement. tail, when given, is where the
+// next statement begins.
+int prepareStatement(sqlite3 *db, const char *sql, int size, StatementPtr &stmt,
+                     const char **tail = nullptr);
+
+} // namespace oradev
+
+namespace oradev {
+
 // A table's column as the file declares it: "PESO", "NUMBER(12,3)".
 struct ColumnDefinition
 {
@@ -56,7 +74,7 @@ struct FunctionCall
     const Routine *routine = nullptr;
     QByteArray sql;
     std::vector<int> argumentOf; // by bind index from 1; -1 for none
-    sqlite3_stmt *idle = nullptr;
+    StatementPtr idle;
 };
 
 // One Oracle session: its own SQLite connection to the database file, the
@@ -125,8 +143,8 @@ public:
     // A prepared statement for the function's body, its argument map filled
     // in. Give it back when done; a function that calls itself takes a
     // second statement while the first is busy.
-    sqlite3_stmt *takeStatement(FunctionCall &call);
-    void giveBack(FunctionCall &call, sqlite3_stmt *stmt);
+    StatementPtr takeStatement(FunctionCall &call);
+    void giveBack(FunctionCall &call, StatementPtr stmt);
 
     // Maps the error SQLite reported for the connection to Oracle's.
     OraError lastError() const;

@@ -120,8 +120,8 @@ private:
     QByteArray m_buffer;
 };
 
-OutputFile::OutputFile(const QString &path)
-    : m_path(path), m_folder(QFile::encodeName(QFileInfo(path).absolutePath())),
+OutputFile::OutputFile(const QString &path, const QString &what)
+    : m_path(path), m_what(what), m_folder(QFile::encodeName(QFileInfo(path).absolutePath())),
       m_name(QFile::encodeName(QFileInfo(path).fileName()))
 {
 }
@@ -133,7 +133,7 @@ OutputFile::~OutputFile()
 
 QString OutputFile::failure(const QString &cause) const
 {
-    return QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(m_path, cause);
+    return QStringLiteral("Não foi possível gravar %1 \"%2\": %3").arg(m_what, m_path, cause);
 }
 
 void OutputFile::fail(const QString &cause)
@@ -237,7 +237,17 @@ void OutputFile::commit()
     const QByteArray target = QFile::encodeName(m_path);
     struct stat old;
     const bool existed = ::lstat(target.constData(), &old) == 0;
-    const mode_t mode = existed ? (old.st_mode & 0777) : (0666 & ~currentUmask());
+    if (existed && m_newOnly)
+        fail(QStringLiteral("o arquivo já existe"));
+    mode_t mode = existed ? (old.st_mode & 0777) : (0666 & ~currentUmask());
+    if (m_access == Access::Private) {
+        mode = existed ? (old.st_mode & 07777 & ~mode_t(S_IWGRP | S_IRWXO)) : 0600;
+        if (existed && (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) &&
+            ::fchown(m_fd, old.st_uid, old.st_gid) != 0)
+            fail(QStringLiteral("o dono e o grupo do arquivo não puderam ser mantidos (%1); "
+                                "ele não foi alterado")
+                     .arg(data::systemCause(errno)));
+    }
     if (::fchmod(m_fd, mode) != 0)
         fail(data::systemCause(errno));
 
@@ -261,8 +271,15 @@ void OutputFile::commit()
     // after this look is replaced, not written through.
     if (const QString why = refusal(m_path); !why.isEmpty())
         fail(why);
-    if (::rename(named.constData(), target.constData()) != 0)
+    if (m_newOnly) {
+        // A link fails where a name exists, so a file made meanwhile stays.
+        if (::link(named.constData(), target.constData()) != 0)
+            fail(errno == EEXIST ? QStringLiteral("o arquivo já existe")
+                                 : data::systemCause(errno));
+        ::unlink(named.constData());
+    } else if (::rename(named.constData(), target.constData()) != 0) {
         fail(data::systemCause(errno));
+    }
     m_namedTemporary.clear();
     const int folder = ::open(m_folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0) {

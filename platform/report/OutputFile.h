@@ -20,12 +20,26 @@ namespace report {
 class OutputFile
 {
 public:
-    explicit OutputFile(const QString &path);
+    // What the finished file may be reached by.
+    enum class Access
+    {
+        Usual,  // a replaced file's permissions; a new file the user's usual (umask)
+        Private // it holds a secret: see setAccess
+    };
+
+    // what names the file in messages ("o arquivo de configuração").
+    explicit OutputFile(const QString &path, const QString &what = QStringLiteral("o arquivo"));
     ~OutputFile();
     OutputFile(const OutputFile &) = delete;
     OutputFile &operator=(const OutputFile &) = delete;
 
     const QString &path() const { return m_path; }
+    // Private: a new file is its owner's alone (0600); a replaced one keeps
+    // its owner, group and mode (a system file shared with a group stays
+    // shared), but others lose every access and the group its write.
+    void setAccess(Access access) { m_access = access; }
+    // Only where no file is: commit fails, leaving it, when one appeared.
+    void setNewOnly(bool newOnly) { m_newOnly = newOnly; }
     bool isOpen() const { return m_fd >= 0; }
     void open();
     // Buffered: what it takes reaches the file at flush(); after the first
@@ -60,6 +74,9 @@ private:
     QByteArray temporaryName() const;
 
     QString m_path;
+    QString m_what;
+    Access m_access = Access::Usual;
+    bool m_newOnly = false;
     QByteArray m_folder; // encoded, as the system calls take it
     QByteArray m_name;
     int m_fd = -1;

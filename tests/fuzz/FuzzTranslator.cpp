@@ -1,4 +1,5 @@
 #include "devdb/HostSchema.h"
+#include "platform/oradev/Session.h"
 #include "platform/oradev/SqlFunctions.h"
 #include "platform/oradev/Translator.h"
 
@@ -39,8 +40,8 @@ sqlite3 *database()
 void checkSqliteAccepts(const QString &sql)
 {
     const QByteArray text = sql.toUtf8();
-    sqlite3_stmt *stmt = nullptr;
-    if (sqlite3_prepare_v2(database(), text.constData(), int(text.size()), &stmt, nullptr) !=
+    oradev::StatementPtr stmt;
+    if (oradev::prepareStatement(database(), text.constData(), int(text.size()), stmt) !=
         SQLITE_OK) {
         // Judged by how the message begins: "no such table: X" quotes the
         // name, which may itself read "syntax error".
@@ -52,7 +53,6 @@ void checkSqliteAccepts(const QString &sql)
             abort();
         }
     }
-    sqlite3_finalize(stmt);
 }
 
 } // namespace

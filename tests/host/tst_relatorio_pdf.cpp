@@ -718,8 +718,12 @@ private slots:
                 QVERIFY(p.waitForFinished(60000));
                 ++stopped;
             }
-            QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                     QStringList{QFileInfo(path).fileName()});
+            const QStringList entries =
+                QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+            QVERIFY2(entries == QStringList{QFileInfo(path).fileName()},
+                     qPrintable(QStringLiteral("after %1 ms: %2")
+                                    .arg(delay)
+                                    .arg(entries.join(QStringLiteral(", ")))));
             QFile left(path);
             QVERIFY(left.open(QIODevice::ReadOnly));
             const QByteArray bytes = left.readAll();

@@ -166,9 +166,9 @@ void TestModuleStatements::moduleStatementsRunOnSqlite()
     QCOMPARE(t.binds, binds);
 
     ModuleDatabase db;
-    sqlite3_stmt *stmt = nullptr;
-    const QString error = db.prepare(t.sqlite, &stmt);
-    const auto finalize = qScopeGuard([&] { sqlite3_finalize(stmt); });
+    oradev::StatementPtr prepared;
+    const QString error = db.prepare(t.sqlite, prepared);
+    sqlite3_stmt *stmt = prepared.get();
     QVERIFY2(error.isEmpty(), qPrintable(error + "\n" + t.sqlite));
     QStringList parameters;
     for (int i = 1; i <= sqlite3_bind_parameter_count(stmt); ++i)

@@ -79,11 +79,10 @@ public:
     }
 
     // Prepares the text; the error SQLite gives, or an empty string.
-    QString prepare(const QString &sql, sqlite3_stmt **stmt)
+    QString prepare(const QString &sql, oradev::StatementPtr &stmt)
     {
         const QByteArray utf8 = sql.toUtf8();
-        if (sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), stmt, nullptr) !=
-            SQLITE_OK)
+        if (oradev::prepareStatement(m_db, utf8.constData(), int(utf8.size()), stmt) != SQLITE_OK)
             return QString::fromUtf8(sqlite3_errmsg(m_db));
         return QString();
     }
@@ -99,10 +98,10 @@ public:
     {
         Result result;
         const oradev::Translation t = translated(oracle);
-        sqlite3_stmt *stmt = nullptr;
-        const QString error = prepare(t.sqlite, &stmt);
+        oradev::StatementPtr prepared;
+        const QString error = prepare(t.sqlite, prepared);
+        sqlite3_stmt *stmt = prepared.get();
         if (!error.isEmpty()) {
-            sqlite3_finalize(stmt);
             qWarning("%s", qPrintable(t.sqlite));
             throw std::runtime_error(error.toStdString());
         }
@@ -131,7 +130,6 @@ public:
         }
         const QString stepError =
             rc == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errmsg(m_db));
-        sqlite3_finalize(stmt);
         if (!stepError.isEmpty())
             throw std::runtime_error(stepError.toStdString());
         return result;

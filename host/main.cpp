@@ -20,6 +20,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <exception>
+#include <optional>
 
 namespace {
 
@@ -53,31 +54,21 @@ QString defaultLibrary()
     return QDir::cleanPath(here.filePath(QStringLiteral(INSTALLED_MODULE_LIBRARY)));
 }
 
-} // namespace
-
-int main(int argc, char *argv[])
+// The command line, parsed.
+struct HostOptions
 {
-    if (wantsPreflight(argc, argv)) {
-        QCoreApplication::setApplicationName(QStringLiteral("host"));
-        return runPreflight(argc, argv, defaultLibrary);
-    }
-    // Usage and help need no display.
-    const bool withoutArguments = argc <= 1;
-    const bool usageOnly = withoutArguments || programEnvironment::asksForHelp(argc, argv);
-    if (!usageOnly && programEnvironment::withoutADisplay()) {
-        QTextStream(stderr) << programEnvironment::noDisplayMessage(argv[0]) << '\n';
-        return 1;
-    }
-    if (usageOnly)
-        programEnvironment::offscreenForUsage();
-    programEnvironment::privateRuntimeFolder();
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("host"));
-    // Portuguese like the module's windows, Qt's own texts included.
-    ui::translateToolkit();
-    // As the batch command: without regional settings, Brazilian conventions.
-    QLocale::setDefault(*programEnvironment::reportLocale(QString()));
+    QString library;
+    QString connection; // "\n" still written as two characters
+    std::optional<QString> connectionFile;
+    std::optional<QString> company;
+    bool modeless = false;
+    QString openings;
+    bool autoClose = false;
+};
 
+// nullopt when there were no arguments: the usage has been printed.
+std::optional<HostOptions> readOptions(const QApplication &app, bool withoutArguments)
+{
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Hospeda o módulo de relatório Mapeamento de Miúdos: carrega a biblioteca "
@@ -118,62 +109,72 @@ int main(int argc, char *argv[])
         {library, connection, connectionFile, company, modeless, openings, autoClose, check});
     if (withoutArguments) {
         QTextStream(stderr) << parser.helpText();
-        return 2;
+        return std::nullopt;
     }
     parser.process(app);
 
-    QLibrary module(parser.value(library));
-    if (!module.load())
-        return fail(
-            QStringLiteral("Não foi possível carregar o módulo: %1").arg(module.errorString()));
+    HostOptions options;
+    options.library = parser.value(library);
+    options.connection = parser.value(connection);
+    if (parser.isSet(connectionFile))
+        options.connectionFile = parser.value(connectionFile);
+    if (parser.isSet(company))
+        options.company = parser.value(company);
+    options.modeless = parser.isSet(modeless);
+    options.openings = parser.value(openings);
+    options.autoClose = parser.isSet(autoClose);
+    return options;
+}
+
+// The four exports; empty when one is missing.
+std::optional<Exports> resolveExports(QLibrary &module)
+{
     Exports e;
     e.dbSync = reinterpret_cast<DBSyncXE>(module.resolve("DBSyncXE"));
     e.setEmpresa = reinterpret_cast<SetEmpresa>(module.resolve("SetEmpresa"));
     e.open = reinterpret_cast<ExFRMapeamentoMiudos>(module.resolve("Ex_F_RMapeamentoMiudos"));
     e.libExit = reinterpret_cast<LibExit>(module.resolve("LibExit"));
     if (!e.dbSync || !e.setEmpresa || !e.open || !e.libExit)
-        return fail(QStringLiteral("Falta ao módulo uma das suas quatro funções exportadas."));
+        return std::nullopt;
+    return e;
+}
 
-    // The text travels in the system's 8-bit code page, as the module expects.
-    QByteArray text =
-        parser.value(connection).replace(QLatin1String("\\n"), QLatin1String("\n")).toLocal8Bit();
-    if (parser.isSet(connectionFile)) {
-        QFile file(parser.value(connectionFile));
-        errno = 0;
-        if (!file.open(QIODevice::ReadOnly)) {
-            const int cause = errno;
-            return fail(
-                QStringLiteral("Não foi possível ler \"%1\": %2.")
-                    .arg(file.fileName(), cause ? data::systemCause(cause) : file.errorString()));
-        }
-        text = file.readAll();
+// The connection text, in the system's 8-bit code page as the module
+// expects it, into text; the message when the file cannot be read.
+QString connectionText(const HostOptions &options, QByteArray &text)
+{
+    text = QString(options.connection)
+               .replace(QLatin1String("\\n"), QLatin1String("\n"))
+               .toLocal8Bit();
+    if (!options.connectionFile)
+        return QString();
+    QFile file(*options.connectionFile);
+    errno = 0;
+    if (!file.open(QIODevice::ReadOnly)) {
+        const int cause = errno;
+        return QStringLiteral("Não foi possível ler \"%1\": %2.")
+            .arg(file.fileName(), cause ? data::systemCause(cause) : file.errorString());
     }
-    bool ok = true;
-    const int count = parser.value(openings).toInt(&ok);
-    if (!ok || count < 0)
-        return fail(QStringLiteral("--openings: \"%1\" não é um número inteiro.")
-                        .arg(parser.value(openings)));
+    text = file.readAll();
+    return QString();
+}
 
-    QTimer closer;
-    if (parser.isSet(autoClose)) {
-        QObject::connect(&closer, &QTimer::timeout, [] {
-            if (QWidget *modal = QApplication::activeModalWidget())
-                modal->close();
-        });
-        closer.start(0);
-    }
-
+// The host's work with the module, in the documented order; the exit status.
+int callExports(const Exports &e, const HostOptions &options, int count, const QByteArray &text,
+                QApplication &app)
+{
     int status = 0;
     try {
         e.dbSync(0, 0, text.constData());
-        if (parser.isSet(company)) {
-            const double code = parser.value(company).toDouble(&ok);
+        if (options.company) {
+            bool ok = false;
+            const double code = options.company->toDouble(&ok);
             if (!ok)
-                return fail(QStringLiteral("--company: \"%1\" não é um número.")
-                                .arg(parser.value(company)));
+                return fail(
+                    QStringLiteral("--company: \"%1\" não é um número.").arg(*options.company));
             e.setEmpresa(code);
         }
-        if (parser.isSet(modeless)) {
+        if (options.modeless) {
             for (int i = 0; i < count; ++i)
                 e.open(0, 0);
             // The host's own window: closing it ends the host.
@@ -193,6 +194,63 @@ int main(int argc, char *argv[])
     } catch (const std::exception &error) {
         return fail(QString::fromLocal8Bit(error.what()));
     }
+    return status;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (wantsPreflight(argc, argv)) {
+        QCoreApplication::setApplicationName(QStringLiteral("host"));
+        return runPreflight(argc, argv, defaultLibrary);
+    }
+    // Usage and help need no display.
+    const bool withoutArguments = argc <= 1;
+    const bool usageOnly = withoutArguments || programEnvironment::asksForHelp(argc, argv);
+    if (!usageOnly && programEnvironment::withoutADisplay()) {
+        QTextStream(stderr) << programEnvironment::noDisplayMessage(argv[0]) << '\n';
+        return 1;
+    }
+    if (usageOnly)
+        programEnvironment::offscreenForUsage();
+    programEnvironment::privateRuntimeFolder();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("host"));
+    // Portuguese like the module's windows, Qt's own texts included.
+    ui::translateToolkit();
+    // As the batch command: without regional settings, Brazilian conventions.
+    QLocale::setDefault(*programEnvironment::reportLocale(QString()));
+
+    const std::optional<HostOptions> options = readOptions(app, withoutArguments);
+    if (!options)
+        return 2;
+    QLibrary module(options->library);
+    if (!module.load())
+        return fail(
+            QStringLiteral("Não foi possível carregar o módulo: %1").arg(module.errorString()));
+    const std::optional<Exports> exports = resolveExports(module);
+    if (!exports)
+        return fail(QStringLiteral("Falta ao módulo uma das suas quatro funções exportadas."));
+    QByteArray text;
+    if (const QString unread = connectionText(*options, text); !unread.isEmpty())
+        return fail(unread);
+    bool ok = true;
+    const int count = options->openings.toInt(&ok);
+    if (!ok || count < 0)
+        return fail(
+            QStringLiteral("--openings: \"%1\" não é um número inteiro.").arg(options->openings));
+
+    QTimer closer;
+    if (options->autoClose) {
+        QObject::connect(&closer, &QTimer::timeout, [] {
+            if (QWidget *modal = QApplication::activeModalWidget())
+                modal->close();
+        });
+        closer.start(0);
+    }
+    const int status = callExports(*exports, *options, count, text, app);
+    // The module stays mapped (Qt keeps pointers into it); the host lets go.
     module.unload();
     return status;
 }

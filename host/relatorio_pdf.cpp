@@ -27,6 +27,7 @@
 #include <QTextStream>
 #include <exception>
 #include <new>
+#include <optional>
 
 namespace {
 
@@ -96,17 +97,29 @@ void warnUnknownDestinations(data::Connection &connection, const QStringList &co
     }
 }
 
-} // namespace
-
-int main(int argc, char *argv[])
+// A job's arguments refused, or a step that cannot go on: the message for
+// the error stream.
+struct Refusal
 {
-    programEnvironment::offscreenWithoutADisplay();
-    programEnvironment::privateRuntimeFolder();
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("relatorio_pdf"));
-    // The parser's own texts (usage, an unknown option) as the rest speaks.
-    ui::translateToolkit();
+    QString message;
+};
 
+// What the command line asks for, checked.
+struct Job
+{
+    QString database;
+    QString user;
+    QString outputPath; // absolute
+    std::optional<QString> password;
+    std::optional<QString> passwordFile;
+    std::optional<double> company;
+    std::optional<QString> line;
+    std::optional<QString> day;
+    std::optional<QString> destinations;
+};
+
+Job readJob(const QApplication &app)
+{
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Grava o relatório Mapeamento de Miúdos num arquivo PDF, ou numa "
@@ -163,131 +176,193 @@ int main(int argc, char *argv[])
     const std::optional<QLocale> conventions =
         programEnvironment::reportLocale(parser.value(locale));
     if (!conventions)
-        return fail(QStringLiteral("--locale: \"%1\" não é uma localidade conhecida.")
-                        .arg(parser.value(locale)));
+        throw Refusal{QStringLiteral("--locale: \"%1\" não é uma localidade conhecida.")
+                          .arg(parser.value(locale))};
     QLocale::setDefault(*conventions);
     for (const QCommandLineOption *required : {&database, &user, &output}) {
         if (!parser.isSet(*required))
-            return fail(QStringLiteral("Falta --%1.").arg(required->names().first()));
+            throw Refusal{QStringLiteral("Falta --%1.").arg(required->names().first())};
     }
     if (parser.isSet(password) && parser.isSet(passwordFile))
-        return fail(QStringLiteral("Use --password ou --password-file, não os dois."));
-    double companyCode = 0;
+        throw Refusal{QStringLiteral("Use --password ou --password-file, não os dois.")};
+
+    Job job;
+    job.database = parser.value(database);
+    job.user = parser.value(user);
+    job.outputPath = QFileInfo(parser.value(output)).absoluteFilePath();
+    const auto given = [&parser](const QCommandLineOption &option) {
+        return parser.isSet(option) ? std::optional<QString>(parser.value(option)) : std::nullopt;
+    };
+    job.password = given(password);
+    job.passwordFile = given(passwordFile);
+    job.line = given(line);
+    job.day = given(day);
+    job.destinations = given(destinations);
     if (parser.isSet(company)) {
         bool ok = false;
-        companyCode = parser.value(company).toDouble(&ok);
+        job.company = parser.value(company).toDouble(&ok);
         if (!ok)
-            return fail(
-                QStringLiteral("--company: \"%1\" não é um número.").arg(parser.value(company)));
+            throw Refusal{
+                QStringLiteral("--company: \"%1\" não é um número.").arg(parser.value(company))};
     }
+    return job;
+}
 
-    // The run's own inputs can never be replaced by its output, under
-    // whatever name they are given; checked before anything is written.
-    const QString outputPath = QFileInfo(parser.value(output)).absoluteFilePath();
-    report::OutputFile::protectInput(parser.value(database), QStringLiteral("o banco de dados"));
+// The run's own inputs can never be replaced by its output, under whatever
+// name they are given; checked before anything is written.
+void protectInputs(const Job &job)
+{
+    report::OutputFile::protectInput(job.database, QStringLiteral("o banco de dados"));
     report::OutputFile::protectInput(ModuleSettings::filePath(),
                                      QStringLiteral("o arquivo de configuração"));
-    if (parser.isSet(passwordFile))
-        report::OutputFile::protectInput(parser.value(passwordFile),
-                                         QStringLiteral("o arquivo de senha"));
-    if (const QString why = report::OutputFile::refusal(outputPath); !why.isEmpty())
-        return fail(report::OutputFile(outputPath).failure(why));
-    QString secret;
-    try {
-        if (parser.isSet(password))
-            secret = parser.value(password);
-        else if (parser.isSet(passwordFile))
-            secret = data::passwordFromFile(parser.value(passwordFile));
-        else
-            secret =
-                data::passwordFromConsole(QStringLiteral("Senha de %1: ").arg(parser.value(user)));
-    } catch (const data::DataError &error) {
-        return fail(error.message());
-    }
+    if (job.passwordFile)
+        report::OutputFile::protectInput(*job.passwordFile, QStringLiteral("o arquivo de senha"));
+    if (const QString why = report::OutputFile::refusal(job.outputPath); !why.isEmpty())
+        throw Refusal{report::OutputFile(job.outputPath).failure(why)};
+}
 
+QString readPassword(const Job &job)
+{
+    try {
+        if (job.password)
+            return *job.password;
+        if (job.passwordFile)
+            return data::passwordFromFile(*job.passwordFile);
+        return data::passwordFromConsole(QStringLiteral("Senha de %1: ").arg(job.user));
+    } catch (const data::DataError &error) {
+        throw Refusal{error.message()};
+    }
+}
+
+void chooseLine(TF_RMapeamentoMiudos &window, const Job &job)
+{
+    if (!job.line) {
+        if (window.DBLookupComboBoxLinha->currentIndex() < 0)
+            throw Refusal{
+                QStringLiteral("Este usuário não pode relatar nenhuma linha de produção.")};
+        return;
+    }
+    bool ok = false;
+    const double key = job.line->toDouble(&ok);
+    if (!ok)
+        throw Refusal{QStringLiteral("--line: \"%1\" não é um número.").arg(*job.line)};
+    window.setLineKeyValue(key);
+    if (window.DBLookupComboBoxLinha->currentIndex() < 0 || window.lineKeyValue() != key)
+        throw Refusal{QStringLiteral("A linha %1 não está entre as linhas que este usuário "
+                                     "pode relatar (%2).")
+                          .arg(*job.line, userLines(window))};
+}
+
+void chooseDay(TF_RMapeamentoMiudos &window, const Job &job)
+{
+    if (!job.day)
+        return;
+    QDate date = QDate::fromString(*job.day, Qt::ISODate);
+    if (!date.isValid())
+        date = ShortDate::fromText(*job.day);
+    // Year 0 and years before it are no slaughter day.
+    if (!date.isValid() || date.year() < 1)
+        throw Refusal{QStringLiteral("--date: \"%1\" não é uma data.").arg(*job.day)};
+    window.cxDateEditDataAbate->setDate(date);
+}
+
+void chooseDestinations(TF_RMapeamentoMiudos &window, data::Connection &connection, const Job &job)
+{
+    if (!job.destinations)
+        return;
+    const QStringList codes = destinationCodes(*job.destinations);
+    warnUnknownDestinations(connection, codes);
+    window.edtDestinos->setPlainText(codes.join(QLatin1Char('\n')));
+}
+
+// The print dialog's file output, of the kind the name's ending says.
+report::PrintSettings fileOutput(const QString &path)
+{
+    report::PrintSettings settings;
+    settings.toFile = true;
+    settings.fileName = path;
+    const QString ending = QFileInfo(path).suffix().toLower();
+    settings.fileKind = ending == QLatin1String("xlsx")
+                            ? report::PrintSettings::FileKind::Spreadsheet
+                        : ending == QLatin1String("raf") ? report::PrintSettings::FileKind::Archive
+                                                         : report::PrintSettings::FileKind::Pdf;
+    return settings;
+}
+
+// Logs on, fills the report window as the options say and prints through
+// its report command; the exit status.
+int runJob(const Job &job, const QString &secret)
+{
     ShortDate::setPattern(QStringLiteral("dd/mm/yyyy"));
     ConsoleFeedback feedback;
     ui::setObserver(&feedback);
+    TGlobal_Library library;
+    Global_Library = &library;
+    TF_PesquisaGlobal7Report picker(nullptr);
+    F_PesquisaGlobal7Report = &picker;
+    const auto forget = qScopeGuard([] {
+        F_PesquisaGlobal7Report = nullptr;
+        Global_Library = nullptr;
+    });
+    data::Connection &c = library.DBXConnection;
+    c.setParam(QStringLiteral("Database"), job.database);
+    c.setParam(QStringLiteral("User_Name"), job.user);
+    c.setParam(QStringLiteral("Password"), secret);
+    if (job.company)
+        c.setParam(QStringLiteral("DEFAULT COMPANY"), QString::number(*job.company, 'g', 17));
+    c.open();
+
+    std::unique_ptr<TF_RMapeamentoMiudos> window(TCF_Print_Form7::Create<TF_RMapeamentoMiudos>());
+    window->show();
+    // The window's statements failed and said so: nothing else to ask of it.
+    if (feedback.failed)
+        return 1;
+    chooseLine(*window, job);
+    chooseDay(*window, job);
+    chooseDestinations(*window, c, job);
+
+    const report::PrintSettings settings = fileOutput(job.outputPath);
+    window->setPrintSettings(settings);
+    window->B_Imprime->Click();
+    const bool noRows = window->cds_Relatorio.isEmpty();
+    const QString lineName = window->DBLookupComboBoxLinha->currentText();
+    const QString dayText = ShortDate::toText(window->cxDateEditDataAbate->date());
+    window.reset();
+    if (feedback.failed)
+        return 1;
+    // The blank page (a sheet with the header alone) is the report's
+    // answer, but a job should hear it.
+    if (noRows)
+        QTextStream(stderr) << QStringLiteral("Relatório sem linhas para %1 em %2: %3 tem %4.\n")
+                                   .arg(lineName, dayText, settings.fileName,
+                                        settings.fileKind ==
+                                                report::PrintSettings::FileKind::Spreadsheet
+                                            ? QStringLiteral("só o cabeçalho")
+                                            : QStringLiteral("uma página em branco"));
+    QTextStream(stdout) << settings.fileName << '\n';
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    programEnvironment::offscreenWithoutADisplay();
+    programEnvironment::privateRuntimeFolder();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("relatorio_pdf"));
+    // The parser's own texts (usage, an unknown option) as the rest speaks.
+    ui::translateToolkit();
+
+    QString outputPath;
     try {
-        TGlobal_Library library;
-        Global_Library = &library;
-        TF_PesquisaGlobal7Report picker(nullptr);
-        F_PesquisaGlobal7Report = &picker;
-        const auto forget = qScopeGuard([] {
-            F_PesquisaGlobal7Report = nullptr;
-            Global_Library = nullptr;
-        });
-        data::Connection &c = library.DBXConnection;
-        c.setParam(QStringLiteral("Database"), parser.value(database));
-        c.setParam(QStringLiteral("User_Name"), parser.value(user));
-        c.setParam(QStringLiteral("Password"), secret);
-        if (parser.isSet(company))
-            c.setParam(QStringLiteral("DEFAULT COMPANY"), QString::number(companyCode, 'g', 17));
-        c.open();
-
-        std::unique_ptr<TF_RMapeamentoMiudos> window(
-            TCF_Print_Form7::Create<TF_RMapeamentoMiudos>());
-        window->show();
-        // The window's statements failed and said so: nothing else to ask of it.
-        if (feedback.failed)
-            return 1;
-        if (parser.isSet(line)) {
-            bool ok = false;
-            const double key = parser.value(line).toDouble(&ok);
-            if (!ok)
-                return fail(
-                    QStringLiteral("--line: \"%1\" não é um número.").arg(parser.value(line)));
-            window->setLineKeyValue(key);
-            if (window->DBLookupComboBoxLinha->currentIndex() < 0 || window->lineKeyValue() != key)
-                return fail(QStringLiteral("A linha %1 não está entre as linhas que este usuário "
-                                           "pode relatar (%2).")
-                                .arg(parser.value(line), userLines(*window)));
-        } else if (window->DBLookupComboBoxLinha->currentIndex() < 0) {
-            return fail(QStringLiteral("Este usuário não pode relatar nenhuma linha de produção."));
-        }
-        if (parser.isSet(day)) {
-            QDate date = QDate::fromString(parser.value(day), Qt::ISODate);
-            if (!date.isValid())
-                date = ShortDate::fromText(parser.value(day));
-            // Year 0 and years before it are no slaughter day.
-            if (!date.isValid() || date.year() < 1)
-                return fail(
-                    QStringLiteral("--date: \"%1\" não é uma data.").arg(parser.value(day)));
-            window->cxDateEditDataAbate->setDate(date);
-        }
-        if (parser.isSet(destinations)) {
-            const QStringList codes = destinationCodes(parser.value(destinations));
-            warnUnknownDestinations(c, codes);
-            window->edtDestinos->setPlainText(codes.join(QLatin1Char('\n')));
-        }
-
-        report::PrintSettings settings;
-        settings.toFile = true;
-        settings.fileName = outputPath;
-        const QString ending = QFileInfo(settings.fileName).suffix().toLower();
-        settings.fileKind =
-            ending == QLatin1String("xlsx")  ? report::PrintSettings::FileKind::Spreadsheet
-            : ending == QLatin1String("raf") ? report::PrintSettings::FileKind::Archive
-                                             : report::PrintSettings::FileKind::Pdf;
-        window->setPrintSettings(settings);
-        window->B_Imprime->Click();
-        const bool noRows = window->cds_Relatorio.isEmpty();
-        const QString lineName = window->DBLookupComboBoxLinha->currentText();
-        const QString dayText = ShortDate::toText(window->cxDateEditDataAbate->date());
-        window.reset();
-        if (feedback.failed)
-            return 1;
-        // The blank page (a sheet with the header alone) is the report's
-        // answer, but a job should hear it.
-        if (noRows)
-            QTextStream(stderr) << QStringLiteral(
-                                       "Relatório sem linhas para %1 em %2: %3 tem %4.\n")
-                                       .arg(lineName, dayText, settings.fileName,
-                                            settings.fileKind ==
-                                                    report::PrintSettings::FileKind::Spreadsheet
-                                                ? QStringLiteral("só o cabeçalho")
-                                                : QStringLiteral("uma página em branco"));
-        QTextStream(stdout) << settings.fileName << '\n';
+        const Job job = readJob(app);
+        outputPath = job.outputPath;
+        protectInputs(job);
+        const QString secret = readPassword(job);
+        return runJob(job, secret);
+    } catch (const Refusal &refusal) {
+        return fail(refusal.message);
     } catch (const std::bad_alloc &) {
         return fail(QStringLiteral("%1 O arquivo \"%2\" não foi alterado.")
                         .arg(ui::outOfMemoryMessage(), outputPath));
@@ -299,5 +374,4 @@ int main(int argc, char *argv[])
                             .arg(ui::outOfMemoryMessage(), outputPath, message));
         return fail(message);
     }
-    return 0;
 }

@@ -495,17 +495,8 @@ QString Writer::operand(const Expr &e, const QString &sql)
 Written Writer::expr(const Expr &e)
 {
     switch (e.kind) {
-    case Expr::Kind::Number: {
-        // SQLite would read a literal past a double's digits as the nearest double.
-        const QByteArray text = e.text.toLatin1();
-        const auto n = Number::parse(std::string_view(text.constData(), size_t(text.size())));
-        if (n && !n->isNative())
-            return {QStringLiteral("X'%1'").arg(QString::fromLatin1(n->toBlob().toHex())),
-                    TypeHint::Number,
-                    {},
-                    true};
-        return {e.text, TypeHint::Number, {}};
-    }
+    case Expr::Kind::Number:
+        return number(e);
     case Expr::Kind::String: {
         QString s = e.text;
         s.replace(u'\'', QLatin1String("''"));
@@ -525,80 +516,12 @@ Written Writer::expr(const Expr &e)
         return chain(e);
     case Expr::Kind::Call:
         return call(e);
-    case Expr::Kind::Unary: {
-        const Expr &x = *e.args.front();
-        const Written w = expr(x);
-        if (w.hint == TypeHint::Date)
-            unsupported(QStringLiteral("date arithmetic"), e.offset);
-        if (e.text == QLatin1String("-") && x.kind == Expr::Kind::Number && !w.decimal)
-            return {u'-' + w.sql, TypeHint::Number, {}};
-        if (e.text == QLatin1String("+"))
-            return {u'(' + w.sql + u')', TypeHint::Number, {}, w.decimal};
-        return {QStringLiteral("oradev_neg(%1)").arg(w.sql), TypeHint::Number, {}, true};
-    }
-    case Expr::Kind::Binary: {
-        if (e.text == QLatin1String("||")) {
-            // a || b || c is one call with three operands: the same text
-            // (NULL counts as '' inside, an empty result is NULL), made once
-            // a row instead of twice.
-            std::vector<const Expr *> operands;
-            const std::function<void(const Expr &)> gather = [&](const Expr &x) {
-                if (x.kind == Expr::Kind::Binary && x.text == QLatin1String("||")) {
-                    gather(*x.args[0]);
-                    gather(*x.args[1]);
-                } else {
-                    operands.push_back(&x);
-                }
-            };
-            gather(e);
-            QStringList parts;
-            for (const Expr *x : operands) {
-                const Written w = expr(*x);
-                // Dates are stored as text; Oracle joins them as NLS_DATE_FORMAT writes them.
-                parts << (w.hint == TypeHint::Date
-                              ? QStringLiteral("oradev_date_text(%1)").arg(w.sql)
-                              : w.sql);
-            }
-            // SQLite takes up to 127 arguments a call.
-            constexpr qsizetype MaxOperands = 100;
-            while (parts.size() > MaxOperands) {
-                const QString first = QStringLiteral("oradev_concat(%1)")
-                                          .arg(parts.mid(0, MaxOperands).join(QLatin1String(", ")));
-                parts = QStringList{first} + parts.mid(MaxOperands);
-            }
-            return {QStringLiteral("oradev_concat(%1)").arg(parts.join(QLatin1String(", "))),
-                    TypeHint::Text,
-                    {}};
-        }
-        const Written a = expr(*e.args[0]);
-        const Written b = expr(*e.args[1]);
-        // Dates are text here; arithmetic on them would silently mean something else.
-        if (a.hint == TypeHint::Date || b.hint == TypeHint::Date)
-            unsupported(QStringLiteral("date arithmetic"), e.offset);
-        // Oracle's NUMBER is decimal: SQLite's operators compute in binary.
-        const char *function = e.text == QLatin1String("+")   ? "oradev_add"
-                               : e.text == QLatin1String("-") ? "oradev_sub"
-                               : e.text == QLatin1String("*") ? "oradev_mul"
-                                                              : "oradev_div";
-        return {QStringLiteral("%1(%2, %3)").arg(QLatin1String(function), a.sql, b.sql),
-                TypeHint::Number,
-                {},
-                true};
-    }
-    case Expr::Kind::Compare: {
-        const Written a = expr(*e.args[0]);
-        const Written b = expr(*e.args[1]);
-        // Equal numbers have one form, so = and <> may stay SQLite's (and
-        // keep its indexes); an order must see a BLOB's decimal.
-        if ((a.decimal || b.decimal) && e.text != QLatin1String("=") &&
-            e.text != QLatin1String("<>"))
-            return {QStringLiteral("oradev_cmp(%1, %2) %3 0").arg(a.sql, b.sql, e.text),
-                    TypeHint::Unknown,
-                    {}};
-        return {operand(*e.args[0], a.sql) + u' ' + e.text + u' ' + operand(*e.args[1], b.sql),
-                TypeHint::Unknown,
-                {}};
-    }
+    case Expr::Kind::Unary:
+        return unary(e);
+    case Expr::Kind::Binary:
+        return e.text == QLatin1String("||") ? concatenation(e) : arithmetic(e);
+    case Expr::Kind::Compare:
+        return comparison(e);
     case Expr::Kind::And:
     case Expr::Kind::Or: {
         QStringList parts;
@@ -619,36 +542,10 @@ Written Writer::expr(const Expr &e)
             sql += QStringLiteral(" ESCAPE ") + operand(*e.args[2]);
         return {sql, TypeHint::Unknown, {}};
     }
-    case Expr::Kind::In: {
-        QString sql = operand(*e.args[0]) +
-                      (e.negated ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN ("));
-        if (e.query) {
-            sql += query(*e.query, nullptr);
-        } else {
-            QStringList list;
-            for (size_t i = 1; i < e.args.size(); ++i)
-                list.append(expr(*e.args[i]).sql);
-            sql += list.join(QStringLiteral(", "));
-        }
-        return {sql + u')', TypeHint::Unknown, {}};
-    }
-    case Expr::Kind::Between: {
-        const Written x = expr(*e.args[0]);
-        const Written low = expr(*e.args[1]);
-        const Written high = expr(*e.args[2]);
-        if (x.decimal || low.decimal || high.decimal)
-            return {
-                QStringLiteral("%1(oradev_cmp(%2, %3) >= 0 AND oradev_cmp(%2, %4) <= 0)")
-                    .arg(e.negated ? QStringLiteral("NOT ") : QString(), x.sql, low.sql, high.sql),
-                TypeHint::Unknown,
-                {}};
-        return {operand(*e.args[0], x.sql) +
-                    (e.negated ? QStringLiteral(" NOT BETWEEN ") : QStringLiteral(" BETWEEN ")) +
-                    operand(*e.args[1], low.sql) + QStringLiteral(" AND ") +
-                    operand(*e.args[2], high.sql),
-                TypeHint::Unknown,
-                {}};
-    }
+    case Expr::Kind::In:
+        return in(e);
+    case Expr::Kind::Between:
+        return between(e);
     case Expr::Kind::IsNull:
         return {operand(*e.args[0]) +
                     (e.negated ? QStringLiteral(" IS NOT NULL") : QStringLiteral(" IS NULL")),
@@ -657,46 +554,179 @@ Written Writer::expr(const Expr &e)
     case Expr::Kind::Exists:
         return {
             QStringLiteral("EXISTS (") + query(*e.query, nullptr) + u')', TypeHint::Unknown, {}};
-    case Expr::Kind::Case: {
-        QString sql = QStringLiteral("CASE");
-        size_t i = 0;
-        if (e.hasOperand)
-            sql += u' ' + operand(*e.args[i++]);
-        std::vector<const Expr *> results;
-        QList<TypeHint> hints;
-        bool decimal = false;
-        const size_t pairsEnd = e.args.size() - (e.hasElse ? 1 : 0);
-        for (; i + 1 < pairsEnd; i += 2) {
-            const Written r = expr(*e.args[i + 1]);
-            decimal = decimal || r.decimal;
-            sql +=
-                QStringLiteral(" WHEN ") + expr(*e.args[i]).sql + QStringLiteral(" THEN ") + r.sql;
-            results.push_back(e.args[i + 1].get());
-            hints.append(r.hint);
-        }
-        if (e.hasElse) {
-            const Written r = expr(*e.args.back());
-            sql += QStringLiteral(" ELSE ") + r.sql;
-            results.push_back(e.args.back().get());
-            hints.append(r.hint);
-            decimal = decimal || r.decimal;
-        }
-        return {sql + QStringLiteral(" END"), commonHint(results, hints), {}, decimal};
-    }
-    case Expr::Kind::Subquery: {
-        QList<OutputColumn> columns;
-        const QString sql = u'(' + query(*e.query, &columns) + u')';
-        return {sql,
-                columns.isEmpty() ? TypeHint::Unknown : columns.front().hint,
-                {},
-                !columns.isEmpty() && m_decimals.contains(columns.front().name)};
-    }
+    case Expr::Kind::Case:
+        return caseExpression(e);
+    case Expr::Kind::Subquery:
+        return subquery(e);
     case Expr::Kind::Paren: {
         const Written w = expr(*e.args.front());
         return {u'(' + w.sql + u')', w.hint, {}, w.decimal};
     }
     }
     return {};
+}
+
+Written Writer::number(const Expr &e)
+{
+    // SQLite would read a literal past a double's digits as the nearest double.
+    const QByteArray text = e.text.toLatin1();
+    const auto n = Number::parse(std::string_view(text.constData(), size_t(text.size())));
+    if (n && !n->isNative())
+        return {QStringLiteral("X'%1'").arg(QString::fromLatin1(n->toBlob().toHex())),
+                TypeHint::Number,
+                {},
+                true};
+    return {e.text, TypeHint::Number, {}};
+}
+
+Written Writer::unary(const Expr &e)
+{
+    const Expr &x = *e.args.front();
+    const Written w = expr(x);
+    if (w.hint == TypeHint::Date)
+        unsupported(QStringLiteral("date arithmetic"), e.offset);
+    if (e.text == QLatin1String("-") && x.kind == Expr::Kind::Number && !w.decimal)
+        return {u'-' + w.sql, TypeHint::Number, {}};
+    if (e.text == QLatin1String("+"))
+        return {u'(' + w.sql + u')', TypeHint::Number, {}, w.decimal};
+    return {QStringLiteral("oradev_neg(%1)").arg(w.sql), TypeHint::Number, {}, true};
+}
+
+Written Writer::concatenation(const Expr &e)
+{
+    // a || b || c is one call with three operands: the same text
+    // (NULL counts as '' inside, an empty result is NULL), made once
+    // a row instead of twice.
+    std::vector<const Expr *> operands;
+    const std::function<void(const Expr &)> gather = [&](const Expr &x) {
+        if (x.kind == Expr::Kind::Binary && x.text == QLatin1String("||")) {
+            gather(*x.args[0]);
+            gather(*x.args[1]);
+        } else {
+            operands.push_back(&x);
+        }
+    };
+    gather(e);
+    QStringList parts;
+    for (const Expr *x : operands) {
+        const Written w = expr(*x);
+        // Dates are stored as text; Oracle joins them as NLS_DATE_FORMAT writes them.
+        parts << (w.hint == TypeHint::Date ? QStringLiteral("oradev_date_text(%1)").arg(w.sql)
+                                           : w.sql);
+    }
+    // SQLite takes up to 127 arguments a call.
+    constexpr qsizetype MaxOperands = 100;
+    while (parts.size() > MaxOperands) {
+        const QString first = QStringLiteral("oradev_concat(%1)")
+                                  .arg(parts.mid(0, MaxOperands).join(QLatin1String(", ")));
+        parts = QStringList{first} + parts.mid(MaxOperands);
+    }
+    return {QStringLiteral("oradev_concat(%1)").arg(parts.join(QLatin1String(", "))),
+            TypeHint::Text,
+            {}};
+}
+
+Written Writer::arithmetic(const Expr &e)
+{
+    const Written a = expr(*e.args[0]);
+    const Written b = expr(*e.args[1]);
+    // Dates are text here; arithmetic on them would silently mean something else.
+    if (a.hint == TypeHint::Date || b.hint == TypeHint::Date)
+        unsupported(QStringLiteral("date arithmetic"), e.offset);
+    // Oracle's NUMBER is decimal: SQLite's operators compute in binary.
+    const char *function = e.text == QLatin1String("+")   ? "oradev_add"
+                           : e.text == QLatin1String("-") ? "oradev_sub"
+                           : e.text == QLatin1String("*") ? "oradev_mul"
+                                                          : "oradev_div";
+    return {QStringLiteral("%1(%2, %3)").arg(QLatin1String(function), a.sql, b.sql),
+            TypeHint::Number,
+            {},
+            true};
+}
+
+Written Writer::comparison(const Expr &e)
+{
+    const Written a = expr(*e.args[0]);
+    const Written b = expr(*e.args[1]);
+    // Equal numbers have one form, so = and <> may stay SQLite's (and
+    // keep its indexes); an order must see a BLOB's decimal.
+    if ((a.decimal || b.decimal) && e.text != QLatin1String("=") && e.text != QLatin1String("<>"))
+        return {QStringLiteral("oradev_cmp(%1, %2) %3 0").arg(a.sql, b.sql, e.text),
+                TypeHint::Unknown,
+                {}};
+    return {operand(*e.args[0], a.sql) + u' ' + e.text + u' ' + operand(*e.args[1], b.sql),
+            TypeHint::Unknown,
+            {}};
+}
+
+Written Writer::in(const Expr &e)
+{
+    QString sql =
+        operand(*e.args[0]) + (e.negated ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN ("));
+    if (e.query) {
+        sql += query(*e.query, nullptr);
+    } else {
+        QStringList list;
+        for (size_t i = 1; i < e.args.size(); ++i)
+            list.append(expr(*e.args[i]).sql);
+        sql += list.join(QStringLiteral(", "));
+    }
+    return {sql + u')', TypeHint::Unknown, {}};
+}
+
+Written Writer::between(const Expr &e)
+{
+    const Written x = expr(*e.args[0]);
+    const Written low = expr(*e.args[1]);
+    const Written high = expr(*e.args[2]);
+    if (x.decimal || low.decimal || high.decimal)
+        return {QStringLiteral("%1(oradev_cmp(%2, %3) >= 0 AND oradev_cmp(%2, %4) <= 0)")
+                    .arg(e.negated ? QStringLiteral("NOT ") : QString(), x.sql, low.sql, high.sql),
+                TypeHint::Unknown,
+                {}};
+    return {operand(*e.args[0], x.sql) +
+                (e.negated ? QStringLiteral(" NOT BETWEEN ") : QStringLiteral(" BETWEEN ")) +
+                operand(*e.args[1], low.sql) + QStringLiteral(" AND ") +
+                operand(*e.args[2], high.sql),
+            TypeHint::Unknown,
+            {}};
+}
+
+Written Writer::caseExpression(const Expr &e)
+{
+    QString sql = QStringLiteral("CASE");
+    size_t i = 0;
+    if (e.hasOperand)
+        sql += u' ' + operand(*e.args[i++]);
+    std::vector<const Expr *> results;
+    QList<TypeHint> hints;
+    bool decimal = false;
+    const size_t pairsEnd = e.args.size() - (e.hasElse ? 1 : 0);
+    for (; i + 1 < pairsEnd; i += 2) {
+        const Written r = expr(*e.args[i + 1]);
+        decimal = decimal || r.decimal;
+        sql += QStringLiteral(" WHEN ") + expr(*e.args[i]).sql + QStringLiteral(" THEN ") + r.sql;
+        results.push_back(e.args[i + 1].get());
+        hints.append(r.hint);
+    }
+    if (e.hasElse) {
+        const Written r = expr(*e.args.back());
+        sql += QStringLiteral(" ELSE ") + r.sql;
+        results.push_back(e.args.back().get());
+        hints.append(r.hint);
+        decimal = decimal || r.decimal;
+    }
+    return {sql + QStringLiteral(" END"), commonHint(results, hints), {}, decimal};
+}
+
+Written Writer::subquery(const Expr &e)
+{
+    QList<OutputColumn> columns;
+    const QString sql = u'(' + query(*e.query, &columns) + u')';
+    return {sql,
+            columns.isEmpty() ? TypeHint::Unknown : columns.front().hint,
+            {},
+            !columns.isEmpty() && m_decimals.contains(columns.front().name)};
 }
 
 Written Writer::chain(const Expr &e)

@@ -82,6 +82,16 @@ private:
     bool isDual(const QList<Name> &table) const;
 
     Written chain(const Expr &e);
+    // The kinds of expression that take more than a line to write.
+    Written number(const Expr &e);
+    Written unary(const Expr &e);
+    Written concatenation(const Expr &e); // a || b || ...
+    Written arithmetic(const Expr &e);    // + - * /
+    Written comparison(const Expr &e);
+    Written in(const Expr &e);
+    Written between(const Expr &e);
+    Written caseExpression(const Expr &e);
+    Written subquery(const Expr &e);
     Written call(const Expr &e);
     Written routineCall(const Expr &e, const QString &name);
     QString derivedName(const Expr &e) const;

@@ -179,6 +179,26 @@ json.dump(sheets, sys.stdout)
     return QJsonDocument::fromJson(p.readAllStandardOutput()).array();
 }
 
+// A sheet's column letter, from 0 (A).
+QString columnLetter(int column)
+{
+    QString letters;
+    for (int c = column + 1; c > 0; c = (c - 1) / 26)
+        letters.prepend(QChar(u'A' + (c - 1) % 26));
+    return letters;
+}
+
+// The columns of a row of workbookSheets ("A:Produto B:Descrição ...") by
+// their texts.
+QHash<QString, QString> lettersOf(const QString &row)
+{
+    static const QRegularExpression cell(QStringLiteral("([A-Z]+):(.*?)(?= [A-Z]+:|$)"));
+    QHash<QString, QString> letters;
+    for (const QRegularExpressionMatch &m : cell.globalMatch(row))
+        letters.insert(m.captured(2), m.captured(1));
+    return letters;
+}
+
 QString cellText(const QJsonArray &row)
 {
     QStringList out;
@@ -651,11 +671,16 @@ private slots:
         QVERIFY(sheets.size() >= 2);
         const QJsonObject first = sheets.first().toObject();
         const QString headings = first.value("rows").toArray().at(6).toString();
-        QVERIFY2(headings.contains("B:Descrição") && headings.contains("F:Peso(Kg)"),
-                 qPrintable(headings));
+        // Columns by their headings: a new column moves no assertion.
+        const QHash<QString, QString> letter = lettersOf(headings);
+        for (const char *heading : {"Descrição", "Peso(Kg)"})
+            QVERIFY2(letter.contains(QString::fromUtf8(heading)),
+                     qPrintable(QStringLiteral("no column headed \"%1\" in \"%2\"")
+                                    .arg(QString::fromUtf8(heading), headings)));
+        const QString lastLetter = columnLetter(int(letter.size()) - 1);
         QCOMPARE(first.value("name").toString(), QStringLiteral("Relatório"));
         QCOMPARE(first.value("freeze").toString(), QStringLiteral("A8"));
-        QCOMPARE(first.value("filter").toString(), QStringLiteral("A7:I40"));
+        QCOMPARE(first.value("filter").toString(), QStringLiteral("A7:%1").arg(lastLetter) + "40");
         QStringList items;
         QString tail;
         for (int i = 0; i < sheets.size(); ++i) {
@@ -668,7 +693,8 @@ private slots:
             }
             int lastDetail = 0;
             for (int r = 0; r < rows.size(); ++r) {
-                static const QRegularExpression item(QStringLiteral("B:(ITEM \\d{3}) "));
+                const QRegularExpression item(letter.value(QStringLiteral("Descrição")) +
+                                              QStringLiteral(":(ITEM \\d{3}) "));
                 const QRegularExpressionMatch m = item.match(rows.at(r).toString());
                 if (m.hasMatch()) {
                     items << m.captured(1);
@@ -679,7 +705,7 @@ private slots:
             if (i == 1) {
                 QCOMPARE(sheet.value("freeze").toString(), QStringLiteral("A2"));
                 QCOMPARE(sheet.value("filter").toString(),
-                         QStringLiteral("A1:I%1").arg(lastDetail));
+                         QStringLiteral("A1:%1%2").arg(lastLetter).arg(lastDetail));
             }
         }
         QStringList expected;
@@ -697,6 +723,8 @@ private slots:
         QString error;
         const QJsonArray rows = sheetCells(path, &error);
         QVERIFY2(!rows.isEmpty(), qPrintable(error));
+        // The header, the headings, 70 details, the total and more.
+        QVERIFY2(rows.size() > 78, qPrintable(QStringLiteral("%1 rows").arg(rows.size())));
         QStringList lines;
         for (const QJsonValue &row : rows)
             lines << cellText(row.toArray());
@@ -723,18 +751,21 @@ private slots:
         QHash<QString, int> sheetColumn;
         for (const QJsonValue &heading : rows[6].toArray())
             sheetColumn.insert(heading.toArray()[2].toString(), heading.toArray()[0].toInt());
-        const auto at = [&](const QString &heading) {
-            if (!sheetColumn.contains(heading))
-                qFatal("no column \"%s\"", qPrintable(heading));
-            return sheetColumn.value(heading);
-        };
-        // A row's cell under a heading: [column, kind, value, format].
+        for (const char *heading :
+             {"Produto", "Descrição", "Rastreabilidade", "Peças", "Volume(cx)", "Peso(Kg)",
+              "Conservação", "Classificação", "Destino"})
+            QVERIFY2(sheetColumn.contains(QString::fromUtf8(heading)),
+                     qPrintable(QStringLiteral("no column headed \"%1\" in \"%2\"")
+                                    .arg(QString::fromUtf8(heading), lines.value(6))));
+        const auto at = [&](const QString &heading) { return sheetColumn.value(heading); };
+        // A row's cell under a heading: [column, kind, value, format]; an
+        // empty cell reads as a missing value, never out of the array.
         const auto under = [&](const QJsonArray &row, const QString &heading) {
             for (const QJsonValue &c : row) {
                 if (c.toArray()[0].toInt() == at(heading))
                     return c.toArray();
             }
-            return QJsonArray();
+            return QJsonArray{at(heading), QStringLiteral("none"), QJsonValue(), QString()};
         };
 
         // The details, in the report's order, typed.
@@ -783,11 +814,17 @@ private slots:
         const QString stored = sheet.value("value").toString();
         QVERIFY2(stored.section(u'.', 1).size() <= 3, qPrintable(stored));
         QCOMPARE(sheet.value("freeze").toString(), QStringLiteral("A8"));
-        QCOMPARE(sheet.value("filter").toString(), QStringLiteral("A7:I77"));
+        QCOMPARE(sheet.value("filter").toString(),
+                 QStringLiteral("A7:%1").arg(columnLetter(int(sheetColumn.size()) - 1)) + "77");
         const QJsonObject widths = sheet.value("widths").toObject();
-        QVERIFY(widths.value("B").toDouble() >= QStringLiteral("ITEM 000").size());
-        QVERIFY(widths.value("I").toDouble() >= QStringLiteral("UNIÃO EUROPEIA").size());
-        QVERIFY2(widths.value("A").toDouble() < 20, "the header's title does not widen a column");
+        const auto width = [&](const QString &heading) {
+            return widths.value(columnLetter(at(heading))).toDouble();
+        };
+        QVERIFY(width(QStringLiteral("Descrição")) >= QStringLiteral("ITEM 000").size());
+        QVERIFY(width(QStringLiteral("Destino")) >= QStringLiteral("UNIÃO EUROPEIA").size());
+        // The title stands in the first column.
+        QVERIFY2(widths.value(columnLetter(0)).toDouble() < 20,
+                 "the header's title does not widen a column");
 
         // The condemnation summary and the legend, as their statements return them.
         QStringList tail = lines.mid(78);

@@ -516,6 +516,15 @@ private slots:
         QTest::newRow("text that is no number")
             << "insert into app.written (id, weight) values (1, 'abc')" << none << "WEIGHT"
             << "ORA-01722";
+        QTest::newRow("as many digits as the precision")
+            << "insert into app.written (id, code) values (1, 999)" << none << "CODE"
+            << "999";
+        QTest::newRow("as many integer digits as precision and scale leave")
+            << "insert into app.written (id, weight) values (1, 123456789.5)" << none << "WEIGHT"
+            << "123456789.500";
+        QTest::newRow("one integer digit more than they leave")
+            << "insert into app.written (id, weight) values (1, 1234567890)" << none << "WEIGHT"
+            << "ORA-01438";
         QTest::newRow("more digits than the precision")
             << "insert into app.written (id, code) values (1, 1234)" << none << "CODE"
             << "ORA-01438";

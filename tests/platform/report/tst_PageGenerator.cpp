@@ -63,6 +63,8 @@ private slots:
     void pageBreaksRepeatHeaderAndFooter();
     void headerAndFooterReadTheirPagesRows();
     void subReportMovesWholeToNextPage();
+    void subReportThatJustFitsStays_data();
+    void subReportThatJustFitsStays();
     void shiftFollowsEmptySubReport();
     void longSubReportBreaksAcrossPages();
     void bandGrowthCarriesFullHeightLines();
@@ -283,6 +285,35 @@ void TestPageGenerator::subReportMovesWholeToNextPage()
                         "line 8000,24132 28000,24132 width 265",
                         "text 5000,50000 20000x4000 at 5000,53194 Arial 10 \"2\"",
                     }));
+}
+
+void TestPageGenerator::subReportThatJustFitsStays_data()
+{
+    QTest::addColumn<int>("gap");  // micrometres below the first sub-report
+    QTest::addColumn<int>("page"); // where the second one's title prints
+    // First: 5 + 4 + 4 = 13 mm from 29, ends at 42; the second needs 7 mm
+    // and the body ends at 50 mm.
+    QTest::newRow("ends on the body's last line: stays") << 1000 << 1;
+    QTest::newRow("half a millimetre past it: moves whole") << 1500 << 2;
+    QTest::newRow("a micrometre past it: moves whole") << 1001 << 2;
+}
+
+void TestPageGenerator::subReportThatJustFitsStays()
+{
+    QFETCH(int, gap);
+    QFETCH(int, page);
+    QByteArray layout(kSubReports);
+    layout.replace("\"shiftGap\":2000", "\"shiftGap\":" + QByteArray::number(gap));
+    Report report(LayoutReader::fromJson(smallReport(layout)));
+    bindSubReportRows(report, 1, 1);
+    int titlePage = 0;
+    for (const QString &line : dumpAll(report)) {
+        if (line.startsWith(QLatin1String("page ")))
+            ++titlePage;
+        if (line.endsWith(QLatin1String("\"Legenda\"")))
+            break;
+    }
+    QCOMPARE(titlePage, page);
 }
 
 void TestPageGenerator::shiftFollowsEmptySubReport()

@@ -333,6 +333,73 @@ private slots:
         m_library.reset();
     }
 
+    // The columns' geometry, which adding a column changes by hand: column N
+    // is the frame ppShapeColunaN over its heading (ppLabelColunaN, or its
+    // lines Na, Nb), the detail's ppDBTextColunaN inside it and the rule
+    // ppLineColunaN on its left edge (ppLineColunaN+1 closes the last); the
+    // frames follow one another across the page's width, and a total of a
+    // column's field stands under it. 0.5 mm is what the design allows.
+    void columnsLineUp()
+    {
+        auto f = form();
+        const report::ReportLayout &layout = f->rel.ppRelatorio.layout();
+        QHash<QString, const report::Component *> named;
+        for (const report::Band &band : layout.bands) {
+            for (const report::Component &c : band.components)
+                named.insert(c.name, &c);
+        }
+        constexpr int slack = 500;
+        const int pageWidth = layout.page.printableWidth();
+        const auto inside = [&](const report::Component &c, const report::Component &frame) {
+            return c.left >= frame.left - slack &&
+                   c.left + c.width <= frame.left + frame.width + slack;
+        };
+        int expectedLeft = 0;
+        int columns = 0;
+        QHash<QString, const report::Component *> frameOfField;
+        for (int n = 1; named.contains(QStringLiteral("ppShapeColuna%1").arg(n)); ++n, ++columns) {
+            const report::Component &frame = *named.value(QStringLiteral("ppShapeColuna%1").arg(n));
+            QVERIFY2(qAbs(frame.left - expectedLeft) <= slack,
+                     qPrintable(QStringLiteral("column %1 starts at %2, not at %3")
+                                    .arg(n)
+                                    .arg(frame.left)
+                                    .arg(expectedLeft)));
+            expectedLeft = frame.left + frame.width;
+            int headings = 0;
+            for (const QString &suffix : {QString(), QStringLiteral("a"), QStringLiteral("b")}) {
+                const QString name = QStringLiteral("ppLabelColuna%1%2").arg(n).arg(suffix);
+                if (const report::Component *heading = named.value(name)) {
+                    ++headings;
+                    QVERIFY2(inside(*heading, frame), qPrintable(name + " leaves its column"));
+                }
+            }
+            QVERIFY2(headings > 0, qPrintable(QStringLiteral("column %1 has no heading").arg(n)));
+            const report::Component *text = named.value(QStringLiteral("ppDBTextColuna%1").arg(n));
+            QVERIFY2(text, qPrintable(QStringLiteral("column %1 has no detail text").arg(n)));
+            QVERIFY2(inside(*text, frame), qPrintable(text->name + " leaves its column"));
+            frameOfField.insert(text->field, &frame);
+            const report::Component *rule = named.value(QStringLiteral("ppLineColuna%1").arg(n));
+            QVERIFY2(rule && qAbs(rule->left - frame.left) <= slack,
+                     qPrintable(QStringLiteral("column %1 has no rule on its left edge").arg(n)));
+        }
+        QVERIFY(columns > 0);
+        QVERIFY2(
+            qAbs(expectedLeft - pageWidth) <= slack,
+            qPrintable(
+                QStringLiteral("the columns end at %1 of %2").arg(expectedLeft).arg(pageWidth)));
+        const report::Component *closing =
+            named.value(QStringLiteral("ppLineColuna%1").arg(columns + 1));
+        QVERIFY2(closing && qAbs(closing->left - expectedLeft) <= slack,
+                 "no rule closes the last column");
+        for (const report::Band &band : layout.bands) {
+            for (const report::Component &c : band.components) {
+                if (c.kind == report::ComponentKind::RunningTotal && frameOfField.contains(c.field))
+                    QVERIFY2(inside(c, *frameOfField.value(c.field)),
+                             qPrintable(c.name + " is not under its column"));
+            }
+        }
+    }
+
     // Header and footer on every page, every row once in the statement's
     // order with repeated values printed again.
     void pagesAndRows()

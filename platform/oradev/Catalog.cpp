@@ -107,8 +107,10 @@ void Catalog::setPasswordCost(PasswordCost cost)
 
 void Catalog::createRole(const QString &name, const QString &password)
 {
+    // A role's password is a generated secret in the settings file, never
+    // typed by a person: a fast hash serves it (hashSecret).
     d->exec(QStringLiteral("INSERT INTO \"ORADEV$ROLES\" VALUES (?, ?)"),
-            {checkedName(name, false), hashPassword(password, d->passwordCost)});
+            {checkedName(name, false), hashSecret(password)});
 }
 
 void Catalog::grantRole(const QString &role, const QString &user)

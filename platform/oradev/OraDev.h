@@ -22,9 +22,10 @@
 // error code ("3113") and "ORA-03113: ..." as the text.
 namespace oradev {
 
-// How a password is hashed (Argon2id). Minimum is for throwaway test files
-// only: a log-on costs microseconds instead of a fifth of a second, and so
-// would guessing the password.
+// How a user's password is hashed (Argon2id). Minimum is for throwaway test
+// files only: a log-on costs microseconds instead of about 15 ms, and so
+// would guessing the password. Role passwords, generated secrets, take a
+// fast hash whatever the cost.
 enum class PasswordCost
 {
     Interactive,
@@ -44,7 +45,7 @@ public:
     Catalog(const Catalog &) = delete;
     Catalog &operator=(const Catalog &) = delete;
 
-    // How the passwords of users and roles created from now on are hashed;
+    // How the passwords of users created from now on are hashed;
     // Interactive unless a test's throwaway file asks for Minimum.
     void setPasswordCost(PasswordCost cost);
     void createUser(const QString &name, const QString &password);

@@ -95,24 +95,70 @@ QString hashPassword(const QString &password, PasswordCost cost)
         throw OraError(600, QStringLiteral("internal error code, arguments: [libsodium]"));
     const QByteArray utf8 = password.toUtf8();
     char hash[crypto_pwhash_STRBYTES];
-    // Argon2id at the interactive limits: a copied database file does not give
-    // the passwords away cheaply, and a log-on still takes a fraction of a second.
+    // Argon2id as OWASP recommends it for interactive log-ons: 19 MiB, two
+    // passes, one lane. Enough for a stand-in whose file anyone who can log
+    // on to it can read whole: the hash only keeps a password reused
+    // elsewhere from being read back cheaply.
     const bool minimum = cost == PasswordCost::Minimum;
     if (crypto_pwhash_str(hash, utf8.constData(), quint64(utf8.size()),
-                          minimum ? crypto_pwhash_OPSLIMIT_MIN : crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                          minimum ? crypto_pwhash_MEMLIMIT_MIN
-                                  : crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+                          minimum ? crypto_pwhash_OPSLIMIT_MIN : UserPasswordPasses,
+                          minimum ? crypto_pwhash_MEMLIMIT_MIN : UserPasswordMemory) != 0)
         throw OraError(
             4030, QStringLiteral("out of process memory when trying to allocate password hash"));
     return QString::fromLatin1(hash);
 }
+
+QString hashSecret(const QString &secret)
+{
+    if (sodium_init() < 0)
+        throw OraError(600, QStringLiteral("internal error code, arguments: [libsodium]"));
+    unsigned char salt[crypto_generichash_KEYBYTES];
+    randombytes_buf(salt, sizeof salt);
+    const QByteArray utf8 = secret.toUtf8();
+    unsigned char digest[crypto_generichash_BYTES];
+    crypto_generichash(digest, sizeof digest,
+                       reinterpret_cast<const unsigned char *>(utf8.constData()),
+                       quint64(utf8.size()), salt, sizeof salt);
+    return QLatin1String(SecretHashPrefix) +
+           QString::fromLatin1(
+               QByteArray(reinterpret_cast<const char *>(salt), sizeof salt).toHex()) +
+           QLatin1Char('$') +
+           QString::fromLatin1(
+               QByteArray(reinterpret_cast<const char *>(digest), sizeof digest).toHex());
+}
+
+namespace {
+
+bool verifySecret(const QByteArray &secret, const QString &hash)
+{
+    const QStringList parts =
+        hash.mid(qsizetype(std::strlen(SecretHashPrefix))).split(QLatin1Char('$'));
+    if (parts.size() != 2)
+        return false;
+    const QByteArray salt = QByteArray::fromHex(parts[0].toLatin1());
+    const QByteArray stored = QByteArray::fromHex(parts[1].toLatin1());
+    if (salt.size() != crypto_generichash_KEYBYTES || stored.size() != crypto_generichash_BYTES)
+        return false;
+    unsigned char digest[crypto_generichash_BYTES];
+    crypto_generichash(
+        digest, sizeof digest, reinterpret_cast<const unsigned char *>(secret.constData()),
+        quint64(secret.size()), reinterpret_cast<const unsigned char *>(salt.constData()),
+        size_t(salt.size()));
+    return sodium_memcmp(digest, stored.constData(), sizeof digest) == 0;
+}
+
+} // namespace
 
 bool verifyPassword(const QString &password, const QString &hash)
 {
     if (sodium_init() < 0)
         return false;
     const QByteArray utf8 = password.toUtf8();
+    if (hash.startsWith(QLatin1String(SecretHashPrefix)))
+        return verifySecret(utf8, hash);
     const QByteArray stored = hash.toLatin1();
+    // The hash says its own cost: files made with other limits (64 MiB
+    // before) still log on, at the cost they were made with.
     if (crypto_pwhash_str_verify(stored.constData(), utf8.constData(), quint64(utf8.size())) == 0)
         return true;
     // The check needs the memory the hash names ("m=65536", in KiB), and

@@ -212,8 +212,17 @@ QString numberToText(double value, QChar decimalCharacter);
 QString dateToText(const QDateTime &value, const QString &format);
 
 // Argon2id (libsodium) password hashes; the hash string carries its own salt
-// and limits, so checking works alike for both costs.
+// and limits, so checking works alike for every cost, the older 64 MiB one
+// included.
+inline constexpr unsigned long long UserPasswordPasses = 2;
+inline constexpr size_t UserPasswordMemory = size_t(19) << 20;
 QString hashPassword(const QString &password, PasswordCost cost = PasswordCost::Interactive);
+// A generated secret (the role password: 24 random characters, about 139
+// bits) needs no slow hash to be safe from guessing: salted BLAKE2b,
+// "$oradev-blake2b$SALT$DIGEST" in hexadecimal.
+inline constexpr char SecretHashPrefix[] = "$oradev-blake2b$";
+QString hashSecret(const QString &secret);
+// Checks a password against either kind of hash.
 bool verifyPassword(const QString &password, const QString &hash);
 
 } // namespace oradev

@@ -2,6 +2,7 @@
 // behaviour that results depend on, and the field metadata.
 #include "AppCatalog.h"
 #include "platform/oradev/OraDev.h"
+#include "platform/oradev/Session.h"
 
 #include <QElapsedTimer>
 #include <QSqlDriver>
@@ -321,6 +322,49 @@ private slots:
         QSqlQuery ok = run(db, QStringLiteral("SET ROLE APP_USER IDENTIFIED BY r0le"));
         QVERIFY2(!ok.lastError().isValid(), qPrintable(ok.lastError().text()));
         QCOMPARE(column(run(db, QStringLiteral("select count(*) from app.item"))), QVariantList{3});
+    }
+
+    // Users' passwords are Argon2id at the interactive cost, roles' a fast
+    // salted hash; hashes made before, at 64 MiB, still log on.
+    void passwordHashesOfEveryKind_data()
+    {
+        QTest::addColumn<QString>("hash");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("accepted");
+        const QString user = oradev::hashPassword(QStringLiteral("Tiger#1"));
+        const QString role = oradev::hashSecret(QStringLiteral("Tiger#1"));
+        // As devdb wrote users and roles before (m=64 MiB, t=2).
+        const QString before = QStringLiteral("$argon2id$v=19$m=65536,t=2,p=1$"
+                                              "CgNxWyA0W/engiz9B4BaLA$"
+                                              "NxeUzqNhL5uYGCIAYA5MhqlfBW7Pd1Xm5VorxP6xv0s");
+        QTest::newRow("user, right") << user << "Tiger#1" << true;
+        QTest::newRow("user, wrong") << user << "tiger#1" << false;
+        QTest::newRow("role, right") << role << "Tiger#1" << true;
+        QTest::newRow("role, wrong") << role << "Tiger#2" << false;
+        QTest::newRow("role, empty") << role << "" << false;
+        QString tampered = role;
+        tampered[tampered.size() - 1] = tampered.endsWith(QLatin1Char('0')) ? u'1' : u'0';
+        QTest::newRow("role, digest changed") << tampered << "Tiger#1" << false;
+        QTest::newRow("role, no digest") << QString::fromLatin1(oradev::SecretHashPrefix) + "00"
+                                         << "Tiger#1" << false;
+        QTest::newRow("64 MiB hash of before, right") << before << "Tiger#1" << true;
+        QTest::newRow("64 MiB hash of before, wrong") << before << "Tiger#2" << false;
+    }
+    void passwordHashesOfEveryKind()
+    {
+        QFETCH(QString, hash);
+        QFETCH(QString, password);
+        QFETCH(bool, accepted);
+        QCOMPARE(oradev::verifyPassword(password, hash), accepted);
+    }
+
+    void userHashesAtTheInteractiveCost()
+    {
+        const QString hash = oradev::hashPassword(QStringLiteral("x"));
+        QVERIFY2(hash.startsWith(QLatin1String("$argon2id$v=19$m=19456,t=2,p=1$")),
+                 qPrintable(hash));
+        // Two hashes of one secret differ by their salt.
+        QVERIFY(oradev::hashSecret(QStringLiteral("x")) != oradev::hashSecret(QStringLiteral("x")));
     }
 
     void oracleValues_data()

@@ -12,7 +12,7 @@ namespace data {
 
 namespace {
 
-using int128 = __int128;
+using int128 = portable::int128;
 
 constexpr int128 pow10(int n)
 {
@@ -217,7 +217,7 @@ Decimal operator+(const Decimal &a, const Decimal &b)
     const auto mx = shifted(x.m_mantissa, scale - x.m_scale);
     const auto my = shifted(y.m_mantissa, scale - y.m_scale);
     if (mx && my) {
-        const __int128 sum = *mx + *my;
+        const int128 sum = *mx + *my;
         if (abs128(sum) < Limit)
             return Decimal(sum, scale);
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/portable/Int128.h"
+
 #include <QMetaType>
 #include <QString>
 #include <QStringView>
@@ -63,10 +65,10 @@ public:
     static void registerMetaType();
 
 private:
-    Decimal(__int128 mantissa, int scale) : m_mantissa(mantissa), m_scale(scale) {}
+    Decimal(portable::int128 mantissa, int scale) : m_mantissa(mantissa), m_scale(scale) {}
     static int compare(const Decimal &a, const Decimal &b);
 
-    __int128 m_mantissa = 0;
+    portable::int128 m_mantissa = 0;
     int m_scale = 0;
 };
 

@@ -14,7 +14,7 @@
 namespace oradev {
 
 using u64 = std::uint64_t;
-using u128 = unsigned __int128;
+using u128 = portable::uint128;
 
 namespace {
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/portable/Int128.h"
+
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
@@ -73,7 +75,7 @@ public:
     friend bool operator==(const Number &a, const Number &b) { return compare(a, b) == 0; }
 
 private:
-    using Coefficient = unsigned __int128;
+    using Coefficient = portable::uint128;
     Number(bool negative, Coefficient coefficient, int exponent);
     // Rounds a coefficient of up to 77 digits to 38 and checks the range.
     static Number make(bool negative, const Wide &coefficient, int exponent);

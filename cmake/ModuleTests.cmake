@@ -21,6 +21,25 @@ target_precompile_headers(module_test_pch PRIVATE
   <QtTest> <QtWidgets/QApplication> <QtWidgets/QWidget> <QtGui/QImage> <QtGui/QPainter>
   <QtSql/QSqlDatabase> <QtSql/QSqlQuery> <QtSql/QSqlRecord>)
 
+# The tests the Windows build runs under Wine: the tables of what differs
+# between the systems (128-bit integers, decimals, NUMBER, output files, the
+# numbers of the spreadsheet). The rest are the Linux build's.
+set(MODULE_WINDOWS_TESTS tst_int128 tst_decimal tst_number tst_OutputFile tst_SpreadsheetWriter)
+if(WIN32 AND CMAKE_CROSSCOMPILING)
+  # Wine finds the DLLs of Qt and of MinGW's runtime through WINEPATH; no
+  # Wine debugging chatter in the tests' output.
+  list(GET CMAKE_FIND_ROOT_PATH 0 mingw_root)
+  foreach(prefix IN LISTS CMAKE_FIND_ROOT_PATH)
+    if(EXISTS ${prefix}/bin/Qt6Core.dll)
+      set(qt_windows_prefix ${prefix})
+    endif()
+  endforeach()
+  file(GLOB mingw_runtime_dirs LIST_DIRECTORIES true /usr/lib/gcc/${MINGW_TRIPLET}/*-posix)
+  set(MODULE_WINE_ENVIRONMENT
+    "WINEPATH=Z:${qt_windows_prefix}/bin\\;Z:${mingw_runtime_dirs}\\;Z:${mingw_root}/lib"
+    "WINEDEBUG=-all" "QT_PLUGIN_PATH=Z:${qt_windows_prefix}/plugins")
+endif()
+
 function(add_folder_tests)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   # Sanitized code runs a few times slower.
@@ -32,6 +51,9 @@ function(add_folder_tests)
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
   foreach(src IN LISTS tests)
     get_filename_component(name ${src} NAME_WE)
+    if(WIN32 AND NOT name IN_LIST MODULE_WINDOWS_TESTS)
+      continue()
+    endif()
     add_executable(${name} ${src})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} module_test_qt build_tree_plugins)
     target_precompile_headers(${name} REUSE_FROM module_test_pch)
@@ -42,7 +64,7 @@ function(add_folder_tests)
     add_dependencies(${name} qsqloradev)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=America/Sao_Paulo"
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=America/Sao_Paulo;${MODULE_WINE_ENVIRONMENT}"
       LABELS ${folder}
       TIMEOUT ${timeout})
   endforeach()

@@ -17,6 +17,28 @@ TEST_PACKAGES=(
   xvfb openbox xdotool x11-utils imagemagick adwaita-qt6
 )
 
+# What the Windows build and its tests under Wine need besides: the
+# cross compiler (posix threads), Wine for 32-bit programs, wixl for the
+# installer, and the tools that unpack and build Debian's source packages.
+WINDOWS_PACKAGES=(
+  g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-i686-dev
+  libz-mingw-w64-dev
+  wine wine32:i386 msitools
+  dpkg-dev autoconf automake libtool tcl make xz-utils
+)
+
+# enable_architecture ARCH: lets dpkg install packages of ARCH (wine32 is
+# i386); the package lists are read again when it was not enabled before.
+enable_architecture() {
+  [ "$(dpkg --print-architecture)" = "$1" ] && return 0
+  dpkg --print-foreign-architectures | grep -qx "$1" && return 0
+  echo "Enabling the $1 architecture for packages"
+  local sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo dpkg --add-architecture "$1"
+  $sudo apt-get update -qq
+}
+
 # install_missing_packages PACKAGE...
 install_missing_packages() {
   local missing=()

@@ -1,7 +1,9 @@
 #include "session/ModuleSettings.h"
 
 #include "platform/data/DataError.h"
+#include "platform/data/PrivateFile.h"
 #include "platform/data/SystemCause.h"
+#include "platform/data/SystemPlaces.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,14 +13,7 @@
 #include <QStandardPaths>
 #include <QStringDecoder>
 #include <algorithm>
-#include <cerrno>
-#include <dlfcn.h>
-#include <fcntl.h>
-#include <grp.h>
-#include <pwd.h>
 #include <stdexcept>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace ModuleSettings {
 
@@ -31,42 +26,11 @@ QString quotedPath(const QString &path)
     return QLatin1Char('"') + path + QLatin1Char('"');
 }
 
-QString userName(uid_t uid)
-{
-    struct passwd entry
-    {
-    };
-    struct passwd *found = nullptr;
-    char buffer[4096];
-    if (::getpwuid_r(uid, &entry, buffer, sizeof buffer, &found) == 0 && found)
-        return QStringLiteral("\"%1\" (uid %2)")
-            .arg(QString::fromLocal8Bit(found->pw_name))
-            .arg(uid);
-    return QStringLiteral("uid %1").arg(uid);
-}
-
 // How a shared system file is set up: root's, readable by the group of the
 // module's users and by no one else.
 QString systemFileRecipe(const QString &path)
 {
-    const QByteArray native = QFile::encodeName(path);
-    struct stat status
-    {
-    };
-    QString group = QStringLiteral("mapeamento");
-    if (::stat(native.constData(), &status) == 0 && status.st_gid != 0) {
-        struct group entry
-        {
-        };
-        struct group *found = nullptr;
-        char buffer[4096];
-        if (::getgrgid_r(status.st_gid, &entry, buffer, sizeof buffer, &found) == 0 && found)
-            group = QString::fromLocal8Bit(found->gr_name);
-    }
-    return QStringLiteral("o arquivo do sistema deve pertencer ao root e ao grupo dos usuários do "
-                          "módulo, com permissões 0640: sudo chown root:%1 %2; sudo chmod 640 %2 "
-                          "(e cada usuário no grupo: sudo usermod -aG %1 USUÁRIO)")
-        .arg(group, path);
+    return data::PrivateFile::sharedSystemFileRecipe(path, QStringLiteral("mapeamento"));
 }
 
 bool isBlank(QChar c)
@@ -112,66 +76,52 @@ QByteArray readPrivateFile(const QString &path, bool systemFile, QString *refusa
         *refusal = reason;
         return QByteArray();
     };
-    const QByteArray native = QFile::encodeName(path);
+    using data::PrivateFile;
     // Not blocking: a FIFO named as the file must not hang the host.
-    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) {
-        const int error = errno;
-        if (error == ENOENT)
-            return refuse(
-                QStringLiteral("O arquivo de configuração %1 não existe.").arg(quotedPath(path)));
+    PrivateFile file(path);
+    switch (file.opening()) {
+    case PrivateFile::Opening::Missing:
+        return refuse(
+            QStringLiteral("O arquivo de configuração %1 não existe.").arg(quotedPath(path)));
+    case PrivateFile::Opening::Denied:
         // A system file kept from the users it serves (root's, 0600).
-        if (error == EACCES && systemFile)
+        if (systemFile)
             return refuse(
                 QStringLiteral("O arquivo de configuração %1 não pode ser lido pelo "
                                "usuário %2; %3.")
-                    .arg(quotedPath(path), userName(::geteuid()), systemFileRecipe(path)));
-        return refuse(QStringLiteral("O arquivo de configuração %1 não pôde ser lido: %2.")
-                          .arg(quotedPath(path), data::systemCause(error)));
+                    .arg(quotedPath(path), PrivateFile::currentUserName(), systemFileRecipe(path)));
+        break;
+    case PrivateFile::Opening::Failed:
+    case PrivateFile::Opening::Opened:
+        break;
     }
-    const auto closeFile = qScopeGuard([fd] { ::close(fd); });
-    struct stat status
-    {
-    };
-    if (::fstat(fd, &status) != 0)
+    if (!file.known())
         return refuse(QStringLiteral("O arquivo de configuração %1 não pôde ser lido: %2.")
-                          .arg(quotedPath(path), data::systemCause(errno)));
-    if (!S_ISREG(status.st_mode))
+                          .arg(quotedPath(path), file.cause()));
+    if (!file.isRegular())
         return refuse(QStringLiteral("O arquivo de configuração %1 não é um arquivo comum.")
                           .arg(quotedPath(path)));
-    const uid_t self = ::geteuid();
-    if (status.st_uid != self && status.st_uid != 0)
+    if (file.owner() == PrivateFile::Owner::Other)
         return refuse(QStringLiteral("O arquivo de configuração %1 pertence ao usuário %2; ele "
                                      "deve pertencer ao usuário que executa o módulo, %3, ou "
-                                     "ao root.")
-                          .arg(quotedPath(path), userName(status.st_uid), userName(self)));
-    const mode_t mode = status.st_mode & 0777;
-    const bool groupMayRead = systemFile && status.st_uid == 0;
-    const mode_t shared = S_IWGRP | S_IROTH | S_IWOTH | (groupMayRead ? 0 : S_IRGRP);
-    if (mode & shared) {
-        const QString permissions = QStringLiteral("%1").arg(mode, 4, 8, QLatin1Char('0'));
+                                     "%4.")
+                          .arg(quotedPath(path), file.ownerName(), PrivateFile::currentUserName(),
+                               PrivateFile::administratorPhrase()));
+    const bool groupMayRead = systemFile && file.owner() == PrivateFile::Owner::Administrator;
+    if (file.groupMayWrite() || file.othersMayReadOrWrite() ||
+        (!groupMayRead && file.groupMayRead()))
         return refuse(
             QStringLiteral("O arquivo de configuração %1 guarda a senha do banco de dados e pode "
                            "ser lido ou alterado por outros usuários (permissões %2); %3.")
-                .arg(quotedPath(path), permissions,
+                .arg(quotedPath(path), file.permissions(),
                      groupMayRead ? systemFileRecipe(path)
-                                  : QStringLiteral("restrinja-o ao dono (chmod 600)")));
-    }
-    QByteArray content;
-    char buffer[8192];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n == 0)
-            break;
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return refuse(QStringLiteral("O arquivo de configuração %1 não pôde ser lido: %2.")
-                              .arg(quotedPath(path), data::systemCause(errno)));
-        }
-        content.append(buffer, n);
-    }
-    return content;
+                                  : QStringLiteral("restrinja-o ao dono (%1)")
+                                        .arg(PrivateFile::privateCommand(path))));
+    const std::optional<QByteArray> content = file.readAll();
+    if (!content)
+        return refuse(QStringLiteral("O arquivo de configuração %1 não pôde ser lido: %2.")
+                          .arg(quotedPath(path), file.cause()));
+    return *content;
 }
 
 } // namespace
@@ -180,15 +130,10 @@ Places Places::current(const QString &libraryFile)
 {
     Places places;
     places.environment = qEnvironmentVariable(EnvironmentVariable);
-    places.userFolder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    places.systemFolder = QLatin1String(SystemFolder);
-    QString library = libraryFile;
-    if (library.isEmpty()) {
-        // The shared object this code was linked into.
-        Dl_info info{};
-        if (dladdr(reinterpret_cast<void *>(&Places::current), &info) && info.dli_fname)
-            library = QString::fromLocal8Bit(info.dli_fname);
-    }
+    places.userFolder = data::userSettingsFolder();
+    places.systemFolder = data::systemSettingsFolder(QStringLiteral("MapeamentoMiudos"));
+    // The shared object this code was linked into, unless told.
+    const QString library = libraryFile.isEmpty() ? data::moduleFile() : libraryFile;
     if (!library.isEmpty())
         places.libraryFolder = QFileInfo(library).absolutePath();
     return places;

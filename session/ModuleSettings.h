@@ -28,7 +28,6 @@ namespace ModuleSettings {
 
 inline constexpr char EnvironmentVariable[] = "MAPEAMENTO_MIUDOS_SETTINGS";
 inline constexpr char FileName[] = "MapeamentoMiudos.ini";
-inline constexpr char SystemFolder[] = "/etc";
 inline constexpr char DriverKey[] = "database/driver";
 inline constexpr char RolePasswordKey[] = "database/role_password";
 // The development driver, when the file names none or there is no file.
@@ -46,12 +45,13 @@ enum class Origin
 struct Places
 {
     QString environment;   // the variable's value; empty when not set
-    QString userFolder;    // the user's configuration folder (~/.config)
-    QString systemFolder;  // SystemFolder
+    QString userFolder;    // the user's configuration folder (~/.config; %APPDATA%)
+    QString systemFolder;  // /etc; %ProgramData%\MapeamentoMiudos
     QString libraryFolder; // the folder of the library that reads it
 
     // This process's: the variable, XDG_CONFIG_HOME or ~/.config, /etc, and
-    // the folder of libraryFile (by default the library this code is in).
+    // the folder of libraryFile (by default the library this code is in);
+    // on Windows %APPDATA% and %ProgramData%\MapeamentoMiudos.
     static Places current(const QString &libraryFile = QString());
 };
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <clocale>
+#include <memory>
 
 namespace data {
 
@@ -19,8 +19,8 @@ public:
     CNumericScope &operator=(const CNumericScope &) = delete;
 
 private:
-    locale_t m_previous;
-    locale_t m_own;
+    struct Saved; // what each system restores (CNumericScopePosix/Windows.cpp)
+    std::unique_ptr<Saved> m_saved;
 };
 
 } // namespace data

@@ -20,8 +20,10 @@ QString systemCause(int error)
         return QStringLiteral("uma parte do caminho não é uma pasta");
     case ENOSPC:
         return QStringLiteral("não há espaço livre no dispositivo");
+#ifdef EDQUOT
     case EDQUOT:
         return QStringLiteral("a cota de disco do usuário acabou");
+#endif
     case EROFS:
         return QStringLiteral("o sistema de arquivos é somente leitura");
     case EFBIG:
@@ -40,7 +42,9 @@ QString systemCause(int error)
     case EEXIST:
         return QStringLiteral("o arquivo já existe");
     case EBUSY:
+#ifdef ETXTBSY
     case ETXTBSY:
+#endif
         return QStringLiteral("o arquivo está em uso");
     case EXDEV:
         return QStringLiteral("origem e destino estão em dispositivos diferentes");

@@ -10,4 +10,8 @@ namespace data {
 // disk meets are the module's own texts; any other is the system's.
 QString systemCause(int error);
 
+// The same for the error the system's own interface reports (POSIX: errno;
+// Windows: GetLastError()), in the same words where the causes are alike.
+QString lastSystemCause();
+
 } // namespace data

@@ -3,6 +3,9 @@
 #include "DevdbError.h"
 #include "HostSchema.h"
 #include "platform/data/DataError.h"
+#include "platform/data/FileRename.h"
+#include "platform/data/PrivateFile.h"
+#include "platform/data/RemovedOnInterrupt.h"
 #include "platform/data/SystemCause.h"
 #include "platform/oradev/OraDev.h"
 #include "platform/report/OutputFile.h"
@@ -15,81 +18,11 @@
 #include <QRandomGenerator>
 #include <QStringDecoder>
 #include <QTemporaryFile>
-#include <cerrno>
-#include <csignal>
-#include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <iterator>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace devdb {
 
 namespace {
-
-// The database being built, for a signal handler: nothing but unlink() and
-// raise() may run there, so the name waits ready in a plain buffer.
-char buildingPath[4096];
-constexpr int cleanedSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-struct sigaction previousActions[std::size(cleanedSignals)];
-
-void removeBuildingAndRaise(int signal)
-{
-    static const char *const endings[] = {"", "-journal", "-wal", "-shm"};
-    char path[sizeof buildingPath + 16];
-    for (const char *ending : endings) {
-        size_t n = 0;
-        for (const char *c = buildingPath; *c; ++c)
-            path[n++] = *c;
-        for (const char *c = ending; *c; ++c)
-            path[n++] = *c;
-        path[n] = '\0';
-        ::unlink(path);
-    }
-    ::signal(signal, SIG_DFL);
-    ::raise(signal);
-}
-
-// An interrupted build (Ctrl+C, a stopped job) leaves no half-built file
-// behind; only SIGKILL can.
-class RemovedOnSignal
-{
-public:
-    explicit RemovedOnSignal(const QString &path)
-    {
-        const QByteArray name = QFile::encodeName(path);
-        if (name.size() >= qsizetype(sizeof buildingPath))
-            return;
-        std::memcpy(buildingPath, name.constData(), size_t(name.size()) + 1);
-        struct sigaction action
-        {
-        };
-        action.sa_handler = removeBuildingAndRaise;
-        sigemptyset(&action.sa_mask);
-        for (size_t i = 0; i < std::size(cleanedSignals); ++i)
-            sigaction(cleanedSignals[i], &action, &previousActions[i]);
-        m_armed = true;
-    }
-    ~RemovedOnSignal()
-    {
-        if (!m_armed)
-            return;
-        for (size_t i = 0; i < std::size(cleanedSignals); ++i)
-            sigaction(cleanedSignals[i], &previousActions[i], nullptr);
-        buildingPath[0] = '\0';
-    }
-    RemovedOnSignal(const RemovedOnSignal &) = delete;
-    RemovedOnSignal &operator=(const RemovedOnSignal &) = delete;
-
-private:
-    bool m_armed = false;
-};
-
-QString systemError()
-{
-    return data::systemCause(errno);
-}
 
 void checkTarget(const QFileInfo &target, const char *what, bool force)
 {
@@ -114,23 +47,25 @@ struct SettingsBefore
 // The existing settings text, read without following a link.
 QByteArray readExisting(const QString &path)
 {
-    const QByteArray native = QFile::encodeName(path);
-    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0)
+    data::PrivateFile file(path, data::PrivateFile::Links::Refuse);
+    if (file.opening() == data::PrivateFile::Opening::Link)
+        throw DevdbError(
+            QStringLiteral("Não foi possível ler o arquivo de configuração \"%1\": é um link "
+                           "simbólico.")
+                .arg(path));
+    if (!file.known())
         throw DevdbError(
             QStringLiteral("Não foi possível ler o arquivo de configuração \"%1\": %2.")
-                .arg(path, errno == ELOOP ? QStringLiteral("é um link simbólico") : systemError()));
-    QFile file;
-    struct stat status
-    {
-    };
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) ||
-        !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
+                .arg(path, file.cause()));
+    if (!file.isRegular())
         throw DevdbError(
             QStringLiteral("O arquivo de configuração \"%1\" não é um arquivo comum.").arg(path));
-    }
-    return file.readAll();
+    const std::optional<QByteArray> content = file.readAll();
+    if (!content)
+        throw DevdbError(
+            QStringLiteral("Não foi possível ler o arquivo de configuração \"%1\": %2.")
+                .arg(path, file.cause()));
+    return *content;
 }
 
 // The settings text as the module reads it (UTF-8).
@@ -274,7 +209,12 @@ DemoDatabase createDemoDatabase(const DemoDatabaseOptions &options)
                                   cause ? data::systemCause(cause) : building.errorString()));
     }
     building.close();
-    const RemovedOnSignal removedOnSignal(building.fileName());
+    // An interrupted build (Ctrl+C, a stopped job) leaves no half-built file
+    // behind; only SIGKILL can.
+    const QString name = building.fileName();
+    const data::RemovedOnInterrupt removedOnInterrupt({name, name + QStringLiteral("-journal"),
+                                                       name + QStringLiteral("-wal"),
+                                                       name + QStringLiteral("-shm")});
     {
         oradev::Catalog catalog(building.fileName());
         catalog.setPasswordCost(options.passwordCost);
@@ -288,14 +228,12 @@ DemoDatabase createDemoDatabase(const DemoDatabaseOptions &options)
     }
 
     const SettingsBefore settingsBefore = writeSettings(options.settingsFile, rolePassword);
-    const QByteArray from = QFile::encodeName(building.fileName());
-    const QByteArray to = QFile::encodeName(options.file);
     // Without force the rename must not replace a file that appeared meanwhile.
-    const bool moved = options.force ? std::rename(from.constData(), to.constData()) == 0
+    const bool moved = options.force ? data::renameOver(building.fileName(), options.file)
                                      : QFile::rename(building.fileName(), options.file);
     if (!moved) {
         const QString reason = options.force
-                                   ? systemError()
+                                   ? data::lastSystemCause()
                                    : QStringLiteral("o arquivo já existe ou não pode ser gravado");
         if (!settingsBefore.existed)
             QFile::remove(options.settingsFile);

@@ -2,6 +2,8 @@
 
 // What every command-line program of the module sets up before Qt starts.
 
+#include "platform/ui/SessionEnvironment.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -9,10 +11,7 @@
 #include <QLocale>
 #include <QString>
 #include <QtGlobal>
-#include <cerrno>
 #include <optional>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace programEnvironment {
 
@@ -36,8 +35,7 @@ inline void offscreenForUsage()
 // No display to show a window on (ssh, cron), and no platform asked for.
 inline bool withoutADisplay()
 {
-    return qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
-           qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    return qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !ui::sessionHasDisplay();
 }
 
 // Without a display the windows' machinery runs offscreen.
@@ -56,22 +54,9 @@ inline QString noDisplayMessage(const char *argv0)
         .arg(QFileInfo(QFile::decodeName(argv0)).fileName());
 }
 
-// cron sets no XDG_RUNTIME_DIR and Qt warns about it on every run (and cron
-// mails every line): a private folder of the user's own stands in. One that
-// is not private and the user's is left alone, and Qt's warning says so.
 inline void privateRuntimeFolder()
 {
-    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
-        return;
-    const QByteArray path = QFile::encodeName(QDir::tempPath()) + "/mapeamento-miudos-runtime-" +
-                            QByteArray::number(qulonglong(::geteuid()));
-    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
-        return;
-    struct stat st;
-    if (::lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() ||
-        (st.st_mode & 0777) != 0700)
-        return;
-    qputenv("XDG_RUNTIME_DIR", path);
+    ui::privateRuntimeFolder();
 }
 
 // The locale the report's numbers and dates follow: the one asked for by

@@ -5,6 +5,7 @@
 #include "host/ProgramEnvironment.h"
 #include "platform/data/SystemCause.h"
 #include "platform/ui/ToolkitTranslation.h"
+#include "plugin/MapeamentoMiudos.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -24,10 +25,11 @@
 
 namespace {
 
-using DBSyncXE = void (*)(int32_t, int32_t, const char *);
-using SetEmpresa = void (*)(double);
-using ExFRMapeamentoMiudos = void (*)(int32_t, uint8_t);
-using LibExit = void (*)();
+// The exports' types, in the conventions of the public header.
+using DBSyncXE = MapeamentoMiudos_DBSyncXE;
+using SetEmpresa = MapeamentoMiudos_SetEmpresa;
+using ExFRMapeamentoMiudos = MapeamentoMiudos_Ex_F_RMapeamentoMiudos;
+using LibExit = MapeamentoMiudos_LibExit;
 
 struct Exports
 {
@@ -48,7 +50,7 @@ int fail(const QString &message)
 QString defaultLibrary()
 {
     const QDir here(QCoreApplication::applicationDirPath());
-    const QString built = here.filePath(QStringLiteral("../plugin/libMapeamentoMiudos.so"));
+    const QString built = here.filePath(QStringLiteral("../plugin/" BUILT_MODULE_LIBRARY));
     if (QFileInfo::exists(built))
         return QDir::cleanPath(built);
     return QDir::cleanPath(here.filePath(QStringLiteral(INSTALLED_MODULE_LIBRARY)));
@@ -192,7 +194,7 @@ int callExports(const Exports &e, const HostOptions &options, int count, const Q
         }
         e.libExit();
     } catch (const std::exception &error) {
-        return fail(QString::fromLocal8Bit(error.what()));
+        return fail(QString::fromUtf8(error.what()));
     }
     return status;
 }

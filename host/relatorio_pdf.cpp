@@ -367,7 +367,7 @@ int main(int argc, char *argv[])
         return fail(QStringLiteral("%1 O arquivo \"%2\" não foi alterado.")
                         .arg(ui::outOfMemoryMessage(), outputPath));
     } catch (const std::exception &error) {
-        const QString message = QString::fromLocal8Bit(error.what());
+        const QString message = QString::fromUtf8(error.what());
         // The database's own word for a lack of memory.
         if (message.startsWith(QLatin1String("ORA-04030")))
             return fail(QStringLiteral("%1 O arquivo \"%2\" não foi alterado. (%3)")

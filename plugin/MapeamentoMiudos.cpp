@@ -7,7 +7,10 @@
 #include "platform/data/Command.h"
 #include "platform/data/DataError.h"
 #include "platform/ui/Feedback.h"
+#include "platform/ui/HostCall.h"
+#include "platform/ui/LoadSequence.h"
 #include "platform/ui/ModuleApplication.h"
+#include "platform/ui/ModuleResources.h"
 #include "platform/ui/ToolkitTranslation.h"
 #include "plugin/ConnectionText.h"
 #include "reports/U_RMapeamentoMiudos.h"
@@ -63,7 +66,7 @@ void createDialogs()
     qAddPostRoutine(destroyWithTheToolkit);
 }
 
-__attribute__((constructor)) void moduleLoad()
+void moduleLoad()
 {
     // The module's boxes carry its name, not the host program's.
     ui::setBoxTitle(QStringLiteral("Mapeamento de Miúdos"));
@@ -74,12 +77,14 @@ __attribute__((constructor)) void moduleLoad()
     ShortDate::setPattern(QStringLiteral("dd/mm/yyyy"));
 }
 
-__attribute__((destructor)) void moduleUnload()
+ui::LoadSequence loadSequence(moduleLoad);
+
+// The library stays mapped, so this runs at process exit: the session is
+// closed, windows are left to the process's end.
+struct Unload
 {
-    // The library stays mapped, so this runs at process exit: the session
-    // is closed, windows are left to the process's end.
-    destroyModuleObjects(false);
-}
+    ~Unload() { destroyModuleObjects(false); }
+} unload;
 
 TGlobal_Library &session()
 {
@@ -98,12 +103,41 @@ void requireConnection()
             "A conexão com o banco de dados não está aberta: chame DBSyncXE antes.");
 }
 
+void dbSync(const char *text);
+void setEmpresa(double empresa);
+void openReportWindow(bool modal);
+void libExit();
+
 } // namespace
 
-void DBSyncXE(int32_t, int32_t, const char *text)
+void MAPEAMENTO_MIUDOS_REGISTER DBSyncXE(int32_t, int32_t, const char *text)
 {
+    ui::hostCall([text] { dbSync(text); });
+}
+
+void MAPEAMENTO_MIUDOS_STDCALL SetEmpresa(double empresa)
+{
+    ui::hostCall([empresa] { setEmpresa(empresa); });
+}
+
+void MAPEAMENTO_MIUDOS_REGISTER Ex_F_RMapeamentoMiudos(int32_t, uint8_t modal)
+{
+    ui::hostCall([modal] { openReportWindow(modal != 0); });
+}
+
+void LibExit()
+{
+    ui::hostCall([] { libExit(); });
+}
+
+namespace {
+
+void dbSync(const char *text)
+{
+    loadSequence.ensure();
     TGlobal_Library &library = session();
     ui::ModuleApplication::instance().ensureToolkit(QByteArrayLiteral("MapeamentoMiudos"));
+    ui::useFontsBesideModule();
     createDialogs();
 
     const QStringList lines = ConnectionText::lines(text);
@@ -123,8 +157,9 @@ void DBSyncXE(int32_t, int32_t, const char *text)
     connection.open();
 }
 
-void SetEmpresa(double empresa)
+void setEmpresa(double empresa)
 {
+    loadSequence.ensure();
     requireConnection();
     TGlobal_Library &library = session();
     data::Command command(library.DBXConnection);
@@ -134,8 +169,9 @@ void SetEmpresa(double empresa)
     library.companySelected(empresa);
 }
 
-void Ex_F_RMapeamentoMiudos(int32_t, uint8_t modal)
+void openReportWindow(bool modal)
 {
+    loadSequence.ensure();
     requireConnection();
     auto *form = TCF_Print_Form7::Create<TF_RMapeamentoMiudos>(nullptr);
     F_RMapeamentoMiudos = form;
@@ -164,8 +200,9 @@ void Ex_F_RMapeamentoMiudos(int32_t, uint8_t modal)
     form->showForHost(true);
 }
 
-void LibExit()
+void libExit()
 {
+    loadSequence.ensure();
     TF_PesquisaGlobal7 *single = F_PesquisaGlobal7;
     F_PesquisaGlobal7 = nullptr;
     delete single;
@@ -177,3 +214,5 @@ void LibExit()
     delete library;
     g_released = true;
 }
+
+} // namespace

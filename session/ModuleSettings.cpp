@@ -91,6 +91,7 @@ QByteArray readPrivateFile(const QString &path, bool systemFile, QString *refusa
                                "usuário %2; %3.")
                     .arg(quotedPath(path), PrivateFile::currentUserName(), systemFileRecipe(path)));
         break;
+    case PrivateFile::Opening::Link:
     case PrivateFile::Opening::Failed:
     case PrivateFile::Opening::Opened:
         break;

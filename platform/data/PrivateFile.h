@@ -26,7 +26,13 @@ public:
         Opened,
         Missing,
         Denied,
+        Link, // a symbolic link, where links are refused
         Failed
+    };
+    enum class Links
+    {
+        Follow,
+        Refuse // the path itself must be the file (no link followed at its end)
     };
     enum class Owner
     {
@@ -35,7 +41,7 @@ public:
         Other
     };
 
-    explicit PrivateFile(const QString &path);
+    explicit PrivateFile(const QString &path, Links links = Links::Follow);
     ~PrivateFile();
     PrivateFile(const PrivateFile &) = delete;
     PrivateFile &operator=(const PrivateFile &) = delete;

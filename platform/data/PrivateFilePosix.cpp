@@ -53,15 +53,17 @@ struct PrivateFile::Data
     bool known = false;
 };
 
-PrivateFile::PrivateFile(const QString &path) : d(std::make_unique<Data>())
+PrivateFile::PrivateFile(const QString &path, Links links) : d(std::make_unique<Data>())
 {
     const QByteArray native = QFile::encodeName(path);
-    d->fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    d->fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK |
+                                           (links == Links::Refuse ? O_NOFOLLOW : 0));
     if (d->fd < 0) {
         const int error = errno;
-        d->opening = error == ENOENT   ? Opening::Missing
-                     : error == EACCES ? Opening::Denied
-                                       : Opening::Failed;
+        d->opening = error == ENOENT                            ? Opening::Missing
+                     : error == EACCES                          ? Opening::Denied
+                     : error == ELOOP && links == Links::Refuse ? Opening::Link
+                                                                : Opening::Failed;
         d->cause = systemCause(error);
         return;
     }

@@ -5,6 +5,11 @@
 
 namespace data {
 
+namespace {
+// ERROR_DISK_QUOTA_EXCEEDED, which MinGW's headers lack.
+constexpr DWORD DiskQuotaExceeded = 1295;
+} // namespace
+
 QString lastSystemCause()
 {
     const DWORD error = GetLastError();
@@ -21,7 +26,7 @@ QString lastSystemCause()
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
         return systemCause(ENOSPC);
-    case ERROR_DISK_QUOTA_EXCEEDED:
+    case DiskQuotaExceeded:
         return QStringLiteral("a cota de disco do usuário acabou");
     case ERROR_WRITE_PROTECT:
         return systemCause(EROFS);

@@ -36,11 +36,13 @@ public:
     const QString &path() const { return m_path; }
     // Private: a new file is its owner's alone (0600); a replaced one keeps
     // its owner, group and mode (a system file shared with a group stays
-    // shared), but others lose every access and the group its write.
+    // shared), but others lose every access and the group its write. On
+    // Windows the file's access list names the user, SYSTEM and the
+    // Administrators alone, new or replaced.
     void setAccess(Access access) { m_access = access; }
     // Only where no file is: commit fails, leaving it, when one appeared.
     void setNewOnly(bool newOnly) { m_newOnly = newOnly; }
-    bool isOpen() const { return m_fd >= 0; }
+    bool isOpen() const { return m_native != nullptr; }
     void open();
     // Buffered: what it takes reaches the file at flush(); after the first
     // failure every later write fails at once with the same cause.
@@ -69,18 +71,19 @@ public:
 
 private:
     class Sink;
+    // The temporary file as the system holds it (OutputFilePosix.cpp,
+    // OutputFileWindows.cpp).
+    struct Native;
+    // Writes all the bytes, or says why not.
+    static bool writeNative(Native &native, const char *data, qsizetype size, QString *cause);
     void fail(const QString &cause);
     void discard();
-    QByteArray temporaryName() const;
 
     QString m_path;
     QString m_what;
     Access m_access = Access::Usual;
     bool m_newOnly = false;
-    QByteArray m_folder; // encoded, as the system calls take it
-    QByteArray m_name;
-    int m_fd = -1;
-    QByteArray m_namedTemporary; // only where no unnamed file could be made
+    std::unique_ptr<Native> m_native;
     std::unique_ptr<Sink> m_sink;
 };
 

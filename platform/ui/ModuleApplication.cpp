@@ -1,4 +1,5 @@
 #include "platform/ui/ModuleApplication.h"
+#include "platform/ui/ModuleResources.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -30,6 +31,8 @@ bool ModuleApplication::ensureToolkit(const QByteArray &applicationName)
             "O programa hospedeiro tem um QCoreApplication ou QGuiApplication, sem Qt Widgets: "
             "o módulo precisa de um QApplication para as suas janelas (crie um QApplication, "
             "ou nenhum, antes de carregar o módulo).");
+    // Its platform plugin may be beside the module (Windows).
+    usePluginsBesideModule();
     // The arguments must outlive the application object.
     static QByteArray name = applicationName;
     static int argc = 1;

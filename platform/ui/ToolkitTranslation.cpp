@@ -1,4 +1,5 @@
 #include "platform/ui/ToolkitTranslation.h"
+#include "platform/ui/ModuleResources.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
@@ -24,9 +25,16 @@ QTranslator *translateToolkit()
     if (!application || toolkitTranslated())
         return nullptr;
     auto *translator = new QTranslator(application);
-    if (!translator->load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"),
-                          QStringLiteral("_"),
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+    // Beside the module first (a Windows installation brings them), then
+    // Qt's own folder: inside a host, QLibraryInfo answers for the host.
+    const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
+    const auto loadFrom = [&](const QString &folder) {
+        return !folder.isEmpty() &&
+               translator->load(brazil, QStringLiteral("qtbase"), QStringLiteral("_"), folder);
+    };
+    const QString beside =
+        moduleFolder().isEmpty() ? QString() : moduleFolder() + QStringLiteral("/translations");
+    if (!(loadFrom(beside) || loadFrom(QLibraryInfo::path(QLibraryInfo::TranslationsPath))) ||
         !QCoreApplication::installTranslator(translator)) {
         // Without Qt's translation files the texts stay as Qt has them.
         delete translator;

@@ -24,7 +24,7 @@ private slots:
         try {
             module.dbSync(0, 0, "SERVER NAME=/nonexistent.db\nUSER NAME=ana\nPASSWORD=x");
         } catch (const std::exception &e) {
-            message = QString::fromLocal8Bit(e.what());
+            message = QString::fromUtf8(e.what());
         }
         QVERIFY2(message.contains(QStringLiteral("precisa de um QApplication")),
                  qPrintable(message));

@@ -35,7 +35,7 @@ QString errorOf(const std::function<void()> &call)
         call();
         return QString();
     } catch (const std::exception &e) {
-        return QString::fromLocal8Bit(e.what());
+        return QString::fromUtf8(e.what());
     }
 }
 

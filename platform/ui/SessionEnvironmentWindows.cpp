@@ -1,0 +1,12 @@
+#include "SessionEnvironment.h"
+
+namespace ui {
+
+bool sessionHasDisplay()
+{
+    return true;
+}
+
+void privateRuntimeFolder() {}
+
+} // namespace ui

@@ -27,7 +27,10 @@ target_precompile_headers(module_test_pch PRIVATE
 set(MODULE_WINDOWS_TESTS tst_int128 tst_decimal tst_number tst_OutputFile tst_SpreadsheetWriter)
 if(WIN32 AND CMAKE_CROSSCOMPILING)
   # Wine finds the DLLs of Qt and of MinGW's runtime through WINEPATH; no
-  # Wine debugging chatter in the tests' output.
+  # Wine debugging chatter in the tests' output. Wine hands a Windows
+  # program no QT_ variable of the Linux environment, only WINEQT_ ones
+  # (without the WINE): the tests run on the windows platform (the offscreen
+  # one has no fonts on Windows).
   list(GET CMAKE_FIND_ROOT_PATH 0 mingw_root)
   foreach(prefix IN LISTS CMAKE_FIND_ROOT_PATH)
     if(EXISTS ${prefix}/bin/Qt6Core.dll)
@@ -37,7 +40,9 @@ if(WIN32 AND CMAKE_CROSSCOMPILING)
   file(GLOB mingw_runtime_dirs LIST_DIRECTORIES true /usr/lib/gcc/${MINGW_TRIPLET}/*-posix)
   set(MODULE_WINE_ENVIRONMENT
     "WINEPATH=Z:${qt_windows_prefix}/bin\\;Z:${mingw_runtime_dirs}\\;Z:${mingw_root}/lib"
-    "WINEDEBUG=-all" "QT_PLUGIN_PATH=Z:${qt_windows_prefix}/plugins")
+    "WINEPREFIX=${CMAKE_BINARY_DIR}/wine" "WINEDEBUG=-all"
+    "WINEQT_PLUGIN_PATH=Z:${qt_windows_prefix}/plugins"
+    "WINEQT_QPA_PLATFORM=windows")
 endif()
 
 function(add_folder_tests)

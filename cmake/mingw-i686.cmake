@@ -20,7 +20,14 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # The prefixes that scripts/windows-toolchain.sh built (Qt and the other
 # libraries), ':'-separated in the environment: this file is read again for
 # every compile check, and the environment reaches them all.
+# Kept in the cache, so that a later run of CMake (a changed CMakeLists.txt)
+# finds them without the environment.
+if(NOT DEFINED ENV{MODULE_WINDOWS_PREFIXES} AND DEFINED MODULE_WINDOWS_PREFIXES)
+  set(ENV{MODULE_WINDOWS_PREFIXES} "${MODULE_WINDOWS_PREFIXES}")
+endif()
 if(DEFINED ENV{MODULE_WINDOWS_PREFIXES})
+  set(MODULE_WINDOWS_PREFIXES "$ENV{MODULE_WINDOWS_PREFIXES}" CACHE STRING
+    "The prefixes of Qt and the libraries for Windows, ':'-separated")
   string(REPLACE ":" ";" module_windows_prefixes "$ENV{MODULE_WINDOWS_PREFIXES}")
   list(APPEND CMAKE_FIND_ROOT_PATH ${module_windows_prefixes})
 endif()

@@ -161,32 +161,30 @@ void OutputFile::discard()
 
 QString OutputFile::refusal(const QString &path)
 {
-    const std::wstring name = native(path);
-    const DWORD attributes = GetFileAttributesW(name.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
-        const DWORD error = GetLastError();
-        return missing(error) ? QString() : data::lastSystemCause();
-    }
-    // A symbolic link, a junction or any other reparse point: what it
-    // points at is never written.
-    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
-        return QStringLiteral("é um link simbólico ou outro ponto de nova análise, e nenhum "
-                              "arquivo é gravado através de um link");
-    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
-        return QStringLiteral("é uma pasta");
-    const HANDLE handle =
-        CreateFileW(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
-        const DWORD error = GetLastError();
-        return missing(error) ? QString() : data::lastSystemCause();
-    }
+    // Whatever is at the path itself, a link, a folder or a device
+    // included, opened without reading anything of it.
+    const HANDLE handle = CreateFileW(
+        native(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+        OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return missing(GetLastError()) ? QString() : data::lastSystemCause();
     QString why;
     Identity identity;
+    BY_HANDLE_FILE_INFORMATION information{};
     switch (GetFileType(handle)) {
     case FILE_TYPE_DISK:
-        if (identityOf(handle, &identity))
+        if (!GetFileInformationByHandle(handle, &information)) {
+            why = data::lastSystemCause();
+        } else if (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+            // A symbolic link, a junction or any other reparse point: what
+            // it points at is never written.
+            why = QStringLiteral("é um link simbólico ou outro ponto de nova análise, e nenhum "
+                                 "arquivo é gravado através de um link");
+        } else if (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            why = QStringLiteral("é uma pasta");
+        } else if (identityOf(handle, &identity)) {
             why = inputRefusal(identity);
+        }
         break;
     case FILE_TYPE_PIPE:
         why = QStringLiteral("é um pipe, não um arquivo comum");

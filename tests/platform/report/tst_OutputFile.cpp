@@ -11,9 +11,13 @@
 #include <QtTest>
 #include <cerrno>
 #include <cstring>
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 using namespace report;
 
@@ -26,6 +30,7 @@ const char kLayout[] = R"(
  {"type":"summary","name":"Summary","height":5000,"components":[
   {"kind":"label","name":"End","caption":"Fim","width":20000,"height":4000}]})";
 
+#ifndef _WIN32
 // A tmpfs of a few pages, mounted for one test and unmounted whatever happens.
 class SmallDisk
 {
@@ -75,6 +80,31 @@ private:
     bool m_mounted = false;
     QString m_error;
 };
+
+#endif
+
+// What the tests plant, as each system makes it.
+bool symbolicLink(const QString &target, const QString &link)
+{
+#ifdef _WIN32
+    return CreateSymbolicLinkW(QDir::toNativeSeparators(link).toStdWString().c_str(),
+                               QDir::toNativeSeparators(target).toStdWString().c_str(),
+                               SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE) != 0;
+#else
+    return QFile::link(target, link);
+#endif
+}
+
+bool hardLink(const QString &existing, const QString &link)
+{
+#ifdef _WIN32
+    return CreateHardLinkW(QDir::toNativeSeparators(link).toStdWString().c_str(),
+                           QDir::toNativeSeparators(existing).toStdWString().c_str(), nullptr) != 0;
+#else
+    return ::link(QFile::encodeName(existing).constData(), QFile::encodeName(link).constData()) ==
+           0;
+#endif
+}
 
 QByteArray contents(const QString &path)
 {
@@ -136,6 +166,9 @@ void TestOutputFile::fullDiskKeepsThePreviousFile_data()
 void TestOutputFile::fullDiskKeepsThePreviousFile()
 {
     QFETCH(PrintSettings::FileKind, kind);
+#ifdef _WIN32
+    QSKIP("a small disk is mounted for it on Linux; a Windows program cannot mount one");
+#else
     SmallDisk disk(1024);
     if (!disk.mounted())
         QSKIP(qPrintable("cannot mount a small tmpfs here (tests run as root in CI): " +
@@ -166,6 +199,7 @@ void TestOutputFile::fullDiskKeepsThePreviousFile()
     QCOMPARE(disk.entries(), QStringList({QStringLiteral("Report.out"), QStringLiteral("filler")}));
     if (kind != PrintSettings::FileKind::Spreadsheet)
         QVERIFY(!summaryPrinted);
+#endif
 }
 
 void TestOutputFile::failingReportKeepsThePreviousFile_data()
@@ -202,6 +236,10 @@ void TestOutputFile::newFileIsWrittenAsAnyOther_data()
 void TestOutputFile::newFileIsWrittenAsAnyOther()
 {
     QFETCH(PrintSettings::FileKind, kind);
+#ifdef _WIN32
+    QSKIP("on Windows the permissions are the folder's access list, or the replaced file's "
+          "(ReplaceFileW keeps it); the POSIX modes are checked on Linux");
+#else
     const QString tag = QString::fromLatin1(QTest::currentDataTag());
     const mode_t old = ::umask(022);
     const QString fresh = m_dir.filePath(tag + QStringLiteral(" fresh"));
@@ -219,6 +257,7 @@ void TestOutputFile::newFileIsWrittenAsAnyOther()
         printRows(5, kept, kind);
         QCOMPARE(QFile::permissions(kept) & 0x7077, mode);
     }
+#endif
 }
 
 void TestOutputFile::refusedTargets_data()
@@ -236,8 +275,10 @@ void TestOutputFile::refusedTargets_data()
                                                       << "link simbólico";
         QTest::newRow(n + ", link to nothing") << kind << "dangling"
                                                << "link simbólico";
+#ifndef _WIN32
         QTest::newRow(n + ", FIFO") << kind << "fifo"
                                     << "FIFO";
+#endif
         QTest::newRow(n + ", folder") << kind << "folder"
                                       << "pasta";
         QTest::newRow(n + ", device") << kind << "device"
@@ -261,17 +302,33 @@ void TestOutputFile::refusedTargets()
         file.write("the victim's own words\n");
     }
     QString path = dir.filePath(QStringLiteral("Report.out"));
-    const QByteArray name = QFile::encodeName(path);
     if (target == QLatin1String("link"))
-        QVERIFY(QFile::link(victim, path));
+        QVERIFY(symbolicLink(victim, path));
     else if (target == QLatin1String("dangling"))
-        QVERIFY(QFile::link(dir.filePath(QStringLiteral("missing.txt")), path));
+        QVERIFY(symbolicLink(dir.filePath(QStringLiteral("missing.txt")), path));
+#ifdef _WIN32
+    // Wine 8 answers CreateSymbolicLinkW with success and makes nothing, and
+    // shows a Linux link as the file it points at: there is no reparse
+    // point to refuse (nor one to write through).
+    if (target == QLatin1String("link") || target == QLatin1String("dangling")) {
+        const DWORD attributes =
+            GetFileAttributesW(QDir::toNativeSeparators(path).toStdWString().c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+            QSKIP("this system made no symbolic link (Wine 8); links are refused on Linux");
+    }
+#endif
+#ifndef _WIN32
     else if (target == QLatin1String("fifo"))
-        QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+#endif
     else if (target == QLatin1String("folder"))
         QVERIFY(QDir().mkdir(path));
     else
+#ifdef _WIN32
+        path = QStringLiteral("NUL");
+#else
         path = QStringLiteral("/dev/null");
+#endif
     const QStringList before =
         QDir(dir.path())
             .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System);
@@ -326,8 +383,7 @@ void TestOutputFile::inputsAreNeverReplaced()
         path = dir.filePath(QStringLiteral("sub/../planta.db"));
     else if (how == QLatin1String("hard link")) {
         path = dir.filePath(QStringLiteral("sub/report.out"));
-        QCOMPARE(::link(QFile::encodeName(input).constData(), QFile::encodeName(path).constData()),
-                 0);
+        QVERIFY(hardLink(input, path));
     }
     try {
         printRows(3, path, kind);

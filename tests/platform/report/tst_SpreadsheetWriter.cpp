@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <clocale>
+#include <libdeflate.h>
 
 using namespace report;
 
@@ -24,7 +25,13 @@ const char kLayout[] = R"(
   {"kind":"dataText","name":"Weight","field":"PESO","left":45000,"width":20000,"height":4000,
    "format":"#,0.000;-#,0.000"}]})";
 
+// Debian's interpreter with its openpyxl; none for the Windows build, whose
+// tests run under Wine, where a Linux program is no child to wait for.
+#ifdef _WIN32
+const QString python;
+#else
 const QString python = QStringLiteral("/usr/bin/python3");
+#endif
 
 // Runs a line of Python on the sheet's first worksheet (ws), read by
 // openpyxl; what it writes comes back in out.
@@ -42,6 +49,43 @@ bool readBack(const QString &path, const char *line, QString &out)
     }
     out = QString::fromUtf8(p.readAllStandardOutput());
     return true;
+}
+
+// A member of the workbook's zip as the file holds it, inflated with
+// libdeflate: no reader of another program, so it runs under Wine too.
+QByteArray zipMember(const QString &path, const QByteArray &name)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray zip = file.readAll();
+    const auto u16 = [&](qsizetype at) {
+        return quint32(uchar(zip[at])) | quint32(uchar(zip[at + 1])) << 8;
+    };
+    const auto u32 = [&](qsizetype at) { return u16(at) | u16(at + 2) << 16; };
+    // The central directory names every member with its sizes.
+    qsizetype end = zip.lastIndexOf(QByteArray("PK\x05\x06", 4));
+    if (end < 0)
+        return {};
+    qsizetype entry = qsizetype(u32(end + 16));
+    for (quint32 i = 0, count = u16(end + 10); i < count; ++i) {
+        const quint32 method = u16(entry + 10), packed = u32(entry + 20), size = u32(entry + 24);
+        const quint32 nameLength = u16(entry + 28);
+        const qsizetype local = qsizetype(u32(entry + 42));
+        if (zip.mid(entry + 46, nameLength) == name) {
+            const qsizetype data = local + 30 + u16(local + 26) + u16(local + 28);
+            if (method == 0)
+                return zip.mid(data, size);
+            QByteArray out(qsizetype(size), '\0');
+            libdeflate_decompressor *inflater = libdeflate_alloc_decompressor();
+            const libdeflate_result r = libdeflate_deflate_decompress(
+                inflater, zip.constData() + data, packed, out.data(), size_t(size), nullptr);
+            libdeflate_free_decompressor(inflater);
+            return r == LIBDEFLATE_SUCCESS ? out : QByteArray();
+        }
+        entry += 46 + nameLength + u16(entry + 30) + u16(entry + 32);
+    }
+    return {};
 }
 
 // Files a folder holds, hidden ones too (a half-written file would be one).
@@ -225,12 +269,13 @@ QTEST_MAIN(TestSpreadsheetWriter)
 void TestSpreadsheetWriter::numbersWhateverTheHostsLocale_data()
 {
     QTest::addColumn<QString>("locale");
-    QTest::addColumn<bool>("thread"); // set for the thread alone, not the process
-    QTest::newRow("pt_BR, the process's") << "pt_BR.UTF-8" << false;
-    QTest::newRow("pt_BR, the thread's") << "pt_BR.UTF-8" << true;
-    QTest::newRow("de_DE, the process's") << "de_DE.UTF-8" << false;
-    QTest::newRow("en_US, the process's") << "en_US.UTF-8" << false;
-    QTest::newRow("C") << "C" << false;
+    QTest::addColumn<bool>("thread");      // set for the thread alone, not the process
+    QTest::addColumn<QByteArray>("point"); // the C library's decimal point under it
+    QTest::newRow("pt_BR, the process's") << "pt_BR.UTF-8" << false << QByteArray(",");
+    QTest::newRow("pt_BR, the thread's") << "pt_BR.UTF-8" << true << QByteArray(",");
+    QTest::newRow("de_DE, the process's") << "de_DE.UTF-8" << false << QByteArray(",");
+    QTest::newRow("en_US, the process's") << "en_US.UTF-8" << false << QByteArray(".");
+    QTest::newRow("C") << "C" << false << QByteArray(".");
 }
 
 // A host sets the C library's locale as it likes before it loads the
@@ -240,12 +285,23 @@ void TestSpreadsheetWriter::numbersWhateverTheHostsLocale()
 {
     QFETCH(QString, locale);
     QFETCH(bool, thread);
+    QFETCH(QByteArray, point);
     QVERIFY2(cLocales::has(locale), qPrintable(cLocales::missing({locale})));
-    if (!QFileInfo::exists(python))
-        QSKIP("python3 with openpyxl is needed to read the sheet back");
 
-    const QByteArray name = locale.toLatin1();
+    // The host's locale, for the process or for this thread alone.
+    const QByteArray name = cLocales::native(locale).toLatin1();
     const QByteArray processBefore = std::setlocale(LC_ALL, nullptr);
+#ifdef _WIN32
+    int threadMode = 0;
+    if (thread)
+        threadMode = _configthreadlocale(_ENABLE_PER_THREAD_LOCALE);
+    std::setlocale(LC_ALL, name.constData());
+    const auto restore = qScopeGuard([&] {
+        std::setlocale(LC_ALL, processBefore.constData());
+        if (thread)
+            _configthreadlocale(threadMode);
+    });
+#else
     locale_t threadLocale = locale_t(nullptr);
     if (thread) {
         threadLocale = newlocale(LC_ALL_MASK, name.constData(), locale_t(nullptr));
@@ -259,7 +315,9 @@ void TestSpreadsheetWriter::numbersWhateverTheHostsLocale()
         if (threadLocale)
             freelocale(threadLocale);
     });
+#endif
     const QByteArray hostsPoint = localeconv()->decimal_point;
+    QCOMPARE(hostsPoint, point); // the host's locale really took
     const QByteArray hostsProcessLocale = std::setlocale(LC_ALL, nullptr);
 
     QTemporaryDir dir;
@@ -269,9 +327,18 @@ void TestSpreadsheetWriter::numbersWhateverTheHostsLocale()
     const QString path = dir.filePath(QStringLiteral("pesos.xlsx"));
     SpreadsheetWriter::write(report, path);
 
+    // The numbers as the file holds them, with a decimal point.
+    const QByteArray sheet = zipMember(path, "xl/worksheets/sheet1.xml");
+    QVERIFY2(sheet.contains("<v>1234.5</v>") && sheet.contains("<v>0.125</v>"), sheet.constData());
+
     QCOMPARE(QByteArray(localeconv()->decimal_point), hostsPoint);
     QCOMPARE(QByteArray(std::setlocale(LC_ALL, nullptr)), hostsProcessLocale);
+#ifndef _WIN32
     QCOMPARE(uselocale(locale_t(nullptr)), thread ? threadLocale : LC_GLOBAL_LOCALE);
+#endif
+    // And as a spreadsheet program reads them.
+    if (!QFileInfo::exists(python))
+        return;
     QString out;
     QVERIFY(readBack(path, "print(repr(ws['B2'].value), repr(ws['B3'].value))", out));
     QCOMPARE(out.trimmed(), QStringLiteral("1234.5 0.125"));

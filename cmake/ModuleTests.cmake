@@ -68,6 +68,10 @@ function(add_folder_tests)
       PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
     add_dependencies(${name} qsqloradev)
     add_test(NAME ${name} COMMAND ${name})
+    if(WIN32)
+      # The Windows tests share the build's Wine prefix.
+      set_tests_properties(${name} PROPERTIES RESOURCE_LOCK wine)
+    endif()
     set_tests_properties(${name} PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=America/Sao_Paulo;${MODULE_WINE_ENVIRONMENT}"
       LABELS ${folder}

@@ -27,7 +27,7 @@ if(NOT DEFINED ENV{MODULE_WINDOWS_PREFIXES} AND DEFINED MODULE_WINDOWS_PREFIXES)
 endif()
 if(DEFINED ENV{MODULE_WINDOWS_PREFIXES})
   set(MODULE_WINDOWS_PREFIXES "$ENV{MODULE_WINDOWS_PREFIXES}" CACHE STRING
-    "The prefixes of Qt and the libraries for Windows, ':'-separated")
+    "The prefixes of Qt and the libraries for Windows, ':'-separated" FORCE)
   string(REPLACE ":" ";" module_windows_prefixes "$ENV{MODULE_WINDOWS_PREFIXES}")
   list(APPEND CMAKE_FIND_ROOT_PATH ${module_windows_prefixes})
 endif()

@@ -23,8 +23,8 @@ TEST_PACKAGES=(
 WINDOWS_PACKAGES=(
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-i686-dev
   libz-mingw-w64-dev
-  wine wine32:i386 msitools
-  dpkg-dev autoconf automake libtool tcl make xz-utils
+  wine wine32:i386 msitools wixl
+  dpkg-dev autoconf automake libtool tcl make xz-utils python3-pefile
 )
 
 # enable_architecture ARCH: lets dpkg install packages of ARCH (wine32 is

@@ -107,11 +107,16 @@ build() {
   local component=$1 package=$2
   local version key prefix
   version=$(source_version "$package")
-  key=$({ declare -f "recipe_$component"; cat "$TOOLCHAIN_FILE"; echo "$version $COMPILER_VERSION"; } |
+  # The toolchain file counts for the recipes that use it.
+  local recipe toolchain=""
+  recipe=$(declare -f "recipe_$component")
+  [[ $recipe == *TOOLCHAIN_FILE* ]] && toolchain=$(cat "$TOOLCHAIN_FILE")
+  key=$(printf '%s\n%s\n%s %s\n' "$recipe" "$toolchain" "$version" "$COMPILER_VERSION" |
         sha256sum | cut -c1-12)
   prefix="$CACHE/$component-${version//[^A-Za-z0-9.+-]/_}-$key"
   if [ -f "$prefix/.complete" ]; then
     say "$component $version: built before ($prefix)"
+    touch "$prefix/.complete" # in use: kept by the clean-up below
   else
     local source build_dir begun=$SECONDS
     source=$(fetch_source "$package" "$version")
@@ -137,6 +142,14 @@ build() {
     say "$component $version: built in $((SECONDS - begun)) s"
   fi
   PREFIXES+=("$prefix")
+  # Builds of other recipes or versions not used for a week go.
+  local other
+  for other in "$CACHE/$component"-*; do
+    [ "$other" = "$prefix" ] && continue
+    if [ ! -f "$other/.complete" ] || [ -n "$(find "$other/.complete" -mtime +7 2>/dev/null)" ]; then
+      rm -rf "$other"
+    fi
+  done
 }
 
 # --- the recipes: each builds SOURCE in BUILD and installs into PREFIX -------
@@ -217,6 +230,10 @@ recipe_qt() {
     -DFEATURE_system_doubleconversion=OFF
   cmake --build "$build" -j "$JOBS"
   cmake --install "$build"
+  # Its licences go with its DLLs (LGPL 3, or GPL 2 or 3).
+  mkdir -p "$prefix/LICENSES"
+  cp "$source"/LICENSES/{LGPL-3.0-only,GPL-2.0-only,GPL-3.0-only,Qt-GPL-exception-1.0}.txt \
+     "$prefix/LICENSES/"
 }
 
 say "cache: $CACHE, $JOBS parallel compiles"

@@ -1,0 +1,12 @@
+# cmake -DMSI=file -DSTAGE=folder -P ReportSize.cmake: what the plant gets.
+file(SIZE ${MSI} msi_bytes)
+file(GLOB_RECURSE files ${STAGE}/*)
+set(folder_bytes 0)
+foreach(f IN LISTS files)
+  file(SIZE ${f} bytes)
+  math(EXPR folder_bytes "${folder_bytes} + ${bytes}")
+endforeach()
+list(LENGTH files count)
+math(EXPR msi_kib "${msi_bytes} / 1024")
+math(EXPR folder_kib "${folder_bytes} / 1024")
+message(STATUS "Installer ${MSI}: ${msi_kib} KiB; the folder it installs: ${count} files, ${folder_kib} KiB")

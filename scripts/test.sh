@@ -2,7 +2,9 @@
 # Installs what is missing, builds everything and runs every test offscreen
 # (first, so that an ordinary failure shows in minutes), then the fuzz targets
 # for a short while, then the whole suite again under AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# UndefinedBehaviorSanitizer, then the Windows build and its tests under Wine
+# (scripts/windows.sh). SKIP_FUZZ=1, SKIP_SANITIZERS=1 and SKIP_WINDOWS=1
+# leave a stage out.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
@@ -62,4 +64,11 @@ if [ -z "${SKIP_SANITIZERS:-}" ]; then
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir "$BUILD-asan" --output-on-failure -j2
+fi
+
+# The module as the plant's 32-bit Windows host loads it: the toolchain
+# (once per machine, cached outside the clone), the cross-built DLL, its
+# folder and installer, and its tests under Wine on a real X display.
+if [ -z "${SKIP_WINDOWS:-}" ]; then
+  LINUX_BUILD_DIR="$BUILD" bash scripts/windows.sh
 fi

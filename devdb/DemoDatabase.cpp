@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QStringDecoder>
 #include <QTemporaryFile>
 #include <cstring>
@@ -200,23 +201,32 @@ DemoDatabase createDemoDatabase(const DemoDatabaseOptions &options)
 
     // Built beside the target and renamed into place when complete, so that
     // a failure leaves neither a half-built database nor a damaged old one.
-    QTemporaryFile building(database.absolutePath() + QStringLiteral("/.devdb-XXXXXX.tmp"));
-    errno = 0;
-    if (!building.open()) {
-        const int cause = errno;
-        throw DevdbError(QStringLiteral("Não foi possível gravar na pasta \"%1\": %2.")
-                             .arg(database.absolutePath(),
-                                  cause ? data::systemCause(cause) : building.errorString()));
+    // The name is made by a temporary file that is then let go: SQLite opens
+    // it by name, and Windows renames no file that is still held open.
+    QString name;
+    {
+        QTemporaryFile building(database.absolutePath() + QStringLiteral("/.devdb-XXXXXX.tmp"));
+        building.setAutoRemove(false);
+        errno = 0;
+        if (!building.open()) {
+            const int cause = errno;
+            throw DevdbError(QStringLiteral("Não foi possível gravar na pasta \"%1\": %2.")
+                                 .arg(database.absolutePath(),
+                                      cause ? data::systemCause(cause) : building.errorString()));
+        }
+        name = building.fileName();
     }
-    building.close();
+    const QStringList files{name, name + QStringLiteral("-journal"), name + QStringLiteral("-wal"),
+                            name + QStringLiteral("-shm")};
+    auto removeBuilding = qScopeGuard([&files] {
+        for (const QString &file : files)
+            QFile::remove(file);
+    });
     // An interrupted build (Ctrl+C, a stopped job) leaves no half-built file
     // behind; only SIGKILL can.
-    const QString name = building.fileName();
-    const data::RemovedOnInterrupt removedOnInterrupt({name, name + QStringLiteral("-journal"),
-                                                       name + QStringLiteral("-wal"),
-                                                       name + QStringLiteral("-shm")});
+    const data::RemovedOnInterrupt removedOnInterrupt(files);
     {
-        oradev::Catalog catalog(building.fileName());
+        oradev::Catalog catalog(name);
         catalog.setPasswordCost(options.passwordCost);
         createTables(catalog);
         createRoutines(catalog);
@@ -229,8 +239,8 @@ DemoDatabase createDemoDatabase(const DemoDatabaseOptions &options)
 
     const SettingsBefore settingsBefore = writeSettings(options.settingsFile, rolePassword);
     // Without force the rename must not replace a file that appeared meanwhile.
-    const bool moved = options.force ? data::renameOver(building.fileName(), options.file)
-                                     : QFile::rename(building.fileName(), options.file);
+    const bool moved =
+        options.force ? data::renameOver(name, options.file) : QFile::rename(name, options.file);
     if (!moved) {
         const QString reason = options.force
                                    ? data::lastSystemCause()
@@ -247,7 +257,7 @@ DemoDatabase createDemoDatabase(const DemoDatabaseOptions &options)
         throw DevdbError(QStringLiteral("Não foi possível gravar o banco de dados \"%1\": %2.")
                              .arg(options.file, reason));
     }
-    building.setAutoRemove(false);
+    removeBuilding.dismiss();
     return result;
 }
 

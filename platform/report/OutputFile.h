@@ -37,8 +37,7 @@ public:
     // Private: a new file is its owner's alone (0600); a replaced one keeps
     // its owner, group and mode (a system file shared with a group stays
     // shared), but others lose every access and the group its write. On
-    // Windows the file's access list names the user, SYSTEM and the
-    // Administrators alone, new or replaced.
+    // Windows the file's access list names the user alone, new or replaced.
     void setAccess(Access access) { m_access = access; }
     // Only where no file is: commit fails, leaving it, when one appeared.
     void setNewOnly(bool newOnly) { m_newOnly = newOnly; }

@@ -69,8 +69,9 @@ bool missing(DWORD error)
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
 }
 
-// Only the current user, SYSTEM and the Administrators, and nothing
-// inherited from the folder: a file that holds a secret.
+// Only the current user, and nothing inherited from the folder: a file
+// that holds a secret. (The Administrators can take any file anyway; an
+// entry for them is no more protection, and Wine would show it to all.)
 bool makePrivate(HANDLE handle)
 {
     HANDLE token = nullptr;
@@ -83,26 +84,15 @@ bool makePrivate(HANDLE handle)
     CloseHandle(token);
     if (!known)
         return false;
-    BYTE system[SECURITY_MAX_SID_SIZE];
-    BYTE administrators[SECURITY_MAX_SID_SIZE];
-    DWORD systemSize = sizeof system;
-    DWORD administratorsSize = sizeof administrators;
-    if (!CreateWellKnownSid(WinLocalSystemSid, nullptr, system, &systemSize) ||
-        !CreateWellKnownSid(WinBuiltinAdministratorsSid, nullptr, administrators,
-                            &administratorsSize))
-        return false;
-    EXPLICIT_ACCESSW entries[3] = {};
-    const PSID sids[3] = {reinterpret_cast<TOKEN_USER *>(user.data())->User.Sid, system,
-                          administrators};
-    for (int i = 0; i < 3; ++i) {
-        entries[i].grfAccessPermissions = GENERIC_ALL;
-        entries[i].grfAccessMode = SET_ACCESS;
-        entries[i].grfInheritance = NO_INHERITANCE;
-        entries[i].Trustee.TrusteeForm = TRUSTEE_IS_SID;
-        entries[i].Trustee.ptstrName = static_cast<LPWSTR>(sids[i]);
-    }
+    EXPLICIT_ACCESSW entry = {};
+    entry.grfAccessPermissions = GENERIC_ALL;
+    entry.grfAccessMode = SET_ACCESS;
+    entry.grfInheritance = NO_INHERITANCE;
+    entry.Trustee.TrusteeForm = TRUSTEE_IS_SID;
+    entry.Trustee.ptstrName =
+        static_cast<LPWSTR>(reinterpret_cast<TOKEN_USER *>(user.data())->User.Sid);
     PACL acl = nullptr;
-    if (SetEntriesInAclW(3, entries, nullptr, &acl) != ERROR_SUCCESS)
+    if (SetEntriesInAclW(1, &entry, nullptr, &acl) != ERROR_SUCCESS)
         return false;
     const DWORD set = SetSecurityInfo(
         handle, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,

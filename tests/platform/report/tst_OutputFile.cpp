@@ -165,10 +165,10 @@ void TestOutputFile::fullDiskKeepsThePreviousFile_data()
 
 void TestOutputFile::fullDiskKeepsThePreviousFile()
 {
-    QFETCH(PrintSettings::FileKind, kind);
 #ifdef _WIN32
     QSKIP("a small disk is mounted for it on Linux; a Windows program cannot mount one");
 #else
+    QFETCH(PrintSettings::FileKind, kind);
     SmallDisk disk(1024);
     if (!disk.mounted())
         QSKIP(qPrintable("cannot mount a small tmpfs here (tests run as root in CI): " +
@@ -235,11 +235,11 @@ void TestOutputFile::newFileIsWrittenAsAnyOther_data()
 // stays private.
 void TestOutputFile::newFileIsWrittenAsAnyOther()
 {
-    QFETCH(PrintSettings::FileKind, kind);
 #ifdef _WIN32
     QSKIP("on Windows the permissions are the folder's access list, or the replaced file's "
           "(ReplaceFileW keeps it); the POSIX modes are checked on Linux");
 #else
+    QFETCH(PrintSettings::FileKind, kind);
     const QString tag = QString::fromLatin1(QTest::currentDataTag());
     const mode_t old = ::umask(022);
     const QString fresh = m_dir.filePath(tag + QStringLiteral(" fresh"));

@@ -55,4 +55,19 @@ if [ "$faults" -gt 0 ]; then
        "MODULE_FOLDERS (CMakeLists.txt)" >&2
   exit 1
 fi
+
+# What the systems do differently lives in platform/, a file per system:
+# above it no code asks which system it is on (the public header, which
+# says the Windows conventions to hosts, aside).
+asking=$(for folder in "${folders[@]}"; do
+           case "$folder" in platform/*) continue ;; esac
+           [ -d "$folder" ] && grep -rnE '\b(_WIN32|WIN32|Q_OS_[A-Z0-9]+|__linux__|__unix__|__APPLE__)\b' \
+             --include='*.cpp' --include='*.h' "$folder"
+         done | grep -v '^plugin/MapeamentoMiudos\.h:' || true)
+if [ -n "$asking" ]; then
+  echo "$asking" >&2
+  echo "code above platform/ asks which system it runs on: put the difference in a" \
+       "*Posix.cpp / *Windows.cpp pair under platform/" >&2
+  exit 1
+fi
 echo "layers kept: ${folders[*]}"

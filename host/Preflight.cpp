@@ -180,7 +180,7 @@ int runPreflight(int argc, char *argv[], QString (*defaultLibrary)())
 {
     // Fonts are looked up through a platform; a check over ssh has no display.
     programEnvironment::offscreenWithoutADisplay();
-    programEnvironment::privateRuntimeFolder();
+    programEnvironment::sessionSetUp();
     QApplication app(argc, argv);
     ui::translateToolkit();
 

@@ -54,9 +54,12 @@ inline QString noDisplayMessage(const char *argv0)
         .arg(QFileInfo(QFile::decodeName(argv0)).fileName());
 }
 
-inline void privateRuntimeFolder()
+// What the session lacks: the runtime folder cron sets none of, a Windows
+// console's code page for the messages' UTF-8.
+inline void sessionSetUp()
 {
     ui::privateRuntimeFolder();
+    ui::consoleInUtf8();
 }
 
 // The locale the report's numbers and dates follow: the one asked for by

@@ -216,7 +216,7 @@ int main(int argc, char *argv[])
     }
     if (usageOnly)
         programEnvironment::offscreenForUsage();
-    programEnvironment::privateRuntimeFolder();
+    programEnvironment::sessionSetUp();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("host"));
     // Portuguese like the module's windows, Qt's own texts included.

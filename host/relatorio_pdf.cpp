@@ -348,7 +348,7 @@ int runJob(const Job &job, const QString &secret)
 int main(int argc, char *argv[])
 {
     programEnvironment::offscreenWithoutADisplay();
-    programEnvironment::privateRuntimeFolder();
+    programEnvironment::sessionSetUp();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("relatorio_pdf"));
     // The parser's own texts (usage, an unknown option) as the rest speaks.

@@ -19,7 +19,7 @@ int main(int argc, char *argv[])
     const bool noDisplay = !usageOnly && programEnvironment::withoutADisplay();
     if (usageOnly || noDisplay)
         programEnvironment::offscreenForUsage();
-    programEnvironment::privateRuntimeFolder();
+    programEnvironment::sessionSetUp();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("relatorio_view"));
     ui::translateToolkit();

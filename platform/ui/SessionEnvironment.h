@@ -13,4 +13,9 @@ bool sessionHasDisplay();
 // Windows needs none.
 void privateRuntimeFolder();
 
+// The programs write their messages in UTF-8: a Windows console shows them
+// so only in its UTF-8 code page, which it is switched to (for this
+// console, while the program runs). Linux terminals speak the locale's.
+void consoleInUtf8();
+
 } // namespace ui

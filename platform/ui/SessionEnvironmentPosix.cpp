@@ -31,4 +31,6 @@ void privateRuntimeFolder()
     qputenv("XDG_RUNTIME_DIR", path);
 }
 
+void consoleInUtf8() {}
+
 } // namespace ui

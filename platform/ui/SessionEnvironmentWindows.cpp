@@ -1,5 +1,7 @@
 #include "SessionEnvironment.h"
 
+#include <windows.h>
+
 namespace ui {
 
 bool sessionHasDisplay()
@@ -8,5 +10,13 @@ bool sessionHasDisplay()
 }
 
 void privateRuntimeFolder() {}
+
+void consoleInUtf8()
+{
+    DWORD mode = 0;
+    if (GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) ||
+        GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode))
+        SetConsoleOutputCP(CP_UTF8);
+}
 
 } // namespace ui

@@ -7,10 +7,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <memory>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -199,6 +202,16 @@ void OutputFile::commit()
     if (::fchmod(m_native->fd, mode) != 0)
         fail(data::systemCause(errno));
 
+    // A stop asked for now (Ctrl+C, a stopped job) waits until the file has
+    // its one name again: nothing is left beside the target however the
+    // run is stopped, SIGKILL aside.
+    sigset_t stops;
+    sigset_t before;
+    sigemptyset(&stops);
+    for (const int stop : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+        sigaddset(&stops, stop);
+    pthread_sigmask(SIG_BLOCK, &stops, &before);
+    const auto unblock = qScopeGuard([&before] { pthread_sigmask(SIG_SETMASK, &before, nullptr); });
     QByteArray named = m_native->namedTemporary;
     if (named.isEmpty()) {
         // An unnamed file gets a name only for the instant of the rename.

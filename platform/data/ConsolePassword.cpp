@@ -61,12 +61,16 @@ QString passwordFromFile(const QString &path)
             QStringLiteral("O arquivo de senha \"%1\" pode ser lido ou alterado por outros "
                            "usuários; torne-o privado (%2).")
                 .arg(path, PrivateFile::privateCommand(path)));
-    const std::optional<QByteArray> content = file.readAll(MaxPasswordFile);
+    const std::optional<QByteArray> content = file.readAll(MaxPasswordFile + 1);
     if (!content)
         throw DataError(QStringLiteral("Não foi possível ler o arquivo de senha \"%1\": %2.")
                             .arg(path, file.cause()));
     // The first line, as a terminal would give it.
     const qsizetype end = content->indexOf('\n');
+    if (end < 0 && content->size() > MaxPasswordFile)
+        throw DataError(QStringLiteral("O arquivo de senha \"%1\" não guarda uma senha: a sua "
+                                       "primeira linha passa de 1 MiB.")
+                            .arg(path));
     const std::string line = (end < 0 ? *content : content->left(end + 1)).toStdString();
     if (line.empty())
         throw DataError(QStringLiteral("O arquivo de senha \"%1\" está vazio.").arg(path));

@@ -175,6 +175,11 @@ private slots:
             << "pode ser lido ou alterado por outros";
         QTest::newRow("another user's file")
             << "file" << ownerOnly << true << 1 << "pertence a outro usuário";
+        // Read within a bound: a first line past 1 MiB is no password.
+        QTest::newRow("a first line past the bound")
+            << "long file" << ownerOnly << false << 1 << "primeira linha passa de 1 MiB";
+        QTest::newRow("a long file whose first line is the password")
+            << "long tail" << ownerOnly << false << 0 << "";
         QTest::newRow("first line of standard input") << "stdin" << 0 << false << 0 << "";
         QTest::newRow("both options") << "both" << ownerOnly << false << 1 << "não os dois";
     }
@@ -190,7 +195,12 @@ private slots:
         {
             QFile f(file);
             QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(handFixture::AnaPassword.toUtf8() + "\r\n");
+            if (source == QLatin1String("long file"))
+                f.write(QByteArray((1 << 20) + 1, 'x'));
+            else
+                f.write(handFixture::AnaPassword.toUtf8() + "\r\n");
+            if (source == QLatin1String("long tail"))
+                f.write(QByteArray(3 << 20, 'y'));
         }
         QVERIFY(QFile::setPermissions(file, QFile::Permissions(permissions)));
         if (othersFile) {
@@ -215,7 +225,7 @@ private slots:
         QVERIFY2(r.status == status, qPrintable(r.err));
         QCOMPARE(QFile::exists(output), status == 0);
         QVERIFY2(r.err.contains(says), qPrintable(r.err));
-        if (status != 0 && source == QLatin1String("file"))
+        if (status != 0 && source.endsWith(QLatin1String("file")))
             QVERIFY2(r.err.contains(file), qPrintable(r.err));
     }
 

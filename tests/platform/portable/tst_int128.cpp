@@ -126,7 +126,8 @@ void TestInt128::operationsAsTheCompilersOwn()
     // Signed, as two's complement.
     const Int128 sa(a), sb(b);
     const nativeSigned ta = nativeSigned(na), tb = nativeSigned(nb);
-    QCOMPARE(toNativeSigned(sa + sb) == ta + tb, true);
+    // Wrapping is defined for the unsigned type only.
+    QCOMPARE(toNativeSigned(sa + sb) == nativeSigned(na + nb), true);
     QCOMPARE(toNativeSigned(sa * sb) == nativeSigned(na * nb), true);
     QCOMPARE(sa < sb, ta < tb);
     QCOMPARE(toNativeSigned(-sa) == nativeSigned(-na), true);

@@ -68,6 +68,8 @@ QString unquoted(const QString &value)
     return text;
 }
 
+constexpr qint64 MaxSettingsFile = 1024 * 1024;
+
 // Opens, checks and reads the file through one descriptor, so that what is
 // checked is what is read.
 QByteArray readPrivateFile(const QString &path, bool systemFile, QString *refusal)
@@ -118,10 +120,16 @@ QByteArray readPrivateFile(const QString &path, bool systemFile, QString *refusa
                      groupMayRead ? systemFileRecipe(path)
                                   : QStringLiteral("restrinja-o ao dono (%1)")
                                         .arg(PrivateFile::privateCommand(path))));
-    const std::optional<QByteArray> content = file.readAll();
+    // A few lines of settings; a huge file is a mistake or a trap, and is
+    // not read whole.
+    const std::optional<QByteArray> content = file.readAll(MaxSettingsFile + 1);
     if (!content)
         return refuse(QStringLiteral("O arquivo de configuração %1 não pôde ser lido: %2.")
                           .arg(quotedPath(path), file.cause()));
+    if (content->size() > MaxSettingsFile)
+        return refuse(QStringLiteral("O arquivo de configuração %1 passa de 1 MiB; ele guarda "
+                                     "só algumas linhas de configuração.")
+                          .arg(quotedPath(path)));
     return *content;
 }
 

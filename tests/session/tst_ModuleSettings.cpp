@@ -130,6 +130,13 @@ private slots:
             << 0600 << "duas vezes";
         QTest::newRow("no role password")
             << "file" << QByteArray("[database]\ndriver=QORADEV\n") << 0600 << "Falta";
+        // One long line past the bound, and a file of many short lines.
+        QTest::newRow("a line past 1 MiB")
+            << "file" << good + QByteArray(1024 * 1024, 'x') << 0600 << "1 MiB";
+        QByteArray lines = good;
+        while (lines.size() <= 1024 * 1024)
+            lines += "; um comentário\n";
+        QTest::newRow("many lines past 1 MiB") << "file" << lines << 0600 << "1 MiB";
     }
     void refusedFilesAreNamedWithTheReason()
     {

@@ -19,6 +19,7 @@
 #include <QTextStream>
 #include <QTimer>
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <exception>
 #include <optional>
@@ -171,7 +172,7 @@ int callExports(const Exports &e, const HostOptions &options, int count, const Q
         if (options.company) {
             bool ok = false;
             const double code = options.company->toDouble(&ok);
-            if (!ok)
+            if (!ok || !std::isfinite(code))
                 return fail(
                     QStringLiteral("--company: \"%1\" não é um número.").arg(*options.company));
             e.setEmpresa(code);

@@ -24,7 +24,9 @@
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
+#include <QSet>
 #include <QTextStream>
+#include <cmath>
 #include <exception>
 #include <new>
 #include <optional>
@@ -85,15 +87,19 @@ void warnUnknownDestinations(data::Connection &connection, const QStringList &co
     data::Query known(connection);
     known.setText(QString::fromUtf8(moduleStatements::KnownDestinations));
     known.open();
-    QStringList offered;
+    QSet<QString> offered;
     data::RowSet &rows = known.rowSet();
     for (int row = 0; row < rows.recordCount(); ++row)
-        offered << rows.value(row, 0).toString();
+        offered.insert(rows.value(row, 0).toString());
+    // Once per code, however often the list names it.
+    QSet<QString> warned;
     for (const QString &code : codes) {
-        if (!offered.contains(code))
-            QTextStream(stderr) << QStringLiteral("Aviso: \"%1\" não é um destino de abate; "
-                                                  "nenhuma linha do relatório o terá.\n")
-                                       .arg(code);
+        if (offered.contains(code) || warned.contains(code))
+            continue;
+        warned.insert(code);
+        QTextStream(stderr) << QStringLiteral("Aviso: \"%1\" não é um destino de abate; "
+                                              "nenhuma linha do relatório o terá.\n")
+                                   .arg(code);
     }
 }
 
@@ -201,7 +207,7 @@ Job readJob(const QApplication &app)
     if (parser.isSet(company)) {
         bool ok = false;
         job.company = parser.value(company).toDouble(&ok);
-        if (!ok)
+        if (!ok || !std::isfinite(*job.company))
             throw Refusal{
                 QStringLiteral("--company: \"%1\" não é um número.").arg(parser.value(company))};
     }

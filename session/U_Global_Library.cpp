@@ -8,6 +8,8 @@
 
 #include <QLocale>
 
+#include <cmath>
+
 TGlobal_Library *Global_Library = nullptr;
 
 namespace {
@@ -67,7 +69,8 @@ double TGlobal_Library::defaultCompany(const QString &text)
     locale.setNumberOptions(locale.numberOptions() | QLocale::RejectGroupSeparator);
     bool ok = false;
     const double value = locale.toDouble(text.trimmed(), &ok);
-    return ok ? value : 0;
+    // "NaN" and "inf" read as numbers, but name no company.
+    return ok && std::isfinite(value) ? value : 0;
 }
 
 void TGlobal_Library::DBXConnectionAfterConnect(data::Connection &connection)

@@ -550,6 +550,12 @@ private slots:
         QTest::newRow("a company that is no number")
             << QStringList{"--company", "abc"} << 1 << "--company: \"abc\" não é um número"
             << "";
+        QTest::newRow("an infinite company")
+            << QStringList{"--company", "inf"} << 1 << "--company: \"inf\" não é um número"
+            << "empresa";
+        QTest::newRow("a company that is NaN")
+            << QStringList{"--company", "nan"} << 1 << "--company: \"nan\" não é um número"
+            << "empresa";
         QTest::newRow("a negative year")
             << QStringList{"--date", "10/12/-2026"} << 1 << "não é uma data"
             << "";
@@ -558,6 +564,13 @@ private slots:
         QTest::newRow("blanks around codes, one unknown")
             << QStringList{"--line", "10", "--destinations", " UE , XX,CHN "} << 0
             << "\"XX\" não é um destino"
+            << "\"UE\"";
+        QTest::newRow("one unknown code many times")
+            << QStringList{"--line", "10", "--destinations",
+                           (QStringList(500, QStringLiteral("XX")) << "UE"
+                                                                   << "CHN")
+                               .join(',')}
+            << 0 << "\"XX\" não é um destino"
             << "\"UE\"";
         QTest::newRow("known codes only")
             << QStringList{"--line", "10", "--destinations", "UE,CHN"} << 0 << ""
@@ -574,6 +587,9 @@ private slots:
         const Run r = relatorio(asAna(output, more));
         QVERIFY2(r.status == status, qPrintable(r.err));
         QVERIFY2(r.err.contains(says), qPrintable(r.err));
+        // Said once, however often the cause is given.
+        if (!says.isEmpty())
+            QCOMPARE(r.err.count(says), 1);
         if (!never.isEmpty())
             QVERIFY2(!r.err.contains(never), qPrintable(r.err));
         QCOMPARE(QFile::exists(output), status == 0);

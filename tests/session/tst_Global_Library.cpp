@@ -103,6 +103,9 @@ private slots:
         QTest::newRow("not a number") << "XY" << 0.0;
         QTest::newRow("a group separator is no thousands") << "1.000" << 0.0;
         QTest::newRow("blanks around it") << " 2 " << 2.0;
+        QTest::newRow("NaN") << "NaN" << 0.0;
+        QTest::newRow("infinite") << "inf" << 0.0;
+        QTest::newRow("minus infinite") << "-inf" << 0.0;
     }
     void defaultCompany()
     {

@@ -8,6 +8,7 @@
 #include "platform/data/ConsolePassword.h"
 #include "platform/data/DataError.h"
 #include "platform/data/Query.h"
+#include "platform/oradev/CompanionFiles.h"
 #include "platform/report/OutputFile.h"
 #include "platform/ui/Feedback.h"
 #include "platform/ui/RunHandler.h"
@@ -219,6 +220,10 @@ Job readJob(const QApplication &app)
 void protectInputs(const Job &job)
 {
     report::OutputFile::protectInput(job.database, QStringLiteral("o banco de dados"));
+    // The names of the files the database makes and deletes while it is open.
+    for (const QString &companion : oradev::companionFiles(job.database))
+        report::OutputFile::protectName(companion,
+                                        QStringLiteral("o arquivo de trabalho do banco de dados"));
     report::OutputFile::protectInput(ModuleSettings::filePath(),
                                      QStringLiteral("o arquivo de configuração"));
     if (job.passwordFile)

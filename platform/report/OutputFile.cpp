@@ -3,9 +3,65 @@
 
 #include "ReportError.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <vector>
 
 namespace report {
+
+namespace {
+
+struct ProtectedName
+{
+    QString name; // as fullName gives it
+    QString path; // as given, for the message
+    QString what;
+};
+
+std::vector<ProtectedName> &protectedNames()
+{
+    static std::vector<ProtectedName> list;
+    return list;
+}
+
+// The path with its folder's real name: a link to the folder or a ".."
+// leads to the same name.
+QString fullName(const QString &path)
+{
+    const QFileInfo file(path);
+    const QString folder = QFileInfo(file.absolutePath()).canonicalFilePath();
+    return (folder.isEmpty() ? QDir::cleanPath(file.absolutePath()) : folder) + QLatin1Char('/') +
+           file.fileName();
+}
+
+} // namespace
+
+void OutputFile::protectName(const QString &path, const QString &what)
+{
+    if (path.isEmpty())
+        return;
+    protectedNames().push_back({fullName(path), QFileInfo(path).absoluteFilePath(), what});
+    protectInput(path, what);
+}
+
+QString nameRefusal(const QString &path)
+{
+    if (protectedNames().empty())
+        return {};
+    const QString name = fullName(path);
+    for (const ProtectedName &taken : protectedNames()) {
+        if (name.compare(taken.name, fileNameCase) == 0)
+            return QStringLiteral("é o nome reservado para %1 \"%2\", que esta execução cria e "
+                                  "apaga")
+                .arg(taken.what, taken.path);
+    }
+    return {};
+}
+
+void forgetProtectedNames()
+{
+    protectedNames().clear();
+}
 
 QString OutputFile::failure(const QString &cause) const
 {

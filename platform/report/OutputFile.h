@@ -66,6 +66,11 @@ public:
     // file) as one no output may replace, under any of its names; `what`
     // says what it is, for the refusal ("o banco de dados").
     static void protectInput(const QString &path, const QString &what);
+    // Marks a name that an input takes for files of its own, there or not
+    // yet (a database's journal): no output is written under it, by
+    // whatever path it is reached, nor over the file that has it now.
+    // `what` as for protectInput ("o arquivo de trabalho do banco de dados").
+    static void protectName(const QString &path, const QString &what);
     static void forgetInputs();
 
 private:

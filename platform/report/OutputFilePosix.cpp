@@ -72,6 +72,8 @@ mode_t currentUmask()
 
 } // namespace
 
+const Qt::CaseSensitivity fileNameCase = Qt::CaseSensitive;
+
 struct OutputFile::Native
 {
     QByteArray folder; // encoded, as the system calls take it
@@ -124,6 +126,8 @@ void OutputFile::discard()
 
 QString OutputFile::refusal(const QString &path)
 {
+    if (const QString taken = nameRefusal(path); !taken.isEmpty())
+        return taken;
     struct stat st;
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
         return errno == ENOENT ? QString() : data::systemCause(errno);
@@ -142,6 +146,7 @@ void OutputFile::protectInput(const QString &path, const QString &what)
 void OutputFile::forgetInputs()
 {
     inputs().clear();
+    forgetProtectedNames();
 }
 
 void OutputFile::open()

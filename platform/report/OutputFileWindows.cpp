@@ -107,6 +107,8 @@ bool makePrivate(HANDLE handle)
 
 } // namespace
 
+const Qt::CaseSensitivity fileNameCase = Qt::CaseInsensitive;
+
 // Windows has no unnamed files: the temporary file is a named one beside
 // the target, removed on every failure (only a killed process can leave it).
 struct OutputFile::Native
@@ -151,6 +153,8 @@ void OutputFile::discard()
 
 QString OutputFile::refusal(const QString &path)
 {
+    if (const QString taken = nameRefusal(path); !taken.isEmpty())
+        return taken;
     // Whatever is at the path itself, a link, a folder or a device
     // included, opened without reading anything of it.
     const HANDLE handle = CreateFileW(
@@ -206,6 +210,7 @@ void OutputFile::protectInput(const QString &path, const QString &what)
 void OutputFile::forgetInputs()
 {
     inputs().clear();
+    forgetProtectedNames();
 }
 
 void OutputFile::open()

@@ -8,6 +8,12 @@
 
 namespace report {
 
+// How this system compares file names.
+extern const Qt::CaseSensitivity fileNameCase;
+// Why path is refused by name (see protectName), or empty.
+QString nameRefusal(const QString &path);
+void forgetProtectedNames();
+
 // Collects what a stream writes (an archive's page is many small fields)
 // and hands it to the file at each flush, so that a failure is met at the
 // flush that met it, with the system's cause; after a failure every write

@@ -541,6 +541,71 @@ private slots:
         QCOMPARE(f.readAll(), before);
     }
 
+    // The files SQLite makes and deletes beside the database: a report
+    // written there would be lost without a word.
+    void outputThatTheDatabaseWillOwn_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<QString>("how");
+        QTest::newRow("its journal") << "-journal"
+                                     << "name";
+        QTest::newRow("its write-ahead log") << "-wal"
+                                             << "name";
+        QTest::newRow("the log's index") << "-shm"
+                                         << "name";
+        QTest::newRow("its journal through a linked folder") << "-journal"
+                                                             << "linked folder";
+        QTest::newRow("its log by a path with ..") << "-wal"
+                                                   << "dot dot";
+        QTest::newRow("the real file's journal, the database given by a link") << "-journal"
+                                                                               << "database link";
+        QTest::newRow("a leftover index, by a hard link") << "-shm"
+                                                          << "hard link";
+    }
+    void outputThatTheDatabaseWillOwn()
+    {
+        QFETCH(QString, suffix);
+        QFETCH(QString, how);
+        QTemporaryDir links;
+        QString database = m_database;
+        QString output = m_database + suffix;
+        QString leftover;
+        if (how == QLatin1String("linked folder")) {
+            const QString folder = links.filePath(QStringLiteral("pasta"));
+            QVERIFY(QFile::link(QFileInfo(m_database).absolutePath(), folder));
+            output = folder + QLatin1Char('/') + QFileInfo(m_database).fileName() + suffix;
+        } else if (how == QLatin1String("dot dot")) {
+            output = QFileInfo(m_database).absolutePath() + QStringLiteral("/../") +
+                     QFileInfo(QFileInfo(m_database).absolutePath()).fileName() + QLatin1Char('/') +
+                     QFileInfo(m_database).fileName() + suffix;
+        } else if (how == QLatin1String("database link")) {
+            database = links.filePath(QStringLiteral("atalho.db"));
+            QVERIFY(QFile::link(m_database, database));
+        } else if (how == QLatin1String("hard link")) {
+            // An index left by a killed run: SQLite takes it over.
+            leftover = m_database + suffix;
+            QFile index(leftover);
+            QVERIFY(index.open(QIODevice::WriteOnly));
+            index.close();
+            output = links.filePath(QStringLiteral("indice.pdf"));
+            QCOMPARE(::link(QFile::encodeName(leftover).constData(),
+                            QFile::encodeName(output).constData()),
+                     0);
+        }
+        QStringList arguments = asAna(output);
+        arguments[1] = database;
+        const Run r = relatorio(arguments);
+        if (!leftover.isEmpty())
+            QFile::remove(leftover);
+        QCOMPARE(r.status, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("Não foi possível gravar o arquivo")) &&
+                     r.err.contains(QStringLiteral("o arquivo de trabalho do banco de dados \"") +
+                                    m_database + suffix),
+                 qPrintable(r.err));
+        QVERIFY(!r.out.contains(output));
+        QVERIFY(!QFile::exists(m_database + QStringLiteral("-journal")));
+    }
+
     void batchInputs_data()
     {
         QTest::addColumn<QStringList>("more");

@@ -1,6 +1,7 @@
 #include "PrivateFile.h"
 
 #include "SystemCause.h"
+#include "UserNamePosix.h"
 
 #include <QFile>
 #include <cerrno>
@@ -11,8 +12,6 @@
 #include <unistd.h>
 
 namespace data {
-
-namespace {
 
 QString userName(uid_t uid)
 {
@@ -27,6 +26,8 @@ QString userName(uid_t uid)
             .arg(uid);
     return QStringLiteral("uid %1").arg(uid);
 }
+
+namespace {
 
 QString groupOf(gid_t gid)
 {

@@ -15,7 +15,9 @@ namespace report {
 //
 // The target is never written through: a symbolic link, a folder, a FIFO or a
 // device at its path is refused, and so is a file that is one of the run's
-// inputs (see protectInput). A replaced file keeps its permissions. Failures
+// inputs (see protectInput). A replaced file of the user's own keeps its
+// permissions; over another user's file (one planted in a shared folder) the
+// report gets the user's usual ones. Failures
 // are ReportErrors that name the file and the system's cause.
 class OutputFile
 {

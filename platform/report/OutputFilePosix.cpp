@@ -3,6 +3,7 @@
 
 #include "ReportError.h"
 #include "platform/data/SystemCause.h"
+#include "platform/data/UserNamePosix.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -53,6 +54,13 @@ QString kindRefusal(mode_t mode)
     return {};
 }
 
+QString stickyOwnerRefusal(uid_t owner)
+{
+    return QStringLiteral("o arquivo pertence ao usuário %1, e nesta pasta só o dono de um "
+                          "arquivo pode substituí-lo; escolha outro nome")
+        .arg(data::userName(owner));
+}
+
 QString inputRefusal(const struct stat &st)
 {
     for (const Input &input : inputs()) {
@@ -61,6 +69,22 @@ QString inputRefusal(const struct stat &st)
                 .arg(input.what, input.path);
     }
     return {};
+}
+
+// Another user's file in a folder with the sticky bit (/tmp, a shared
+// folder) can be replaced only by its owner or the folder's.
+QString stickyRefusal(const QByteArray &target, const struct stat &st)
+{
+    if (st.st_uid == ::geteuid() || ::geteuid() == 0)
+        return {};
+    QByteArray folder = target.left(target.lastIndexOf('/') + 1);
+    if (folder.isEmpty())
+        folder = ".";
+    struct stat parent;
+    if (::stat(folder.constData(), &parent) != 0 || !(parent.st_mode & S_ISVTX) ||
+        parent.st_uid == ::geteuid())
+        return {};
+    return stickyOwnerRefusal(st.st_uid);
 }
 
 mode_t currentUmask()
@@ -131,8 +155,11 @@ QString OutputFile::refusal(const QString &path)
     struct stat st;
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
         return errno == ENOENT ? QString() : data::systemCause(errno);
-    const QString kind = kindRefusal(st.st_mode);
-    return kind.isEmpty() ? inputRefusal(st) : kind;
+    if (const QString kind = kindRefusal(st.st_mode); !kind.isEmpty())
+        return kind;
+    if (const QString input = inputRefusal(st); !input.isEmpty())
+        return input;
+    return stickyRefusal(QFile::encodeName(path), st);
 }
 
 void OutputFile::protectInput(const QString &path, const QString &what)
@@ -195,7 +222,10 @@ void OutputFile::commit()
     const bool existed = ::lstat(target.constData(), &old) == 0;
     if (existed && m_newOnly)
         fail(QStringLiteral("o arquivo já existe"));
-    mode_t mode = existed ? (old.st_mode & 0777) : (0666 & ~currentUmask());
+    // A file planted by another user (0666 in a shared folder) does not
+    // hand its rights to the report: only the user's own file keeps its mode.
+    const bool own = existed && old.st_uid == ::geteuid();
+    mode_t mode = own ? (old.st_mode & 0777) : (0666 & ~currentUmask());
     if (m_access == Access::Private) {
         mode = existed ? (old.st_mode & 07777 & ~mode_t(S_IWGRP | S_IRWXO)) : 0600;
         if (existed && (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) &&
@@ -244,7 +274,12 @@ void OutputFile::commit()
                                  : data::systemCause(errno));
         ::unlink(named.constData());
     } else if (::rename(named.constData(), target.constData()) != 0) {
-        fail(data::systemCause(errno));
+        const int error = errno;
+        struct stat now;
+        // Another user's file appeared since the look above.
+        if (error == EPERM && ::lstat(target.constData(), &now) == 0 && now.st_uid != ::geteuid())
+            fail(stickyOwnerRefusal(now.st_uid));
+        fail(data::systemCause(error));
     }
     m_native->namedTemporary.clear();
     const int folder = ::open(m_native->folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

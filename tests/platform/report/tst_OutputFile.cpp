@@ -14,8 +14,10 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <grp.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -129,6 +131,8 @@ private slots:
     void refusedTargets();
     void inputsAreNeverReplaced_data();
     void inputsAreNeverReplaced();
+    void anotherUsersFile_data();
+    void anotherUsersFile();
 
 private:
     void printRows(int count, const QString &path, PrintSettings::FileKind kind);
@@ -395,6 +399,110 @@ void TestOutputFile::inputsAreNeverReplaced()
     }
     QCOMPARE(contents(input), QByteArray("SQLite format 3"));
     QCOMPARE(contents(path), QByteArray("SQLite format 3"));
+}
+
+void TestOutputFile::anotherUsersFile_data()
+{
+    QTest::addColumn<int>("folderMode");
+    QTest::addColumn<bool>("planted"); // by another user, or the writer's own
+    QTest::addColumn<int>("fileMode");
+    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<int>("modeAfter");
+    QTest::newRow("shared folder, another user's 0666 file") << 0777 << true << 0666 << "" << 0644;
+    QTest::newRow("shared folder, another user's 0600 file") << 0777 << true << 0600 << "" << 0644;
+    QTest::newRow("sticky folder, another user's file")
+        << 01777 << true << 0666 << "o arquivo pertence ao usuário" << 0666;
+    QTest::newRow("shared folder, the user's own 0666 file") << 0777 << false << 0666 << "" << 0666;
+    QTest::newRow("sticky folder, the user's own 0640 file")
+        << 01777 << false << 0640 << "" << 0640;
+}
+
+// In a folder others can write, a file planted under the report's name
+// must not pass its rights to the report; in a sticky folder the refusal
+// says whose the file is. Run as a user who is not root, as a clerk would.
+void TestOutputFile::anotherUsersFile()
+{
+#ifdef _WIN32
+    QSKIP("owners and modes of POSIX folders");
+#else
+    QFETCH(int, folderMode);
+    QFETCH(bool, planted);
+    QFETCH(int, fileMode);
+    QFETCH(QString, refusal);
+    QFETCH(int, modeAfter);
+    if (::geteuid() != 0)
+        QSKIP("files of two other users need root to set up");
+    const uid_t writer = 65533, other = 65534;
+    QTemporaryDir base;
+    QCOMPARE(::chmod(QFile::encodeName(base.path()).constData(), 0755), 0);
+    const QString shared = base.filePath(QStringLiteral("compartilhada"));
+    QVERIFY(QDir().mkdir(shared));
+    QCOMPARE(::chmod(QFile::encodeName(shared).constData(), mode_t(folderMode)), 0);
+    const QString path = shared + QStringLiteral("/rel.pdf");
+    const QByteArray native = QFile::encodeName(path);
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("plantado");
+    }
+    const uid_t owner = planted ? other : writer;
+    QCOMPARE(::chown(native.constData(), owner, owner), 0);
+    QCOMPARE(::chmod(native.constData(), mode_t(fileMode)), 0);
+
+    int channel[2];
+    QCOMPARE(::pipe(channel), 0);
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        ::close(channel[0]);
+        QByteArray said;
+        int status = 0;
+        if (::setgroups(0, nullptr) != 0 || ::setgid(writer) != 0 || ::setuid(writer) != 0) {
+            said = "could not become the writer";
+            status = 2;
+        } else {
+            ::umask(022);
+            try {
+                OutputFile file(path);
+                file.open();
+                file.write("relatório");
+                file.commit();
+            } catch (const ReportError &e) {
+                said = e.message().toUtf8();
+                status = 1;
+            }
+        }
+        (void)!::write(channel[1], said.constData(), size_t(said.size()));
+        ::_exit(status);
+    }
+    ::close(channel[1]);
+    QByteArray said;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+        said.append(buffer, n);
+    ::close(channel[0]);
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status));
+    const QString message = QString::fromUtf8(said);
+    struct stat after;
+    QCOMPARE(::lstat(native.constData(), &after), 0);
+    if (refusal.isEmpty()) {
+        QVERIFY2(WEXITSTATUS(status) == 0, qPrintable(message));
+        QCOMPARE(contents(path), QByteArray("relatório"));
+        QCOMPARE(after.st_uid, writer);
+    } else {
+        QCOMPARE(WEXITSTATUS(status), 1);
+        QVERIFY2(message.contains(refusal) && message.contains(QLatin1String("uid 65534")),
+                 qPrintable(message));
+        QCOMPARE(contents(path), QByteArray("plantado"));
+        QCOMPARE(after.st_uid, other);
+    }
+    QCOMPARE(int(after.st_mode & 07777), modeAfter);
+    // Nothing left beside it, whichever way it went.
+    QCOMPARE(QDir(shared).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("rel.pdf")});
+#endif
 }
 
 QTEST_MAIN(TestOutputFile)

@@ -8,9 +8,11 @@ namespace ui {
 bool sessionHasDisplay();
 
 // cron sets no XDG_RUNTIME_DIR and Qt warns about it on every run (and cron
-// mails every line): a private folder of the user's own stands in. One that
-// is not private and the user's is left alone, and Qt's warning says so.
-// Windows needs none.
+// mails every line): a private folder of the user's own stands in, in
+// TMPDIR when that is an existing folder and else in /tmp, never in "/".
+// Where its usual name is taken (another user's folder, a link, a file) a
+// folder of the run's own is made instead and removed at exit. Windows
+// needs none.
 void privateRuntimeFolder();
 
 // The programs write their messages in UTF-8: a Windows console shows them

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QtGlobal>
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,19 +18,68 @@ bool sessionHasDisplay()
            !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
+namespace {
+
+// A folder itself (not a link to one), the user's own, and private.
+bool isPrivateFolder(const QByteArray &path)
+{
+    struct stat st;
+    return ::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+           (st.st_mode & 07777) == 0700;
+}
+
+// Where temporary folders go: TMPDIR when it names an existing folder by an
+// absolute path, else /tmp; never the root folder itself.
+QByteArray temporaryFolder()
+{
+    const QString asked = qEnvironmentVariable("TMPDIR");
+    if (asked.startsWith(QLatin1Char('/'))) {
+        const QByteArray clean = QFile::encodeName(QDir::cleanPath(asked));
+        struct stat st;
+        if (clean != "/" && ::stat(clean.constData(), &st) == 0 && S_ISDIR(st.st_mode))
+            return clean;
+    }
+    return "/tmp";
+}
+
+// A folder made for this run alone goes when the run ends; kept outside
+// any object so that it is there for the exit handler.
+char madeForThisRun[4096];
+
+void removeFolderOfThisRun()
+{
+    if (madeForThisRun[0] != '\0')
+        ::rmdir(madeForThisRun);
+}
+
+} // namespace
+
 void privateRuntimeFolder()
 {
     if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
         return;
-    const QByteArray path = QFile::encodeName(QDir::tempPath()) + "/mapeamento-miudos-runtime-" +
-                            QByteArray::number(qulonglong(::geteuid()));
-    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
+    const QByteArray base = temporaryFolder();
+    const QByteArray path =
+        base + "/mapeamento-miudos-runtime-" + QByteArray::number(qulonglong(::geteuid()));
+    if (::mkdir(path.constData(), 0700) == 0 || errno == EEXIST) {
+        // Made by this user under an umask that took the owner's rights.
+        struct stat st;
+        if (::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
+            st.st_uid == ::geteuid() && (st.st_mode & 07777) != 0700)
+            ::chmod(path.constData(), 0700);
+        if (isPrivateFolder(path)) {
+            qputenv("XDG_RUNTIME_DIR", path);
+            return;
+        }
+    }
+    // The name is taken by another user, or is no private folder: one of
+    // this run's own, which nobody else can have made.
+    QByteArray own = path + "-XXXXXX";
+    if (qsizetype(sizeof madeForThisRun) <= own.size() || ::mkdtemp(own.data()) == nullptr)
         return;
-    struct stat st;
-    if (::lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() ||
-        (st.st_mode & 0777) != 0700)
-        return;
-    qputenv("XDG_RUNTIME_DIR", path);
+    std::memcpy(madeForThisRun, own.constData(), size_t(own.size()) + 1);
+    std::atexit(removeFolderOfThisRun);
+    qputenv("XDG_RUNTIME_DIR", own);
 }
 
 void consoleInUtf8() {}

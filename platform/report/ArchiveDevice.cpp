@@ -5,7 +5,9 @@
 #include "platform/data/SystemCause.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
+#include <QTemporaryFile>
 #include <cerrno>
 #include <libdeflate.h>
 #include <new>
@@ -23,8 +25,10 @@ constexpr quint8 compressedPageMark = 'Z';
 constexpr quint8 endMark = 'E';
 constexpr int minPaper = 10000;   // 1 cm, in micrometres
 constexpr int maxPaper = 5000000; // 5 m
-// A page's items take a few hundred kilobytes at most; a larger count is damage.
-constexpr quint32 maxPageBytes = quint32(256) << 20;
+// A page's items take a few hundred kilobytes at most; a larger count is
+// damage. Small enough that a page being decoded, beside the archive's
+// pictures, keeps the viewer within a few hundred megabytes.
+constexpr quint32 maxPageBytes = quint32(32) << 20;
 
 struct FreeCompressor
 {
@@ -71,6 +75,12 @@ ArchiveDevice::ArchiveDevice(const QString &path, const QString &documentName)
 
 void ArchiveDevice::addPage(const Page &page)
 {
+    // The reader refuses a page past the limits: such a page is not written.
+    if (const QString why = PageCodec::overLimits(page); !why.isEmpty())
+        throw ReportError(QStringLiteral("A página %1 não pode ser gravada no arquivo de relatório "
+                                         "\"%2\": %3.")
+                              .arg(page.number)
+                              .arg(m_path, why));
     if (!m_file.isOpen()) {
         m_file.open();
         m_out.setDevice(&m_file.device());
@@ -85,6 +95,12 @@ void ArchiveDevice::addPage(const Page &page)
         PageCodec::prepare(out);
         PageCodec::write(out, page);
     }
+    if (m_raw.size() > qsizetype(maxPageBytes))
+        throw ReportError(QStringLiteral("A página %1 não pode ser gravada no arquivo de relatório "
+                                         "\"%2\": passa do limite de %3 MB por página.")
+                              .arg(page.number)
+                              .arg(m_path)
+                              .arg(maxPageBytes >> 20));
     const QByteArray bytes = compressed(m_raw);
     m_out << compressedPageMark << quint32(m_raw.size()) << quint32(bytes.size())
           << checksum(bytes.constData(), bytes.size());
@@ -126,24 +142,48 @@ std::unique_ptr<PageSource> ArchiveReader::read(const QString &path)
         }
     }
     // A pipe tells nothing of what is left to come, and the reader judges
-    // counts by it: the bytes are taken in whole first, up to a limit.
-    QByteArray bytes;
+    // counts by it: the bytes are taken in whole first, up to a limit, into
+    // a temporary file (unlinked at once) rather than into memory.
+    std::unique_ptr<QIODevice> copy;
+    const QString folder = QDir::tempPath(); // empty when TMPDIR names no folder
+    if (!folder.isEmpty()) {
+        auto spill =
+            std::make_unique<QTemporaryFile>(folder + QStringLiteral("/mapeamento-arquivo-XXXXXX"));
+        spill->setAutoRemove(false);
+        if (spill->open()) {
+            QFile::remove(spill->fileName());
+            copy = std::move(spill);
+        }
+    }
+    if (!copy) {
+        copy = std::make_unique<QBuffer>();
+        copy->open(QIODevice::ReadWrite);
+    }
+    qint64 taken = 0;
     for (;;) {
         const QByteArray chunk = file.read(1 << 20); // waits for the writer; empty at the end
         if (chunk.isEmpty())
             break;
-        if (bytes.size() + chunk.size() > maxPipedBytes)
+        taken += chunk.size();
+        if (taken > maxPipedBytes)
             throw ReportError(QStringLiteral("O arquivo \"%1\" passa do limite de %2 MB para um "
                                              "arquivo lido de um pipe.")
                                   .arg(path)
                                   .arg(maxPipedBytes >> 20));
-        bytes += chunk;
+        errno = 0;
+        if (copy->write(chunk) != chunk.size())
+            throw ReportError(QStringLiteral("Não foi possível guardar o arquivo \"%1\", lido de "
+                                             "um pipe, na pasta temporária %2: %3.")
+                                  .arg(path, folder, data::systemCause(errno ? errno : ENOSPC)));
     }
-    auto buffer = std::make_unique<QBuffer>();
-    buffer->setData(bytes);
-    buffer->open(QIODevice::ReadOnly);
-    bytes.clear();
-    return read(*buffer, path);
+    copy->seek(0);
+    try {
+        QIODevice &bytes = *copy;
+        return readPages(bytes, path, std::move(copy));
+    } catch (const std::bad_alloc &) {
+        throw ReportError(
+            QStringLiteral("Memória insuficiente para abrir o arquivo \"%1\".").arg(path));
+    }
 }
 
 std::unique_ptr<PageSource> ArchiveReader::read(QIODevice &device, const QString &path)
@@ -243,7 +283,7 @@ std::unique_ptr<PageSource> ArchiveReader::readPages(QIODevice &device, const QS
         Page page;
         QString why;
         if (!PageCodec::read(in, page, &why, nullptr, &budget))
-            throw invalid(why);
+            throw invalid(QStringLiteral("página %1: %2").arg(pages.size() + 1).arg(why));
         if (!paperFits(page))
             throw invalid(QStringLiteral("tamanho de página inválido"));
         pages.push_back(std::move(page));

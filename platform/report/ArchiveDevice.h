@@ -45,7 +45,8 @@ public:
     // The same from an open device; path names it in messages.
     static std::unique_ptr<PageSource> read(QIODevice &device, const QString &path);
 
-    // An archive read from a pipe is held in memory whole before it is read.
+    // An archive read from a pipe is copied whole before it is read, to an
+    // unlinked file in TMPDIR (in memory where there is none).
     static constexpr qint64 maxPipedBytes = qint64(1) << 30;
 
 private:

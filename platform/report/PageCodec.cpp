@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QIODevice>
+#include <QLocale>
 #include <QtEndian>
 
 namespace report::PageCodec {
@@ -75,6 +76,57 @@ bool colorAhead(QDataStream &in)
     char spec = 0;
     return in.device() && in.device()->peek(&spec, 1) == 1 && spec >= QColor::Invalid &&
            spec <= QColor::ExtendedRgb;
+}
+
+// How many characters the string ahead holds, without reading it: -1 for
+// one whose length is no length (damage or a size beyond 32 bits).
+qint64 charsAhead(QDataStream &in)
+{
+    char bytes[4];
+    if (!in.device() || in.device()->peek(bytes, 4) != 4)
+        return 0; // the read itself will say the file ends
+    const quint32 length = qFromLittleEndian<quint32>(bytes);
+    if (length == 0xffffffffu) // a null string
+        return 0;
+    if (length >= 0xfffffffeu)
+        return -1;
+    return qint64(length) / 2;
+}
+
+QString thousands(qint64 n)
+{
+    return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(n);
+}
+
+QString tooManyItems(qint64 count)
+{
+    return QStringLiteral("página de %1 elementos, acima do limite de %2")
+        .arg(thousands(count), thousands(PageLimits::maxItems));
+}
+
+QString tooLongText(qint64 chars)
+{
+    return QStringLiteral("texto de %1 caracteres, acima do limite de %2 por texto")
+        .arg(chars < 0 ? QStringLiteral("mais de 2 bilhões de") : thousands(chars),
+             thousands(PageLimits::maxTextChars));
+}
+
+QString tooMuchText()
+{
+    return QStringLiteral("os textos da página passam do limite de %1 caracteres")
+        .arg(thousands(PageLimits::maxPageTextChars));
+}
+
+QString tooLongFontName()
+{
+    return QStringLiteral("nome de fonte acima do limite de %1 caracteres")
+        .arg(PageLimits::maxFontNameChars);
+}
+
+QString tooManyPixels()
+{
+    return QStringLiteral("as imagens da página passam do limite de %1 milhões de pixels")
+        .arg(PageLimits::maxPagePixels / 1'000'000);
 }
 
 // The smallest item as stored (a rectangle or a line: type, corners, width,
@@ -159,6 +211,29 @@ bool readImage(QDataStream &in, QImage &image, ImageBudget &budget, QString *why
 
 } // namespace
 
+QString overLimits(const Page &page)
+{
+    if (page.items.size() > PageLimits::maxItems)
+        return tooManyItems(qint64(page.items.size()));
+    qint64 chars = 0, pixels = 0;
+    for (const Primitive &item : page.items) {
+        if (const TextRun *t = std::get_if<TextRun>(&item)) {
+            if (t->text.size() > PageLimits::maxTextChars)
+                return tooLongText(t->text.size());
+            if (t->font.family.size() > PageLimits::maxFontNameChars)
+                return tooLongFontName();
+            chars += t->text.size();
+        } else if (const ImageShape *i = std::get_if<ImageShape>(&item)) {
+            pixels += qint64(i->image.width()) * i->image.height();
+        }
+    }
+    if (chars > PageLimits::maxPageTextChars)
+        return tooMuchText();
+    if (pixels > PageLimits::maxPagePixels)
+        return tooManyPixels();
+    return {};
+}
+
 void prepare(QDataStream &stream)
 {
     stream.setVersion(QDataStream::Qt_6_4);
@@ -195,6 +270,13 @@ bool read(QDataStream &in, Page &page, QString *why, const std::vector<QImage> *
         return fail("arquivo incompleto");
     if (width <= 0 || height <= 0 || qint64(count) * minItemBytes > left)
         return fail("cabeçalho de página inválido");
+    // A page of a file keeps the limits; one kept in memory is this process's own.
+    const bool limited = images == nullptr;
+    if (limited && count > PageLimits::maxItems) {
+        *why = tooManyItems(count);
+        return false;
+    }
+    qint64 pageChars = 0, pagePixels = 0;
     page.number = number;
     page.width = width;
     page.height = height;
@@ -207,11 +289,32 @@ bool read(QDataStream &in, Page &page, QString *why, const std::vector<QImage> *
         switch (type) {
         case textItem: {
             TextRun t;
-            in >> t.clip >> a >> b >> t.font.family >> t.font.pointSize >> t.font.bold >>
-                t.font.italic;
+            in >> t.clip >> a >> b;
+            if (limited && in.status() == QDataStream::Ok) {
+                const qint64 chars = charsAhead(in);
+                if (chars < 0 || chars > PageLimits::maxFontNameChars) {
+                    *why = tooLongFontName();
+                    return false;
+                }
+            }
+            in >> t.font.family >> t.font.pointSize >> t.font.bold >> t.font.italic;
             if (in.status() == QDataStream::Ok && !colorAhead(in))
                 return fail("cor inválida");
-            in >> t.font.color >> t.text;
+            in >> t.font.color;
+            if (limited && in.status() == QDataStream::Ok) {
+                // Judged before the text is read: its count alone could be gigabytes.
+                const qint64 chars = charsAhead(in);
+                if (chars < 0 || chars > PageLimits::maxTextChars) {
+                    *why = tooLongText(chars);
+                    return false;
+                }
+                pageChars += chars;
+                if (pageChars > PageLimits::maxPageTextChars) {
+                    *why = tooMuchText();
+                    return false;
+                }
+            }
+            in >> t.text;
             t.x = a;
             t.baseline = b;
             if (in.status() == QDataStream::Ok &&
@@ -255,6 +358,12 @@ bool read(QDataStream &in, Page &page, QString *why, const std::vector<QImage> *
                 return fail("posição fora da página");
             if (!readImage(in, image.image, *budget, why))
                 return false;
+            // Each drawing of a picture costs its pixels, shared or not.
+            pagePixels += qint64(image.image.width()) * image.image.height();
+            if (limited && pagePixels > PageLimits::maxPagePixels) {
+                *why = tooManyPixels();
+                return false;
+            }
             page.items.emplace_back(std::move(image));
             break;
         }

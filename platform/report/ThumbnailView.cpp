@@ -137,6 +137,17 @@ const QImage *ThumbnailView::picture(int index)
 {
     if (const QImage *kept = m_pictures.object(index))
         return kept;
+    // Drawn within a paint handler, which nothing may leave: a page that
+    // cannot be drawn shows as an empty frame.
+    try {
+        return drawPicture(index);
+    } catch (const std::exception &) {
+        return nullptr;
+    }
+}
+
+const QImage *ThumbnailView::drawPicture(int index)
+{
     const Page &page = m_viewer->page(index);
     const QSize box = pictureSize();
     const qreal ratio = devicePixelRatioF();

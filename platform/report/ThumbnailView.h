@@ -49,6 +49,7 @@ private:
     QSize pictureSize() const;
     int cellHeight() const;
     const QImage *picture(int index);
+    const QImage *drawPicture(int index);
 
     Viewer *m_viewer;
     PageRenderer m_renderer;

@@ -172,7 +172,8 @@ void Viewer::updateStatus()
         return;
     if (isGenerating())
         setStatus(QStringLiteral("Gerando página %1...").arg(m_pages->availablePages() + 1));
-    else if (const QString fault = m_pages->fault(); !fault.isEmpty())
+    else if (const QString fault = m_pages->fault().isEmpty() ? m_drawFault : m_pages->fault();
+             !fault.isEmpty())
         setStatus(
             QStringLiteral("Página %1 de %2 - %3").arg(m_current + 1).arg(pageCount()).arg(fault));
     else
@@ -192,6 +193,8 @@ void Viewer::showPage(int index)
     notePageCount();
     index = std::clamp(index, 0, std::max(0, m_pages->availablePages() - 1));
     const bool changed = index != m_current;
+    if (changed)
+        m_drawFault.clear();
     m_current = index;
     updateScrollBars();
     viewport()->update();
@@ -373,6 +376,28 @@ QPoint Viewer::paperOrigin() const
 
 void Viewer::paintEvent(QPaintEvent *event)
 {
+    // Nothing may leave a paint handler: Qt cannot go on from there. The
+    // status says what kept the page from showing.
+    try {
+        paintPage(event->rect());
+    } catch (const std::bad_alloc &) {
+        noteDrawFault(
+            QStringLiteral("Memória insuficiente para mostrar a página %1.").arg(m_current + 1));
+    } catch (const std::exception &e) {
+        noteDrawFault(QString::fromUtf8(e.what()));
+    }
+}
+
+void Viewer::noteDrawFault(const QString &fault)
+{
+    if (m_drawFault == fault)
+        return;
+    m_drawFault = fault;
+    QTimer::singleShot(0, this, &Viewer::updateStatus);
+}
+
+void Viewer::paintPage(const QRect &exposed)
+{
     const Page *page = currentPage();
     if (!page)
         return;
@@ -385,7 +410,7 @@ void Viewer::paintEvent(QPaintEvent *event)
     // dark Base would not read); the space around it follows the desktop.
     painter.fillRect(paper, Qt::white);
     painter.setClipRect(paper);
-    m_renderer.paint(painter, *page, s, origin, event->rect());
+    m_renderer.paint(painter, *page, s, origin, exposed);
     // A page of an archive found unreadable as it was drawn: the status says
     // so once the painting is over.
     if (!m_pages->fault().isEmpty() && !m_status.endsWith(m_pages->fault()))

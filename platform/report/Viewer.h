@@ -119,6 +119,8 @@ private:
     void setStatus(const QString &status);
     void updateStatus();
     void fail(const QString &message);
+    void paintPage(const QRect &exposed);
+    void noteDrawFault(const QString &fault);
     void showPage(int index);
     double scale() const; // device pixels per micrometre
     QSize pageSizeInPixels() const;
@@ -145,6 +147,7 @@ private:
     PageRenderer m_renderer;
     int m_current = 0;
     QString m_status;
+    QString m_drawFault; // why the page shown could not be drawn
     ZoomSetting m_zoomSetting = ZoomSetting::PageWidth;
     int m_percent = 100;
     int m_deadSpace = 30;

@@ -1,3 +1,4 @@
+#include "CraftedArchive.h"
 #include "ReportFixtures.h"
 #include "platform/report/ArchiveDevice.h"
 #include "platform/report/PageCodec.h"
@@ -13,6 +14,8 @@
 #include <thread>
 
 using namespace report;
+
+Q_DECLARE_METATYPE(report::Page)
 
 static const char kLayout[] = R"(
  {"type":"pageHeader","height":20000,"components":[
@@ -39,6 +42,8 @@ private slots:
     void itemsOutOfReachOrColourless();
     void pictureBudget_data();
     void pictureBudget();
+    void pageLimits_data();
+    void pageLimits();
     void readFromAPipe();
 
 private:
@@ -384,13 +389,13 @@ void TestArchiveDevice::pictureBudget_data()
     QTest::addColumn<bool>("firstVersion");
     QTest::addColumn<QString>("refusal");
     // Each picture 3,000 x 3,000: 36 MB decoded at 32 bits a pixel, a few
-    // kilobytes stored; ten of them would pass the archive's budget.
+    // kilobytes stored; five of them would pass the archive's budget.
     for (const bool first : {false, true}) {
         const char *version = first ? "first version: " : "";
         QTest::addRow("%sone picture on ten pages is decoded once", version)
             << 10 << false << false << first << "";
         QTest::addRow("%sdistinct pictures past the archive's memory", version)
-            << 8 << true << false << first << "passam do limite de 256 MB de memória";
+            << 8 << true << false << first << "passam do limite de 160 MB de memória";
     }
     QTest::newRow("first version: a picture whose header claims 10^10 pixels")
         << 1 << false << true << true << "acima do limite de 32 milhões de pixels";
@@ -434,6 +439,107 @@ void TestArchiveDevice::pictureBudget()
     } catch (const ReportError &e) {
         QVERIFY(firstVersion);
         QVERIFY2(e.message().contains(refusal), qPrintable(e.message()));
+    }
+}
+
+namespace {
+
+using Limits = PageCodec::PageLimits;
+
+Page limitsPage(int texts, qsizetype textChars, qsizetype fontChars, int pictures, int items)
+{
+    Page page;
+    page.number = 1;
+    page.width = 210000;
+    page.height = 297000;
+    TextRun text;
+    text.clip = QRect(10000, 10000, 190000, 4000);
+    text.x = 10000;
+    text.baseline = 13000;
+    text.font.family = QString(fontChars, QLatin1Char('F'));
+    text.text = QString(textChars, QLatin1Char('m'));
+    for (int i = 0; i < texts; ++i)
+        page.items.emplace_back(text);
+    // One picture, drawn again and again: decoded once, drawn each time.
+    QImage picture(3000, 3000, QImage::Format_Mono);
+    picture.fill(0);
+    for (int i = 0; i < pictures; ++i)
+        page.items.emplace_back(ImageShape{QRect(0, 0, 100000, 100000), QRect(), picture});
+    while (int(page.items.size()) < items)
+        page.items.emplace_back(LineShape{QPoint(0, 0), QPoint(1000, 1000), 100});
+    return page;
+}
+
+} // namespace
+
+void TestArchiveDevice::pageLimits_data()
+{
+    QTest::addColumn<Page>("page");
+    QTest::addColumn<QString>("refusal");
+    const int texts = int(Limits::maxPageTextChars / Limits::maxTextChars);
+    const int pictures = int(Limits::maxPagePixels / 9'000'000);
+    QTest::newRow("every limit at once")
+        << limitsPage(texts, Limits::maxTextChars, Limits::maxFontNameChars, pictures,
+                      int(Limits::maxItems))
+        << "";
+    QTest::newRow("a text one character too long")
+        << limitsPage(1, Limits::maxTextChars + 1, 5, 0, 1)
+        << "texto de 65.537 caracteres, acima do limite de 65.536 por texto";
+    QTest::newRow("texts too long together")
+        << limitsPage(texts + 1, Limits::maxTextChars, 5, 0, 1)
+        << "os textos da página passam do limite de 1.000.000 caracteres";
+    QTest::newRow("a font name too long") << limitsPage(1, 10, Limits::maxFontNameChars + 1, 0, 1)
+                                          << "nome de fonte acima do limite de 256 caracteres";
+    QTest::newRow("one item too many") << limitsPage(0, 0, 0, 0, int(Limits::maxItems) + 1)
+                                       << "página de 100.001 elementos, acima do limite de 100.000";
+    QTest::newRow("a picture drawn once too often")
+        << limitsPage(0, 0, 0, pictures + 1, 1)
+        << "as imagens da página passam do limite de 64 milhões de pixels";
+}
+
+// A page that would take gigabytes or minutes to draw is refused, naming
+// the page and the limit, in either version of the file; the writer keeps
+// to the same limits, so that what it writes can always be read.
+void TestArchiveDevice::pageLimits()
+{
+    QFETCH(Page, page);
+    QFETCH(QString, refusal);
+    const QString path = m_dir.filePath("limits.raf");
+    QFile::remove(path);
+    for (const int version : {1, 2}) {
+        QByteArray bytes = craftedArchive::bytes({page}, version);
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        try {
+            const auto stored = ArchiveReader::read(buffer, path);
+            QVERIFY2(version == 2 || refusal.isEmpty(), "read whole");
+            const Page &read = stored->page(0);
+            if (refusal.isEmpty()) {
+                QVERIFY2(stored->fault().isEmpty(), qPrintable(stored->fault()));
+                QCOMPARE(read.items.size(), page.items.size());
+            } else {
+                QVERIFY2(stored->fault().startsWith(QStringLiteral("Página 1 do arquivo")) &&
+                             stored->fault().contains(refusal),
+                         qPrintable(stored->fault()));
+            }
+        } catch (const ReportError &e) {
+            QVERIFY2(version == 1 && !refusal.isEmpty(), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(QStringLiteral("página 1: ") + refusal),
+                     qPrintable(e.message()));
+        }
+    }
+    try {
+        ArchiveDevice archive(path, QStringLiteral("Limites"));
+        archive.addPage(page);
+        archive.finish();
+        QVERIFY(refusal.isEmpty());
+        QCOMPARE(ArchiveReader::read(path)->page(0).items.size(), page.items.size());
+    } catch (const ReportError &e) {
+        QVERIFY2(!refusal.isEmpty(), qPrintable(e.message()));
+        QVERIFY2(e.message().contains(QStringLiteral("A página 1 não pode ser gravada")) &&
+                     e.message().contains(refusal),
+                 qPrintable(e.message()));
+        QVERIFY(!QFile::exists(path));
     }
 }
 

@@ -2,6 +2,7 @@
 #include "platform/report/ArchiveDevice.h"
 #include "platform/report/PrintDialog.h"
 #include "platform/report/ReportPrinter.h"
+#include "platform/report/ThumbnailView.h"
 #include "platform/report/Viewer.h"
 
 #include <QApplication>
@@ -32,6 +33,7 @@ private slots:
     void wheelTurnsThePageAtItsEnds();
     void printWaitsForGenerationAndRerunsTheReport();
     void generationErrorsShowInTheStatus();
+    void drawingWithoutMemory();
     void printingThroughTheDialog();
 
 private:
@@ -284,6 +286,63 @@ void TestViewer::generationErrorsShowInTheStatus()
     QCOMPARE(failures.size(), 2);
     QVERIFY(!viewer.currentPage());
     viewer.nextPage();
+}
+
+namespace {
+
+// Pages whose reading runs out of memory once `failing` is set.
+class ShortOfMemory : public PageSource
+{
+public:
+    bool failing = false;
+    ShortOfMemory()
+    {
+        m_page.number = 1;
+        m_page.width = 210000;
+        m_page.height = 297000;
+    }
+    QString documentName() const override { return QStringLiteral("Sem memória"); }
+    bool isComplete() const override { return true; }
+    int availablePages() const override { return 2; }
+    bool generateNext() override { return false; }
+    const Page &page(int) const override
+    {
+        if (failing)
+            throw std::bad_alloc();
+        return m_page;
+    }
+
+private:
+    Page m_page;
+};
+
+} // namespace
+
+// Memory that runs out while a page is drawn is said in the status, and no
+// exception leaves the paint handler (Qt could not go on after it).
+void TestViewer::drawingWithoutMemory()
+{
+    QWidget window;
+    auto *viewer = new Viewer(&window);
+    auto pages = std::make_unique<ShortOfMemory>();
+    ShortOfMemory &source = *pages;
+    viewer->setPages(std::move(pages));
+    auto *thumbnails = new ThumbnailView(viewer, &window);
+    window.resize(800, 600);
+    viewer->resize(600, 600);
+    thumbnails->setGeometry(600, 0, 200, 600);
+    window.show();
+    QCoreApplication::processEvents();
+    source.failing = true;
+    (void)viewer->grab();
+    (void)thumbnails->grab();
+    QTRY_COMPARE(viewer->status(),
+                 QStringLiteral("Página 1 de 2 - Memória insuficiente para mostrar a página 1."));
+    // Memory back, the next page shows and the status forgets the fault.
+    source.failing = false;
+    viewer->nextPage();
+    (void)viewer->grab();
+    QCOMPARE(viewer->status(), QStringLiteral("Página 2 de 2"));
 }
 
 // A report run for the printer: the dialog comes up, the user picks an

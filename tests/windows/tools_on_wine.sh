@@ -63,8 +63,10 @@ for row in ws.iter_rows():
 }
 diff -u <(cells "$WORK/linux.xlsx") <(cells "$WORK/windows.xlsx") || fail "the spreadsheets differ"
 # The Linux archive viewer reads the Windows archive whole before it says
-# there is no display to show it on.
-view=$("$LINUX_BUILD/host/relatorio_view" "$WORK/windows.raf" 2>&1 || true)
+# there is no display to show it on (no platform asked for, or it would
+# show the window offscreen and wait for it to close).
+view=$(env -u QT_QPA_PLATFORM timeout 60 "$LINUX_BUILD/host/relatorio_view" "$WORK/windows.raf" \
+  2>&1 || true)
 echo "$view" | grep -q 'não há tela' || fail "the archive viewer refused the Windows archive: $view"
 
 query="SELECT 1.5 * 3 AS A, 10 / 4 AS B, 0.1 + 0.2 AS C, SUM(PESO) AS D FROM VELKO_PCP.LOTE_ENTRADA"

@@ -218,6 +218,7 @@ Session::Session(const QString &databaseFile, const QString &user, const QString
                  int busyWaitMilliseconds)
     : m_file(databaseFile), m_busyWait(busyWaitMilliseconds)
 {
+    m_opening.start();
     configureSqlite();
     // Each way a file can fail to be a database gets its own words: they all
     // used to read as an unknown connect identifier.
@@ -259,15 +260,6 @@ Session::Session(const QString &databaseFile, const QString &user, const QString
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     sqlite3_exec(m_db, "PRAGMA case_sensitive_like = ON", nullptr, nullptr, nullptr);
     sqlite3_exec(m_db, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
-    // A sort works in memory up to the cache size and spills to temporary
-    // files beyond it (the database's own pages are held to 16 MB whatever
-    // the size, see configureSqlite). 64 MB keeps the sorts of a report of
-    // a few hundred thousand rows (about 230 bytes a row each) in memory, as
-    // fast as they were with no limit, and a report of millions of rows
-    // within a few hundred megabytes.
-    sqlite3_exec(m_db, "PRAGMA temp_store = FILE", nullptr, nullptr, nullptr);
-    sqlite3_exec(m_db, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
-
     // A failed log-on leaves no connection behind.
     auto closeOnFailure = qScopeGuard([this] {
         sqlite3_close(m_db);
@@ -299,6 +291,16 @@ Session::Session(const QString &databaseFile, const QString &user, const QString
         throw openError();
     if (!verifyPassword(password, users.text(0)))
         throw logonDenied();
+    // After the log-on's read: the cache size reads the schema, and with the
+    // file locked would wait a second time before the log-on said so.
+    // A sort works in memory up to the cache size and spills to temporary
+    // files beyond it (the database's own pages are held to 16 MB whatever
+    // the size, see configureSqlite). 64 MB keeps the sorts of a report of
+    // a few hundred thousand rows (about 230 bytes a row each) in memory, as
+    // fast as they were with no limit, and a report of millions of rows
+    // within a few hundred megabytes.
+    sqlite3_exec(m_db, "PRAGMA temp_store = FILE", nullptr, nullptr, nullptr);
+    sqlite3_exec(m_db, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
     loadCatalog();
     createPrivateTables();
     registerFunctions(*this);
@@ -312,12 +314,14 @@ OraError Session::openError() const
     switch (code) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-        return OraError(54, QStringLiteral("resource busy and acquire with NOWAIT specified or "
-                                           "timeout expired: the database file \"%1\" stayed "
-                                           "locked by another session's writing for more than "
-                                           "%2 seconds")
-                                .arg(m_file)
-                                .arg(m_busyWait / 1000.0));
+        return OraError(
+            54, QStringLiteral("resource busy and acquire with NOWAIT specified or "
+                               "timeout expired: the database file \"%1\" stayed "
+                               "locked by another session's writing for more than "
+                               "%2 seconds")
+                    .arg(m_file)
+                    .arg(QString::number(std::max(qint64(m_busyWait), m_opening.elapsed()) / 1000.0,
+                                         'f', 1)));
     case SQLITE_NOTADB:
         return unresolved(
             QStringLiteral("the file \"%1\" is not a database (%2)").arg(m_file, reason));

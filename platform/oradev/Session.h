@@ -5,6 +5,7 @@
 #include "OraError.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -166,6 +167,7 @@ private:
     sqlite3 *m_db = nullptr;
     QString m_user;
     int m_busyWait = BusyWaitMilliseconds;
+    QElapsedTimer m_opening; // since the log-on began, for what a lock made it wait
     QSet<QString> m_grantedRoles;
     QSet<QString> m_enabledRoles;
     QHash<QString, QStringList> m_schemaRoles;   // schema -> roles that see it

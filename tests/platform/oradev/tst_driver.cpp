@@ -291,20 +291,26 @@ private slots:
     }
 
     // Another session holds the file locked for writing beyond the busy wait
-    // (shortened from its ten seconds).
+    // (shortened from its ten seconds): the log-on waits once, and says how
+    // long.
     void lockedByAnotherWriter()
     {
         oradev::Catalog writer(m_file);
         writer.execute(QStringLiteral("BEGIN EXCLUSIVE"));
         QElapsedTimer clock;
         clock.start();
-        const QString error = openError(m_file, QStringLiteral("ORADEV_BUSY_WAIT_MS=300"));
-        QVERIFY(clock.elapsed() >= 300);
+        const QString error = openError(m_file, QStringLiteral("ORADEV_BUSY_WAIT_MS=1000"));
+        const qint64 waited = clock.elapsed();
+        QVERIFY(waited >= 1000);
         writer.execute(QStringLiteral("COMMIT"));
         QVERIFY2(error.startsWith(QLatin1String("ORA-00054")), qPrintable(error));
-        QVERIFY2(error.contains(QStringLiteral("\"%1\" stayed locked").arg(m_file)) &&
-                     error.contains(QStringLiteral("more than 0.3 seconds")),
+        static const QRegularExpression said(QStringLiteral("more than ([0-9.]+) seconds"));
+        const QRegularExpressionMatch m = said.match(error);
+        QVERIFY2(error.contains(QStringLiteral("\"%1\" stayed locked").arg(m_file)) && m.hasMatch(),
                  qPrintable(error));
+        // Not less than it waited (a second wait, unsaid, once doubled it).
+        QVERIFY2(m.captured(1).toDouble() >= 1.0 && m.captured(1).toDouble() * 1000 + 500 > waited,
+                 qPrintable(QStringLiteral("%1 (waited %2 ms)").arg(error).arg(waited)));
     }
 
     void roleGuardsTheSchema()

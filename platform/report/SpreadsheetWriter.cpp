@@ -6,6 +6,7 @@
 #include "Report.h"
 #include "ReportError.h"
 #include "platform/data/CNumericScope.h"
+#include "platform/data/LibraryChatter.h"
 #include "platform/data/NumberKind.h"
 #include "platform/data/SystemCause.h"
 
@@ -146,7 +147,12 @@ public:
         finishSheet();
         lxw_workbook *book = m_book;
         m_book = nullptr;
-        const lxw_error error = workbook_close(book);
+        lxw_error error = LXW_NO_ERROR;
+        {
+            // On a full disk the library prints its own English lines first.
+            const data::LibraryChatter quiet;
+            error = workbook_close(book);
+        }
         if (error != LXW_NO_ERROR)
             throw ReportError(m_file.failure(reason(error)));
     }
@@ -158,21 +164,34 @@ private:
     // First member, so that every call into the library runs inside it.
     data::CNumericScope m_cNumbers;
 
-    QString reason(lxw_error error) const
+    // The library's own texts are English: its causes in the user's words.
+    static QString reason(lxw_error error)
     {
-        if (error == LXW_ERROR_CREATING_XLSX_FILE || error == LXW_ERROR_CREATING_TMPFILE ||
-            error == LXW_ERROR_ZIP_FILE_OPERATION || error == LXW_ERROR_ZIP_FILE_ADD)
-            return data::systemCause(errno);
-        return QString::fromUtf8(lxw_strerror(error));
+        switch (error) {
+        case LXW_ERROR_CREATING_XLSX_FILE:
+        case LXW_ERROR_CREATING_TMPFILE:
+        case LXW_ERROR_READING_TMPFILE:
+        case LXW_ERROR_ZIP_FILE_OPERATION:
+        case LXW_ERROR_ZIP_FILE_ADD:
+        case LXW_ERROR_ZIP_CLOSE:
+            return errno ? data::systemCause(errno) : data::systemCause(ENOSPC);
+        case LXW_ERROR_MEMORY_MALLOC_FAILED:
+            return QStringLiteral("memória insuficiente");
+        case LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE:
+            return QStringLiteral("o relatório tem mais linhas do que cabem numa planilha");
+        case LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED:
+            return QStringLiteral("um texto passa de 32.767 caracteres, o máximo de uma célula");
+        default:
+            return QStringLiteral("a biblioteca de planilhas (libxlsxwriter) recusou a escrita "
+                                  "(erro %1)")
+                .arg(int(error));
+        }
     }
 
     void check(lxw_error error)
     {
-        if (error == LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE)
-            throw ReportError(m_file.failure(
-                QStringLiteral("o relatório tem mais linhas do que cabem numa planilha")));
         if (error != LXW_NO_ERROR)
-            throw ReportError(m_file.failure(QString::fromUtf8(lxw_strerror(error))));
+            throw ReportError(m_file.failure(reason(error)));
     }
 
     // The detail band's texts from left to right are the layout's columns.

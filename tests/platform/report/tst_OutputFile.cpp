@@ -8,8 +8,10 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QtTest>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #ifdef _WIN32
 #include <windows.h>
@@ -188,10 +190,24 @@ void TestOutputFile::fullDiskKeepsThePreviousFile()
     bool summaryPrinted = false;
     m_report.setBandBeforePrint("Summary", [&summaryPrinted] { summaryPrinted = true; });
     const auto noHandler = qScopeGuard([this] { m_report.setBandBeforePrint("Summary", {}); });
+    // Only the module's message says what happened: no library's own
+    // English lines on the standard error before it.
+    QTemporaryFile said;
+    QVERIFY(said.open());
+    std::fflush(stderr);
+    const int standardError = ::dup(STDERR_FILENO);
+    QVERIFY(::dup2(said.handle(), STDERR_FILENO) >= 0);
+    const auto restore = qScopeGuard([standardError] {
+        std::fflush(stderr);
+        ::dup2(standardError, STDERR_FILENO);
+        ::close(standardError);
+    });
     try {
         printRows(400, path, kind);
         QFAIL("the report was written on a full disk");
     } catch (const ReportError &e) {
+        std::fflush(stderr);
+        QCOMPARE(contents(said.fileName()), QByteArray());
         // The cause in the language of the message, whatever the locale.
         const QString expected =
             QStringLiteral("Não foi possível gravar o arquivo \"%1\": não há espaço livre no "

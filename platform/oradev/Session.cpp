@@ -302,6 +302,7 @@ Session::Session(const QString &databaseFile, const QString &user, const QString
     sqlite3_exec(m_db, "PRAGMA temp_store = FILE", nullptr, nullptr, nullptr);
     sqlite3_exec(m_db, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
     loadCatalog();
+    m_schemaAtLogon = schemaVersion();
     createPrivateTables();
     registerFunctions(*this);
     closeOnFailure.dismiss();
@@ -358,6 +359,18 @@ bool Session::nextRow(sqlite3_stmt *stmt) const
     if (rc == SQLITE_DONE)
         return false;
     throw openError();
+}
+
+qint64 Session::schemaVersion() const
+{
+    sqlite3_stmt *statement = nullptr;
+    qint64 version = -1;
+    if (sqlite3_prepare_v2(m_db, "PRAGMA main.schema_version", -1, &statement, nullptr) ==
+            SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW)
+        version = sqlite3_column_int64(statement, 0);
+    sqlite3_finalize(statement);
+    return version;
 }
 
 void Session::loadCatalog()
@@ -702,8 +715,17 @@ OraError Session::lastError() const
     if (message.startsWith(QLatin1String("no such column: ")))
         return OraError(
             904, QStringLiteral("\"%1\": invalid identifier").arg(message.mid(16).toUpper()));
-    if (message.startsWith(QLatin1String("no such table")))
+    if (message.startsWith(QLatin1String("no such table"))) {
+        // Tables that were there at log-on and are gone: the file changed
+        // under the session (emptied, its tables dropped), which the bare
+        // ORA-00942 would leave the user to guess.
+        if (schemaVersion() != m_schemaAtLogon)
+            return OraError(942, QStringLiteral("table or view does not exist: the database file "
+                                                "\"%1\" changed while this session had it open "
+                                                "(its tables were dropped or the file emptied)")
+                                     .arg(m_file));
         return OraError(942, QStringLiteral("table or view does not exist"));
+    }
     if (message.startsWith(QLatin1String("UNIQUE constraint failed")))
         return OraError(1, QStringLiteral("unique constraint violated"));
     if (message.startsWith(QLatin1String("NOT NULL constraint failed: ")))

@@ -157,6 +157,8 @@ public:
 private:
     // What the last failure of SQLite on the file means for a log-on.
     OraError openError() const;
+    // The file's schema version: it changes with every table made or dropped.
+    qint64 schemaVersion() const;
     // Steps a log-on statement: false at its end, openError() when it fails.
     bool nextRow(sqlite3_stmt *stmt) const;
     void loadCatalog();
@@ -167,7 +169,8 @@ private:
     sqlite3 *m_db = nullptr;
     QString m_user;
     int m_busyWait = BusyWaitMilliseconds;
-    QElapsedTimer m_opening; // since the log-on began, for what a lock made it wait
+    QElapsedTimer m_opening;     // since the log-on began, for what a lock made it wait
+    qint64 m_schemaAtLogon = -1; // the file's schema version once the catalog was read
     QSet<QString> m_grantedRoles;
     QSet<QString> m_enabledRoles;
     QHash<QString, QStringList> m_schemaRoles;   // schema -> roles that see it

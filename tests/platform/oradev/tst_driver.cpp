@@ -313,6 +313,39 @@ private slots:
                  qPrintable(QStringLiteral("%1 (waited %2 ms)").arg(error).arg(waited)));
     }
 
+    // Tables dropped from the file while a session reads it (a database
+    // emptied under a report): the error says the file changed, not only
+    // that a table is missing, which it says alone when nothing changed.
+    void tablesDroppedUnderTheSession()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("emptied.db"));
+        QFile::remove(path);
+        QVERIFY(QFile::copy(m_file, path));
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QLatin1String(oradev::DriverName), QStringLiteral("emptied"));
+        db.setDatabaseName(path);
+        db.setUserName(appCatalog::User);
+        db.setPassword(appCatalog::Password);
+        QVERIFY(db.open());
+        run(db, appCatalog::SetRole);
+        const QString missing =
+            run(db, QStringLiteral("select x from app.nothing")).lastError().text();
+        QVERIFY2(missing.endsWith(QLatin1String("table or view does not exist")),
+                 qPrintable(missing));
+        QVERIFY(!run(db, QStringLiteral("select name from app.item")).lastError().isValid());
+        oradev::Catalog(path).execute(QStringLiteral("DROP TABLE \"APP.ITEM\""));
+        const QSqlQuery gone = run(db, QStringLiteral("select name from app.item"));
+        QCOMPARE(oraCode(gone), QStringLiteral("942"));
+        QVERIFY2(gone.lastError().text().contains(
+                     QStringLiteral("the database file \"%1\" changed while this session had it "
+                                    "open")
+                         .arg(path)),
+                 qPrintable(gone.lastError().text()));
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("emptied"));
+    }
+
     void roleGuardsTheSchema()
     {
         QSqlDatabase db = connect(QStringLiteral("scott"), QStringLiteral("Tiger#1"), false);

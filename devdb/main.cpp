@@ -1,4 +1,5 @@
 #include "DevdbCommand.h"
+#include "platform/ui/QtMessages.h"
 #include "platform/ui/SessionEnvironment.h"
 #include "platform/ui/ToolkitTranslation.h"
 
@@ -8,6 +9,7 @@
 
 int main(int argc, char *argv[])
 {
+    ui::portugueseQtMessages();
     ui::consoleInUtf8();
     QCoreApplication app(argc, argv);
     // Qt's own texts (an unknown option) in the language of the rest.

@@ -2,6 +2,7 @@
 
 // What every command-line program of the module sets up before Qt starts.
 
+#include "platform/ui/QtMessages.h"
 #include "platform/ui/SessionEnvironment.h"
 
 #include <QByteArray>
@@ -55,9 +56,11 @@ inline QString noDisplayMessage(const char *argv0)
 }
 
 // What the session lacks: the runtime folder cron sets none of, a Windows
-// console's code page for the messages' UTF-8.
+// console's code page for the messages' UTF-8; and Qt's English warnings
+// kept off the terminal.
 inline void sessionSetUp()
 {
+    ui::portugueseQtMessages();
     ui::privateRuntimeFolder();
     ui::consoleInUtf8();
 }

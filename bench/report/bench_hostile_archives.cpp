@@ -29,8 +29,9 @@ using namespace report;
 namespace {
 
 // Past a limit (refused), and at every limit at once (drawn).
-const QStringList kinds = {"one-long-text",  "long-font-name",    "many-rules",    "texts-at-limit",
-                           "rules-at-limit", "pictures-at-limit", "all-at-limits", "ordinary"};
+const QStringList kinds = {"one-long-text",  "long-font-name",      "many-rules",
+                           "texts-at-limit", "rules-at-limit",      "pictures-at-limit",
+                           "all-at-limits",  "first-version-pages", "ordinary"};
 
 TextRun text(const QString &s, int row)
 {
@@ -121,6 +122,15 @@ int write(const QString &kind, const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return 1;
+    // The first version stores pages plainly and was once read whole:
+    // 40 pages at the item limit, 130 MB.
+    if (kind == QLatin1String("first-version-pages")) {
+        std::vector<Page> pages(40, hostilePage(QStringLiteral("rules-at-limit")));
+        for (size_t i = 0; i < pages.size(); ++i)
+            pages[i].number = int(i) + 1;
+        file.write(craftedArchive::bytes(pages, 1));
+        return 0;
+    }
     file.write(craftedArchive::bytes({hostilePage(kind)}));
     return 0;
 }

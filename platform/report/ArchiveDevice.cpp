@@ -272,23 +272,36 @@ std::unique_ptr<PageSource> ArchiveReader::readPages(QIODevice &device, const QS
         return std::make_unique<ArchivePages>(name, std::move(owned), std::move(entries), path);
     }
 
-    std::vector<Page> pages;
+    // The first version stores no page's length: each page is read through
+    // once now, to find where it ends and that it is a page, and read again
+    // when asked for, as the compressed ones are; pages of any number are
+    // never all in memory at once.
+    std::vector<ArchivePages::Entry> entries;
     PageCodec::ImageBudget budget;
     for (;;) {
-        const quint8 mark = nextMark(pages.size());
+        const quint8 mark = nextMark(entries.size());
         if (mark == endMark)
             break;
         if (mark != pageMark)
             throw invalid(QStringLiteral("marca de página inválida"));
-        Page page;
-        QString why;
-        if (!PageCodec::read(in, page, &why, nullptr, &budget))
-            throw invalid(QStringLiteral("página %1: %2").arg(pages.size() + 1).arg(why));
-        if (!paperFits(page))
-            throw invalid(QStringLiteral("tamanho de página inválido"));
-        pages.push_back(std::move(page));
+        ArchivePages::Entry entry;
+        entry.offset = device.pos();
+        entry.compressed = false;
+        {
+            Page page;
+            QString why;
+            if (!PageCodec::read(in, page, &why, nullptr, &budget))
+                throw invalid(QStringLiteral("página %1: %2").arg(entries.size() + 1).arg(why));
+            if (!paperFits(page))
+                throw invalid(QStringLiteral("tamanho de página inválido"));
+        }
+        const qint64 size = device.pos() - entry.offset;
+        if (size > qint64(maxPageBytes))
+            throw invalid(QStringLiteral("página %1 grande demais").arg(entries.size() + 1));
+        entry.size = entry.rawSize = quint32(size);
+        entries.push_back(entry);
     }
-    return std::make_unique<StoredPages>(name, std::move(pages));
+    return std::make_unique<ArchivePages>(name, std::move(owned), std::move(entries), path);
 }
 
 ArchivePages::ArchivePages(QString documentName, std::unique_ptr<QIODevice> device,
@@ -314,17 +327,14 @@ bool ArchivePages::decode(int index, Page &page, QString *why) const
         *why = QStringLiteral("o arquivo mudou ou não pode mais ser lido");
         return false;
     }
-    QByteArray raw(qsizetype(entry.rawSize), Qt::Uninitialized);
-    if (!m_decompressor) {
-        m_decompressor.reset(libdeflate_alloc_decompressor());
-        if (!m_decompressor)
-            throw std::bad_alloc();
-    }
-    if (libdeflate_deflate_decompress(m_decompressor.get(), bytes.constData(), size_t(bytes.size()),
-                                      raw.data(), size_t(raw.size()),
-                                      nullptr) != LIBDEFLATE_SUCCESS) {
-        *why = QStringLiteral("conteúdo comprimido inválido");
-        return false;
+    QByteArray raw;
+    if (!entry.compressed) {
+        raw = std::move(bytes);
+    } else {
+        raw = QByteArray(qsizetype(entry.rawSize), Qt::Uninitialized);
+        if (!decompress(bytes, raw, why))
+            return false;
+        bytes = QByteArray(); // the page being decoded is held once
     }
     QBuffer buffer(&raw);
     buffer.open(QIODevice::ReadOnly);
@@ -334,6 +344,22 @@ bool ArchivePages::decode(int index, Page &page, QString *why) const
         return false;
     if (!paperFits(page)) {
         *why = QStringLiteral("tamanho de página inválido");
+        return false;
+    }
+    return true;
+}
+
+bool ArchivePages::decompress(const QByteArray &bytes, QByteArray &raw, QString *why) const
+{
+    if (!m_decompressor) {
+        m_decompressor.reset(libdeflate_alloc_decompressor());
+        if (!m_decompressor)
+            throw std::bad_alloc();
+    }
+    if (libdeflate_deflate_decompress(m_decompressor.get(), bytes.constData(), size_t(bytes.size()),
+                                      raw.data(), size_t(raw.size()),
+                                      nullptr) != LIBDEFLATE_SUCCESS) {
+        *why = QStringLiteral("conteúdo comprimido inválido");
         return false;
     }
     return true;

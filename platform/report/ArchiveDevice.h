@@ -54,18 +54,20 @@ private:
                                                  std::unique_ptr<QIODevice> owned);
 };
 
-// The pages of a compressed archive, found when it is opened (each page's
-// checksum checked) and decoded when asked for; a few decoded pages are
-// kept. A page whose content turns out unreadable is given as a page that
-// says so, and fault() tells why.
+// The pages of an archive, found when it is opened (each compressed page's
+// checksum checked, each page of the first version read through) and
+// decoded when asked for; a few decoded pages are kept. A page whose content
+// turns out unreadable is given as a page that says so, and fault() tells
+// why.
 class ArchivePages : public PageSource
 {
 public:
     struct Entry
     {
-        qint64 offset = 0; // of the compressed bytes
-        quint32 size = 0;  // compressed
+        qint64 offset = 0; // of the page's stored bytes
+        quint32 size = 0;  // stored
         quint32 rawSize = 0;
+        bool compressed = true; // false for the first version's plain pages
     };
     ArchivePages(QString documentName, std::unique_ptr<QIODevice> device,
                  std::vector<Entry> entries, QString path);
@@ -80,6 +82,7 @@ public:
 
 private:
     bool decode(int index, Page &page, QString *why) const;
+    bool decompress(const QByteArray &bytes, QByteArray &raw, QString *why) const;
     struct FreeDecompressor
     {
         void operator()(libdeflate_decompressor *d) const;

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QTextStream>
 #include <exception>
+#include <new>
 
 int main(int argc, char *argv[])
 {
@@ -56,6 +57,13 @@ int main(int argc, char *argv[])
     window.setWindowTitle(QApplication::applicationDisplayName());
     try {
         window.ExecuteArchive(file);
+    } catch (const std::bad_alloc &) {
+        // The library's own text says nothing to a user.
+        const QString message =
+            QStringLiteral("Memória insuficiente para mostrar o arquivo \"%1\".").arg(file);
+        QTextStream(stderr) << message << '\n';
+        ui::showError(nullptr, message);
+        return 1;
     } catch (const std::exception &error) {
         const QString message = QString::fromUtf8(error.what());
         QTextStream(stderr) << message << '\n';

@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cstdlib>
 #ifndef _WIN32
 #include <grp.h>
 #include <sys/stat.h>
@@ -58,6 +59,11 @@ Outcome runAs(uid_t user, const QByteArray &tmpdir)
         else
             ::setenv("TMPDIR", tmpdir.constData(), 1);
         qInstallMessageHandler(keepMessage);
+        // Exit handlers run last-made first: the run's own (its folder's
+        // removal) runs, then this one ends the child before any made at
+        // start, such as the leak checker's, which in a child forked from a
+        // threaded process counts what the other threads held.
+        std::atexit([] { std::_Exit(0); });
         ui::privateRuntimeFolder();
         const QByteArray folder = qgetenv("XDG_RUNTIME_DIR");
         QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);

@@ -12,6 +12,7 @@
 #include <QLocale>
 #include <QString>
 #include <QtGlobal>
+#include <cmath>
 #include <optional>
 
 namespace programEnvironment {
@@ -63,6 +64,15 @@ inline void sessionSetUp()
     ui::portugueseQtMessages();
     ui::privateRuntimeFolder();
     ui::consoleInUtf8();
+}
+
+// A company's code as an option gives it: a number, and a finite one
+// ("inf" and "nan" read as numbers, but name no company); none otherwise.
+inline std::optional<double> companyCode(const QString &text)
+{
+    bool ok = false;
+    const double code = text.toDouble(&ok);
+    return ok && std::isfinite(code) ? std::optional<double>(code) : std::nullopt;
 }
 
 // The locale the report's numbers and dates follow: the one asked for by

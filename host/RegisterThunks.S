@@ -15,70 +15,52 @@
  */
     .text
 
-    .globl _callRegister
-_callRegister:
+/* Keeps the registers the callee must keep, and the stack pointer as it
+ * must be found again after the call. */
+.macro keep_registers
     pushl %ebp
     movl %esp, %ebp
     pushl %ebx
     pushl %esi
     pushl %edi
     movl %esp, %esi
+.endm
+
+/* 0 when the call left the stack pointer where it was, else 1 (and the
+ * pointer put back). */
+.macro checked_return
+    xorl %eax, %eax
+    cmpl %esp, %esi
+    je 1f
+    movl $1, %eax
+    movl %esi, %esp
+1:
+    popl %edi
+    popl %esi
+    popl %ebx
+    popl %ebp
+    ret
+.endm
+
+    .globl _callRegister
+_callRegister:
+    keep_registers
     movl 12(%ebp), %eax
     movl 16(%ebp), %edx
     movl 20(%ebp), %ecx
     call *8(%ebp)
-    xorl %eax, %eax
-    cmpl %esp, %esi
-    je 1f
-    movl $1, %eax
-    movl %esi, %esp
-1:
-    popl %edi
-    popl %esi
-    popl %ebx
-    popl %ebp
-    ret
+    checked_return
 
     .globl _callStdcallDouble
 _callStdcallDouble:
-    pushl %ebp
-    movl %esp, %ebp
-    pushl %ebx
-    pushl %esi
-    pushl %edi
-    movl %esp, %esi
+    keep_registers
     pushl 16(%ebp)
     pushl 12(%ebp)
     call *8(%ebp)
-    xorl %eax, %eax
-    cmpl %esp, %esi
-    je 1f
-    movl $1, %eax
-    movl %esi, %esp
-1:
-    popl %edi
-    popl %esi
-    popl %ebx
-    popl %ebp
-    ret
+    checked_return
 
     .globl _callPlain
 _callPlain:
-    pushl %ebp
-    movl %esp, %ebp
-    pushl %ebx
-    pushl %esi
-    pushl %edi
-    movl %esp, %esi
+    keep_registers
     call *8(%ebp)
-    xorl %eax, %eax
-    cmpl %esp, %esi
-    je 1f
-    movl $1, %eax
-    movl %esi, %esp
-1:
-    popl %edi
-    popl %esi
-    popl %ebx
-    popl %ebp
-    ret
+    checked_return

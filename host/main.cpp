@@ -19,7 +19,6 @@
 #include <QTextStream>
 #include <QTimer>
 #include <cerrno>
-#include <cmath>
 #include <cstdint>
 #include <exception>
 #include <optional>
@@ -170,12 +169,11 @@ int callExports(const Exports &e, const HostOptions &options, int count, const Q
     try {
         e.dbSync(0, 0, text.constData());
         if (options.company) {
-            bool ok = false;
-            const double code = options.company->toDouble(&ok);
-            if (!ok || !std::isfinite(code))
+            const std::optional<double> code = programEnvironment::companyCode(*options.company);
+            if (!code)
                 return fail(
                     QStringLiteral("--company: \"%1\" não é um número.").arg(*options.company));
-            e.setEmpresa(code);
+            e.setEmpresa(*code);
         }
         if (options.modeless) {
             for (int i = 0; i < count; ++i)

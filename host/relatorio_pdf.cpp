@@ -27,7 +27,6 @@
 #include <QScopeGuard>
 #include <QSet>
 #include <QTextStream>
-#include <cmath>
 #include <exception>
 #include <new>
 #include <optional>
@@ -206,9 +205,8 @@ Job readJob(const QApplication &app)
     job.day = given(day);
     job.destinations = given(destinations);
     if (parser.isSet(company)) {
-        bool ok = false;
-        job.company = parser.value(company).toDouble(&ok);
-        if (!ok || !std::isfinite(*job.company))
+        job.company = programEnvironment::companyCode(parser.value(company));
+        if (!job.company)
             throw Refusal{
                 QStringLiteral("--company: \"%1\" não é um número.").arg(parser.value(company))};
     }

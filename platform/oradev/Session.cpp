@@ -363,14 +363,10 @@ bool Session::nextRow(sqlite3_stmt *stmt) const
 
 qint64 Session::schemaVersion() const
 {
-    sqlite3_stmt *statement = nullptr;
-    qint64 version = -1;
-    if (sqlite3_prepare_v2(m_db, "PRAGMA main.schema_version", -1, &statement, nullptr) ==
-            SQLITE_OK &&
-        sqlite3_step(statement) == SQLITE_ROW)
-        version = sqlite3_column_int64(statement, 0);
-    sqlite3_finalize(statement);
-    return version;
+    const Statement version(m_db, QStringLiteral("PRAGMA main.schema_version"));
+    return version.ok() && sqlite3_step(version.get()) == SQLITE_ROW
+               ? sqlite3_column_int64(version.get(), 0)
+               : -1;
 }
 
 void Session::loadCatalog()

@@ -75,12 +75,16 @@ ArchiveDevice::ArchiveDevice(const QString &path, const QString &documentName)
 
 void ArchiveDevice::addPage(const Page &page)
 {
-    // The reader refuses a page past the limits: such a page is not written.
+    // The reader refuses a page past its limits: such a page is not written.
+    const auto refuse = [&](const QString &why) {
+        return ReportError(
+            QStringLiteral("A página %1 não pode ser gravada no arquivo de relatório "
+                           "\"%2\": %3.")
+                .arg(page.number)
+                .arg(m_path, why));
+    };
     if (const QString why = PageCodec::overLimits(page); !why.isEmpty())
-        throw ReportError(QStringLiteral("A página %1 não pode ser gravada no arquivo de relatório "
-                                         "\"%2\": %3.")
-                              .arg(page.number)
-                              .arg(m_path, why));
+        throw refuse(why);
     if (!m_file.isOpen()) {
         m_file.open();
         m_out.setDevice(&m_file.device());
@@ -96,11 +100,7 @@ void ArchiveDevice::addPage(const Page &page)
         PageCodec::write(out, page);
     }
     if (m_raw.size() > qsizetype(maxPageBytes))
-        throw ReportError(QStringLiteral("A página %1 não pode ser gravada no arquivo de relatório "
-                                         "\"%2\": passa do limite de %3 MB por página.")
-                              .arg(page.number)
-                              .arg(m_path)
-                              .arg(maxPageBytes >> 20));
+        throw refuse(QStringLiteral("passa do limite de %1 MB por página").arg(maxPageBytes >> 20));
     const QByteArray bytes = compressed(m_raw);
     m_out << compressedPageMark << quint32(m_raw.size()) << quint32(bytes.size())
           << checksum(bytes.constData(), bytes.size());

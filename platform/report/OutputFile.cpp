@@ -11,12 +11,26 @@ namespace report {
 
 namespace {
 
+struct Input
+{
+    FileIdentity identity;
+    QString path;
+    QString what;
+};
+
 struct ProtectedName
 {
     QString name; // as fullName gives it
     QString path; // as given, for the message
     QString what;
 };
+
+// What this run reads, by identity, and the names its inputs take.
+std::vector<Input> &inputs()
+{
+    static std::vector<Input> list;
+    return list;
+}
 
 std::vector<ProtectedName> &protectedNames()
 {
@@ -36,12 +50,36 @@ QString fullName(const QString &path)
 
 } // namespace
 
+void OutputFile::protectInput(const QString &path, const QString &what)
+{
+    if (path.isEmpty())
+        return;
+    if (const std::optional<FileIdentity> identity = identityOf(path))
+        inputs().push_back({*identity, QFileInfo(path).absoluteFilePath(), what});
+}
+
 void OutputFile::protectName(const QString &path, const QString &what)
 {
     if (path.isEmpty())
         return;
     protectedNames().push_back({fullName(path), QFileInfo(path).absoluteFilePath(), what});
     protectInput(path, what);
+}
+
+void OutputFile::forgetInputs()
+{
+    inputs().clear();
+    protectedNames().clear();
+}
+
+QString inputRefusal(const FileIdentity &identity)
+{
+    for (const Input &input : inputs()) {
+        if (input.identity == identity)
+            return QStringLiteral("é o mesmo arquivo que %1 \"%2\" que esta execução lê")
+                .arg(input.what, input.path);
+    }
+    return {};
 }
 
 QString nameRefusal(const QString &path)
@@ -56,11 +94,6 @@ QString nameRefusal(const QString &path)
                 .arg(taken.what, taken.path);
     }
     return {};
-}
-
-void forgetProtectedNames()
-{
-    protectedNames().clear();
 }
 
 QString OutputFile::failure(const QString &cause) const

@@ -17,25 +17,10 @@
 #include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 namespace report {
 
 namespace {
-
-struct Input
-{
-    dev_t device;
-    ino_t inode;
-    QString path;
-    QString what;
-};
-
-std::vector<Input> &inputs()
-{
-    static std::vector<Input> list;
-    return list;
-}
 
 QString kindRefusal(mode_t mode)
 {
@@ -61,14 +46,9 @@ QString stickyOwnerRefusal(uid_t owner)
         .arg(data::userName(owner));
 }
 
-QString inputRefusal(const struct stat &st)
+FileIdentity identityOf(const struct stat &st)
 {
-    for (const Input &input : inputs()) {
-        if (input.device == st.st_dev && input.inode == st.st_ino)
-            return QStringLiteral("é o mesmo arquivo que %1 \"%2\" que esta execução lê")
-                .arg(input.what, input.path);
-    }
-    return {};
+    return {quint64(st.st_dev), quint64(st.st_ino)};
 }
 
 // Another user's file in a folder with the sticky bit (/tmp, a shared
@@ -97,6 +77,14 @@ mode_t currentUmask()
 } // namespace
 
 const Qt::CaseSensitivity fileNameCase = Qt::CaseSensitive;
+
+std::optional<FileIdentity> identityOf(const QString &path)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    return identityOf(st);
+}
 
 struct OutputFile::Native
 {
@@ -157,23 +145,9 @@ QString OutputFile::refusal(const QString &path)
         return errno == ENOENT ? QString() : data::systemCause(errno);
     if (const QString kind = kindRefusal(st.st_mode); !kind.isEmpty())
         return kind;
-    if (const QString input = inputRefusal(st); !input.isEmpty())
+    if (const QString input = inputRefusal(identityOf(st)); !input.isEmpty())
         return input;
     return stickyRefusal(QFile::encodeName(path), st);
-}
-
-void OutputFile::protectInput(const QString &path, const QString &what)
-{
-    struct stat st;
-    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return;
-    inputs().push_back({st.st_dev, st.st_ino, QFileInfo(path).absoluteFilePath(), what});
-}
-
-void OutputFile::forgetInputs()
-{
-    inputs().clear();
-    forgetProtectedNames();
 }
 
 void OutputFile::open()

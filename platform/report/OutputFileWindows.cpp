@@ -21,47 +21,13 @@ std::wstring native(const QString &path)
     return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()).toStdWString();
 }
 
-// A file's identity: the volume and the file's index on it, the same for
-// every name of the file (hard links included).
-struct Identity
-{
-    DWORD volume = 0;
-    DWORD high = 0;
-    DWORD low = 0;
-    bool operator==(const Identity &) const = default;
-};
-
-struct Input
-{
-    Identity identity;
-    QString path;
-    QString what;
-};
-
-std::vector<Input> &inputs()
-{
-    static std::vector<Input> list;
-    return list;
-}
-
-bool identityOf(HANDLE handle, Identity *identity)
+std::optional<FileIdentity> identityOf(HANDLE handle)
 {
     BY_HANDLE_FILE_INFORMATION information{};
     if (!GetFileInformationByHandle(handle, &information))
-        return false;
-    *identity = {information.dwVolumeSerialNumber, information.nFileIndexHigh,
-                 information.nFileIndexLow};
-    return true;
-}
-
-QString inputRefusal(const Identity &identity)
-{
-    for (const Input &input : inputs()) {
-        if (input.identity == identity)
-            return QStringLiteral("é o mesmo arquivo que %1 \"%2\" que esta execução lê")
-                .arg(input.what, input.path);
-    }
-    return {};
+        return std::nullopt;
+    return FileIdentity{information.dwVolumeSerialNumber,
+                        quint64(information.nFileIndexHigh) << 32 | information.nFileIndexLow};
 }
 
 bool missing(DWORD error)
@@ -108,6 +74,19 @@ bool makePrivate(HANDLE handle)
 } // namespace
 
 const Qt::CaseSensitivity fileNameCase = Qt::CaseInsensitive;
+
+std::optional<FileIdentity> identityOf(const QString &path)
+{
+    // Followed to the file itself, as it is read.
+    const HANDLE handle =
+        CreateFileW(native(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return std::nullopt;
+    const std::optional<FileIdentity> identity = identityOf(handle);
+    CloseHandle(handle);
+    return identity;
+}
 
 // Windows has no unnamed files: the temporary file is a named one beside
 // the target, removed on every failure (only a killed process can leave it).
@@ -163,7 +142,6 @@ QString OutputFile::refusal(const QString &path)
     if (handle == INVALID_HANDLE_VALUE)
         return missing(GetLastError()) ? QString() : data::lastSystemCause();
     QString why;
-    Identity identity;
     BY_HANDLE_FILE_INFORMATION information{};
     switch (GetFileType(handle)) {
     case FILE_TYPE_DISK:
@@ -176,8 +154,8 @@ QString OutputFile::refusal(const QString &path)
                                  "arquivo é gravado através de um link");
         } else if (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
             why = QStringLiteral("é uma pasta");
-        } else if (identityOf(handle, &identity)) {
-            why = inputRefusal(identity);
+        } else if (const std::optional<FileIdentity> identity = identityOf(handle)) {
+            why = inputRefusal(*identity);
         }
         break;
     case FILE_TYPE_PIPE:
@@ -189,28 +167,6 @@ QString OutputFile::refusal(const QString &path)
     }
     CloseHandle(handle);
     return why;
-}
-
-void OutputFile::protectInput(const QString &path, const QString &what)
-{
-    if (path.isEmpty())
-        return;
-    // Followed to the file itself, as it is read.
-    const HANDLE handle =
-        CreateFileW(native(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (handle == INVALID_HANDLE_VALUE)
-        return;
-    Identity identity;
-    if (identityOf(handle, &identity))
-        inputs().push_back({identity, QFileInfo(path).absoluteFilePath(), what});
-    CloseHandle(handle);
-}
-
-void OutputFile::forgetInputs()
-{
-    inputs().clear();
-    forgetProtectedNames();
 }
 
 void OutputFile::open()

@@ -5,14 +5,29 @@
 
 #include <QByteArray>
 #include <QIODevice>
+#include <optional>
 
 namespace report {
 
-// How this system compares file names.
+// A file's identity, the same under every name of it (hard links included):
+// device and inode, or volume and file index.
+struct FileIdentity
+{
+    quint64 volume = 0;
+    quint64 index = 0;
+    bool operator==(const FileIdentity &) const = default;
+};
+
+// Each system's: how it compares file names, and the identity of the file a
+// path leads to, links followed as a read follows them (none when there is
+// no file).
 extern const Qt::CaseSensitivity fileNameCase;
-// Why path is refused by name (see protectName), or empty.
+std::optional<FileIdentity> identityOf(const QString &path);
+
+// Why a path or the file at it may not be written, as one of the run's
+// inputs (see protectInput, protectName); empty when it may.
 QString nameRefusal(const QString &path);
-void forgetProtectedNames();
+QString inputRefusal(const FileIdentity &identity);
 
 // Collects what a stream writes (an archive's page is many small fields)
 // and hands it to the file at each flush, so that a failure is met at the

@@ -17,12 +17,13 @@ QString moduleFolder()
 
 void usePluginsBesideModule()
 {
-    const QDir folder(moduleFolder());
-    if (moduleFolder().isEmpty())
+    const QString path = moduleFolder();
+    if (path.isEmpty())
         return;
+    const QDir folder(path);
     for (const char *kind : {"platforms", "styles", "sqldrivers"}) {
         if (folder.exists(QLatin1String(kind))) {
-            QCoreApplication::addLibraryPath(folder.path());
+            QCoreApplication::addLibraryPath(path);
             return;
         }
     }
@@ -31,10 +32,13 @@ void usePluginsBesideModule()
 void useFontsBesideModule()
 {
     static bool done = false;
-    if (done || !QCoreApplication::instance() || moduleFolder().isEmpty())
+    if (done || !QCoreApplication::instance())
+        return;
+    const QString path = moduleFolder();
+    if (path.isEmpty())
         return;
     done = true;
-    const QDir fonts(QDir(moduleFolder()).filePath(QStringLiteral("fonts")));
+    const QDir fonts(QDir(path).filePath(QStringLiteral("fonts")));
     for (const QString &name : fonts.entryList({QStringLiteral("*.ttf")}, QDir::Files))
         QFontDatabase::addApplicationFont(fonts.filePath(name));
 }

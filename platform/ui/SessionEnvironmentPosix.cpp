@@ -20,14 +20,6 @@ bool sessionHasDisplay()
 
 namespace {
 
-// A folder itself (not a link to one), the user's own, and private.
-bool isPrivateFolder(const QByteArray &path)
-{
-    struct stat st;
-    return ::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
-           (st.st_mode & 07777) == 0700;
-}
-
 // Where temporary folders go: TMPDIR when it names an existing folder by an
 // absolute path, else /tmp; never the root folder itself.
 QByteArray temporaryFolder()
@@ -61,16 +53,14 @@ void privateRuntimeFolder()
     const QByteArray base = temporaryFolder();
     const QByteArray path =
         base + "/mapeamento-miudos-runtime-" + QByteArray::number(qulonglong(::geteuid()));
-    if (::mkdir(path.constData(), 0700) == 0 || errno == EEXIST) {
-        // Made by this user under an umask that took the owner's rights.
-        struct stat st;
-        if (::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
-            st.st_uid == ::geteuid() && (st.st_mode & 07777) != 0700)
-            ::chmod(path.constData(), 0700);
-        if (isPrivateFolder(path)) {
-            qputenv("XDG_RUNTIME_DIR", path);
-            return;
-        }
+    struct stat st;
+    // A folder itself (not a link to one) and the user's own; made private
+    // if an umask or the user left it open.
+    if ((::mkdir(path.constData(), 0700) == 0 || errno == EEXIST) &&
+        ::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+        ((st.st_mode & 07777) == 0700 || ::chmod(path.constData(), 0700) == 0)) {
+        qputenv("XDG_RUNTIME_DIR", path);
+        return;
     }
     // The name is taken by another user, or is no private folder: one of
     // this run's own, which nobody else can have made.

@@ -30,8 +30,9 @@ DAY_SHOWN=09/12/2026
 
 xvfb="" openbox="" host="" watchdog=""
 
-# stop, await and start_x.
+# stop, await and start_x; the plant, input to windows and the session's steps.
 source "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/report_session.sh"
 
 cleanup() {
   local status=$?
@@ -85,55 +86,14 @@ done
 start_x
 
 # --- A fresh development database with a fixed calendar.
-created=$("$BUILD/devdb/devdb" create "$WORK/plant.db" --settings "$WORK/MapeamentoMiudos.ini" \
-  --days 3 --last-day 2026-12-10 --lots-per-day 900)
-password=$(echo "$created" | sed -n 's/^Usuário DEMO, senha \([^ ]*\).*/\1/p')
-[ -n "$password" ] || fail "devdb printed no password for DEMO: $created"
+make_plant "$BUILD/devdb/devdb"
 chmod 600 "$WORK/MapeamentoMiudos.ini"
 export MAPEAMENTO_MIUDOS_SETTINGS="$WORK/MapeamentoMiudos.ini"
 (umask 077 && printf 'SERVER NAME=%s\nUSER NAME=DEMO\nPASSWORD=%s\nDEFAULT COMPANY=1\n' \
   "$WORK/plant.db" "$password" >"$WORK/connection.txt")
-
-# The destinations the picker offers (active ones), to be marked all.
-destinations=$("$BUILD/devdb/devdb" sql "$WORK/plant.db" --user DEMO --password "$password" \
-  --settings "$WORK/MapeamentoMiudos.ini" --company 1 \
-  "select sigla from velko_pec.destino_abate where tipo_destino = 'D' and ativo = 1 order by sigla" |
-  tail -n +2 | paste -sd, -)
 [ -n "$destinations" ] || fail "the database has no active destination"
+batch_report "$BUILD/host/relatorio_pdf" "$USER_LANG"
 
-# What the same report looks like from the batch command.
-echo "$password" | QT_QPA_PLATFORM=offscreen LANG="$USER_LANG" "$BUILD/host/relatorio_pdf" \
-  --database "$WORK/plant.db" --user DEMO --company 1 --line "$LINE_ID" --date "$DAY_SHOWN" \
-  --destinations "$destinations" --output "$WORK/expected.pdf" >"$WORK/batch.log" 2>&1 ||
-  fail "relatorio_pdf: $(cat "$WORK/batch.log")"
-
-# --- Helpers on windows: ids, geometry of the client area, input, pictures.
-shown() { # TITLE-REGEX: the id of a visible window with that title, if there is one
-  xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -n 1 | grep .
-}
-window() { # TITLE-REGEX [SECONDS]: waits for a visible window with that title, gives its id
-  await "${2:-30}" "" shown "$1"
-}
-hidden() { ! xwininfo -id "$1" 2>/dev/null | grep -q 'IsViewable'; }
-gone() { # ID [SECONDS]: waits until the window is no longer shown
-  await "${2:-30}" "" hidden "$1"
-}
-geometry() { # ID: sets X Y W H of the client area on the screen
-  local info
-  info=$(xwininfo -id "$1")
-  X=$(echo "$info" | sed -n 's/.*Absolute upper-left X: *//p')
-  Y=$(echo "$info" | sed -n 's/.*Absolute upper-left Y: *//p')
-  W=$(echo "$info" | sed -n 's/.*Width: *//p')
-  H=$(echo "$info" | sed -n 's/.*Height: *//p')
-}
-click() { # X Y on the screen
-  xdotool mousemove --sync "$1" "$2" click 1
-  sleep 0.3
-}
-keys() { xdotool key --delay 80 "$@" && sleep 0.3; }
-shoot() { # NAME: the whole screen
-  import -window root "$WORK/$1.png"
-}
 # Pixels of a region that differ from its most frequent colour: 0 when the
 # region shows background only.
 drawn() { # SHOT X Y W H
@@ -148,111 +108,58 @@ picture() { # SHOT NAME X Y W H: a picture must show in the region
   echo "  $2: picture shows ($n pixels)"
 }
 
+# What a user sees on the way: the pictures of the tool bars and of the
+# picker's buttons, and a report window that stays on the screen.
+on_shot() { # NAME
+  case $1 in
+  report)
+    # Pictures above the captions of Visualiza, Imprime and Sair; the picker's glyph.
+    picture report B_Visualiza $((X + 17)) $((Y + 2)) 41 17
+    picture report B_Imprime $((X + 82)) $((Y + 2)) 41 17
+    picture report B_Sair $((X + 155)) $((Y + 2)) 41 17
+    picture report b_pesquisaDestino $((X + 206)) $((Y + 136)) 21 20
+    # The window offers no minimise box: a minimise request from the window
+    # manager leaves it on the screen (a hidden modal window would block the host).
+    xdotool windowminimize "$report"
+    sleep 1
+    xwininfo -id "$report" | grep -q IsViewable || fail "the report window could be minimised"
+    xprop -id "$report" _NET_WM_ALLOWED_ACTIONS | grep -q MAXIMIZE &&
+      fail "the window manager may maximise the report window"
+    xdotool windowactivate --sync "$report" 2>/dev/null || true
+    sleep 0.5
+    geometry "$report"
+    ;;
+  picker)
+    for b in 0 1 2; do
+      picture picker "mark_button_$b" $((X + 3 + 28 * b + 3)) $((Y + H - 24)) 22 22
+    done
+    ;;
+  preview)
+    picture preview B_Sair $((X + 12)) $((Y + 8)) 41 21
+    picture preview B_Imprime $((X + 77)) $((Y + 8)) 41 21
+    for b in SpeedButton3:145 SpeedButton4:172 SpeedButton5:236 SpeedButton6:263; do
+      picture preview "${b%%:*}" $((X + ${b##*:} + 2)) $((Y + 24)) 21 21
+    done
+    ;;
+  esac
+}
+
 # --- The host, with its application made before it loads the library.
 env QT_QPA_PLATFORM=xcb LANG="$USER_LANG" CUPS_SERVER=/nonexistent \
   "$BUILD/host/host" --connection-file "$WORK/connection.txt" >"$WORK/host.log" 2>&1 &
 host=$!
 echo "$host" >>"$WORK/pids"
 
-report=$(window '^Mapeamento de Mi' 60) || fail "the report window did not appear"
-xdotool windowactivate --sync "$report" 2>/dev/null || true
-sleep 1
-geometry "$report"
-echo "Report window $report at $X,$Y (${W}x$H)"
-shoot report
-# Pictures above the captions of Visualiza, Imprime and Sair; the picker's glyph.
-picture report B_Visualiza $((X + 17)) $((Y + 2)) 41 17
-picture report B_Imprime $((X + 82)) $((Y + 2)) 41 17
-picture report B_Sair $((X + 155)) $((Y + 2)) 41 17
-picture report b_pesquisaDestino $((X + 206)) $((Y + 136)) 21 20
-
-# The window offers no minimise box: a minimise request from the window
-# manager leaves it on the screen (a hidden modal window would block the host).
-xdotool windowminimize "$report"
-sleep 1
-xwininfo -id "$report" | grep -q IsViewable || fail "the report window could be minimised"
-xprop -id "$report" _NET_WM_ALLOWED_ACTIONS | grep -q MAXIMIZE &&
-  fail "the window manager may maximise the report window"
-xdotool windowactivate --sync "$report" 2>/dev/null || true
-sleep 0.5
-geometry "$report"
-
-# The second production line, from the drop-down list.
-click $((X + 300)) $((Y + 95))
-keys Down Return
-# The slaughter day, typed over the date box's text.
-click $((X + 160)) $((Y + 120))
-keys ctrl+a
-xdotool type --delay 80 "$DAY_TYPED"
-keys Tab
-
-# The destination picker: mark all with the picture button, confirm.
-click $((X + 216)) $((Y + 146))
-picker=$(window '^Pesquisa' 30) || fail "the destination picker did not appear"
-sleep 1
-geometry "$picker"
-shoot picker
-for b in 0 1 2; do
-  picture picker "mark_button_$b" $((X + 3 + 28 * b + 3)) $((Y + H - 24)) 22 22
-done
-click $((X + 17)) $((Y + H - 12))
-shoot picker_marked
-click $((X + 32)) $((Y + 13))
-gone "$picker" 15 || fail "the picker did not close on OK"
-sleep 0.5
-geometry "$report"
-shoot report_filled
-
-# Preview (Alt+V, the button's access key).
-keys alt+v
-preview=$(window '^Visualiza' 60) || fail "the preview window did not appear"
-sleep 3
-geometry "$preview"
-echo "Preview $preview at $X,$Y (${W}x$H)"
-shoot preview
-picture preview B_Sair $((X + 12)) $((Y + 8)) 41 21
-picture preview B_Imprime $((X + 77)) $((Y + 8)) 41 21
-for b in SpeedButton3:145 SpeedButton4:172 SpeedButton5:236 SpeedButton6:263; do
-  picture preview "${b%%:*}" $((X + ${b##*:} + 2)) $((Y + 24)) 21 21
-done
-# Last page, with the mouse.
-click $((X + 275)) $((Y + 34))
-sleep 1
-shoot preview_last
-
-# Print to a file through the print dialog (no printer: the file is the way out).
-click $((X + 97)) $((Y + 25))
-dialog=$(window '^Imprimir$' 30) || fail "the print dialog did not appear"
-sleep 0.5
-shoot print_dialog
-keys alt+r ctrl+a
-xdotool type --delay 20 "$WORK/printed.pdf"
-keys Return
-gone "$dialog" 30 || fail "the print dialog did not close"
-await 30 "" test -s "$WORK/printed.pdf" || fail "no PDF was written"
-
-# Close the preview (Esc) and the report window (Alt+S): the host ends.
-keys Escape
-gone "$preview" 30 || fail "Esc did not close the preview"
-xdotool windowactivate --sync "$report" 2>/dev/null || true
-keys alt+s
-ended() { ! kill -0 "$1" 2>/dev/null; }
-await 30 "" ended "$host" || fail "the host did not end after the report window closed"
-status=0
-wait "$host" || status=$?
-host=""
-[ "$status" -eq 0 ] || fail "the host ended with status $status"
+await_report_window 60
+fill_report_window
+preview_last_page
+print_to_pdf "$WORK/printed.pdf"
+close_and_end_host
 
 # --- The printed report: the user's choices and the same rows and totals
 # as the batch command's, apart from the moment of issue.
-text() { pdftotext -layout "$1" - | grep -Ev '[0-9]{2}:[0-9]{2}' | sed 's/[[:space:]]*$//'; }
-text "$WORK/printed.pdf" >"$WORK/printed.txt"
-text "$WORK/expected.pdf" >"$WORK/expected.txt"
-grep -q "Linha Produção: *$LINE_TEXT" "$WORK/printed.txt" || fail "the PDF does not name the line"
-grep -q "Data do Abate: *$DAY_SHOWN" "$WORK/printed.txt" || fail "the PDF does not show the day"
+compare_printed "the printed report differs from the batch command's"
 grep -Eq '^ *Total +[0-9]' "$WORK/printed.txt" || fail "the PDF has no totals"
-diff -u "$WORK/expected.txt" "$WORK/printed.txt" ||
-  fail "the printed report differs from the batch command's"
 rows=$(grep -Ec '^ +[0-9]{5} ' "$WORK/printed.txt" || true)
 echo "PDF: $(grep -E '^ *Total +[0-9]' "$WORK/printed.txt" | head -n 1 | tr -s ' '), $rows rows"
 [ "$rows" -gt 0 ] || fail "the PDF holds no product rows"

@@ -16,10 +16,9 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
-#include <grp.h>
+#include "../../AsAnotherUser.h"
 #include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -465,50 +464,28 @@ void TestOutputFile::anotherUsersFile()
     QCOMPARE(::chown(native.constData(), owner, owner), 0);
     QCOMPARE(::chmod(native.constData(), mode_t(fileMode)), 0);
 
-    int channel[2];
-    QCOMPARE(::pipe(channel), 0);
-    const pid_t child = ::fork();
-    QVERIFY(child >= 0);
-    if (child == 0) {
-        ::close(channel[0]);
-        QByteArray said;
-        int status = 0;
-        if (::setgroups(0, nullptr) != 0 || ::setgid(writer) != 0 || ::setuid(writer) != 0) {
-            said = "could not become the writer";
-            status = 2;
-        } else {
-            ::umask(022);
-            try {
-                OutputFile file(path);
-                file.open();
-                file.write("relatório");
-                file.commit();
-            } catch (const ReportError &e) {
-                said = e.message().toUtf8();
-                status = 1;
-            }
+    const asAnotherUser::Outcome run = asAnotherUser::run(writer, [&path](QByteArray &said) {
+        ::umask(022);
+        try {
+            OutputFile file(path);
+            file.open();
+            file.write("relatório");
+            file.commit();
+            return 0;
+        } catch (const ReportError &e) {
+            said = e.message().toUtf8();
+            return 1;
         }
-        (void)!::write(channel[1], said.constData(), size_t(said.size()));
-        ::_exit(status);
-    }
-    ::close(channel[1]);
-    QByteArray said;
-    char buffer[512];
-    for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;)
-        said.append(buffer, n);
-    ::close(channel[0]);
-    int status = 0;
-    QCOMPARE(::waitpid(child, &status, 0), child);
-    QVERIFY(WIFEXITED(status));
-    const QString message = QString::fromUtf8(said);
+    });
+    const QString message = QString::fromUtf8(run.said);
     struct stat after;
     QCOMPARE(::lstat(native.constData(), &after), 0);
     if (refusal.isEmpty()) {
-        QVERIFY2(WEXITSTATUS(status) == 0, qPrintable(message));
+        QVERIFY2(run.status == 0, qPrintable(message));
         QCOMPARE(contents(path), QByteArray("relatório"));
         QCOMPARE(after.st_uid, writer);
     } else {
-        QCOMPARE(WEXITSTATUS(status), 1);
+        QCOMPARE(run.status, 1);
         QVERIFY2(message.contains(refusal) && message.contains(QLatin1String("uid 65534")),
                  qPrintable(message));
         QCOMPARE(contents(path), QByteArray("plantado"));

@@ -7,11 +7,9 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <cstdlib>
 #ifndef _WIN32
-#include <grp.h>
+#include "../../AsAnotherUser.h"
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -44,48 +42,24 @@ void keepMessage(QtMsgType, const QMessageLogContext &, const QString &message)
 // folder set up, then asked of Qt as a program would.
 Outcome runAs(uid_t user, const QByteArray &tmpdir)
 {
-    int channel[2];
-    if (::pipe(channel) != 0)
-        return {};
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(channel[0]);
-        if (user != 0 &&
-            (::setgroups(0, nullptr) != 0 || ::setgid(user) != 0 || ::setuid(user) != 0))
-            ::_exit(2);
+    const asAnotherUser::Outcome run = asAnotherUser::run(user, [&tmpdir](QByteArray &said) {
         ::unsetenv("XDG_RUNTIME_DIR");
         if (tmpdir.isNull())
             ::unsetenv("TMPDIR");
         else
             ::setenv("TMPDIR", tmpdir.constData(), 1);
         qInstallMessageHandler(keepMessage);
-        // Exit handlers run last-made first: the run's own (its folder's
-        // removal) runs, then this one ends the child before any made at
-        // start, such as the leak checker's, which in a child forked from a
-        // threaded process counts what the other threads held.
-        std::atexit([] { std::_Exit(0); });
         ui::privateRuntimeFolder();
         const QByteArray folder = qgetenv("XDG_RUNTIME_DIR");
         QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-        const QByteArray said = folder + '\n' + qtSaid.toUtf8();
-        (void)!::write(channel[1], said.constData(), size_t(said.size()));
-        ::close(channel[1]);
-        // exit, not _exit: the run's own folder goes at exit.
-        std::exit(0);
-    }
-    ::close(channel[1]);
-    QByteArray said;
-    char buffer[1024];
-    for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;)
-        said.append(buffer, n);
-    ::close(channel[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    const qsizetype end = said.indexOf('\n');
+        said = folder + '\n' + qtSaid.toUtf8();
+        return 0;
+    });
+    const qsizetype end = run.said.indexOf('\n');
     Outcome outcome;
-    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    outcome.folder = QFile::decodeName(said.left(end));
-    outcome.warnings = QString::fromUtf8(said.mid(end + 1));
+    outcome.status = run.status;
+    outcome.folder = QFile::decodeName(run.said.left(end));
+    outcome.warnings = QString::fromUtf8(run.said.mid(end + 1));
     return outcome;
 }
 #endif
